@@ -109,15 +109,23 @@ bool TuneEngine::play(const QByteArray& midi) {
     }
     fluid_player_set_loop(player, -1);
     fluid_player_set_tick_callback(player, &TuneEngine::onTick, this);
-    if (fluid_player_add_mem(player, tune.constData(), size_t(tune.size())) != FLUID_OK ||
-        fluid_player_play(player) != FLUID_OK) {
+    if (fluid_player_add_mem(player, tune.constData(), size_t(tune.size())) != FLUID_OK) {
         error = QStringLiteral("FluidSynth cannot play the tune: %1").arg(takeLog());
         stop();
         return false;
     }
-    // The player moves on only while a driver renders the synth, so a muted
-    // or silent engine simply waits at the start.
-    return !muted && openDriver();
+    // The driver renders from the moment it opens, and loading the SoundFont
+    // after it takes a while: start the player only once both are ready, so
+    // the tune never runs on silently through its first bars. The player
+    // moves on only while a driver renders the synth, so a muted or silent
+    // engine simply waits at the start.
+    const bool sounding = !muted && openDriver();
+    if (fluid_player_play(player) != FLUID_OK) {
+        error = QStringLiteral("FluidSynth cannot play the tune: %1").arg(takeLog());
+        stop();
+        return false;
+    }
+    return sounding;
 }
 
 void TuneEngine::stop() {
