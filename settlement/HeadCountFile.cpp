@@ -1,11 +1,11 @@
 #include "settlement/HeadCountFile.h"
 
+#include "store/AtomicFile.h"
 #include "store/InstallFolder.h"
 #include "store/QuillError.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 HeadCountFile::HeadCountFile() : file(InstallFolder::headCountFile()) {}
 
@@ -26,10 +26,7 @@ QString HeadCountFile::read() const {
 }
 
 void HeadCountFile::write(const QString& text) const {
-    const QByteArray content = text.toUtf8() + "\r\n";
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit())
-        throw QuillError(QStringLiteral("Cannot write %1: %2").arg(file, out.errorString()));
+    AtomicFile::write(file, text.toUtf8() + "\r\n");
 }
 
 std::optional<int> HeadCountFile::acceptable(const QString& text) {

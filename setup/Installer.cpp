@@ -1,6 +1,7 @@
 #include "setup/Installer.h"
 
 #include "presentation/BackgroundTune.h"
+#include "store/AtomicFile.h"
 #include "store/DataSource.h"
 #include "store/InstallFolder.h"
 #include "store/PasswordHash.h"
@@ -9,7 +10,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -32,9 +32,7 @@ void writeFileOnce(const QString& path, const QByteArray& content, Report& repor
         report.found << path;
         return;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-        throw QuillError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    AtomicFile::write(path, content);
     report.created << path;
 }
 

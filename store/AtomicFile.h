@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Replaces a file in one step: the content goes to a new file beside it, and
+// every write, the flush to disk and the rename are checked. On any failure
+// the old file stays exactly as it was, no temporary file is left behind,
+// and QuillError says why ("Cannot write <path>: <reason>").
+//
+// A new file is readable by its owner only; a file that already exists keeps
+// its permissions.
+namespace AtomicFile {
+
+void write(const QString& path, const QByteArray& content);
+
+} // namespace AtomicFile
