@@ -1,15 +1,28 @@
 #include "app/Branding.h"
 #include "app/Dialogs.h"
+#include "app/InfoOptions.h"
 #include "app/StartupError.h"
 #include "app/Unit1.h"
+#include "desktop/AppIcon.h"
 
 #include <QApplication>
 #include <memory>
 
 int main(int argc, char* argv[]) {
+    if (InfoOptions::answer(argc, argv, "quillmere",
+                            "Usage: quillmere [Qt options]\n"
+                            "Opens the Quillmere ledger window on the install folder "
+                            "($FERNCASK_HOME, else\n~/.local/share/ferncask). quillmere-setup "
+                            "creates that folder; quillmere-start runs\nboth, as the desktop "
+                            "menu does.\n\n"
+                            "  -h, --help     Show this help.\n"
+                            "  -v, --version  Show the version.\n"))
+        return 0;
     QApplication application(argc, argv);
     QApplication::setApplicationName(Branding::applicationTitle);
     QApplication::setApplicationDisplayName(Branding::applicationTitle);
+    QApplication::setWindowIcon(AppIcon::icon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("quillmere"));
 
     std::unique_ptr<TForm1> form;
     try {

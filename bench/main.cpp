@@ -7,6 +7,7 @@
 #include "app/DBGrid.h"
 #include "app/DateTimePicker.h"
 #include "app/Unit1.h"
+#include "app/Version.h"
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
 #include "settlement/AuditPanel.h"
@@ -224,7 +225,11 @@ int main(int argc, char* argv[]) {
             jsonFile = arguments[++i];
         } else if (arguments[i] == QLatin1String("--help")) {
             std::printf("usage: quillmere-bench [--json FILE] [ROWS ...]\n"
-                        "Default sizes: 10000 100000 1000000 rows.\n");
+                        "Default sizes: 10000 100000 1000000 rows.\n"
+                        "  --version  Show the version.\n");
+            return 0;
+        } else if (arguments[i] == QLatin1String("--version")) {
+            std::printf("quillmere-bench %s\n", Version::text);
             return 0;
         } else {
             bool ok = false;

@@ -1,4 +1,5 @@
-# Shared by run.sh and test.sh: the Debian packages Quillmere needs, and the build.
+# Shared by run.sh, test.sh and the package scripts: the Debian packages
+# Quillmere needs, the build, and the Debian package.
 set -euo pipefail
 
 QM_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -10,6 +11,9 @@ QM_PACKAGES=(
     unixodbc unixodbc-dev odbc-postgresql libsqliteodbc
     libsodium-dev libsqlite3-dev libfluidsynth-dev libasound2-dev timgm6mb-soundfont fonts-noto-cjk
 )
+
+# Building the Debian package and checking it (scripts/build-package.sh, test.sh).
+QM_PACKAGING=(dpkg-dev file lintian desktop-file-utils appstream)
 
 qm_install() {
     local missing=()
@@ -30,4 +34,11 @@ qm_install() {
 qm_build() {
     cmake -S "$QM_ROOT" -B "$QM_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build "$QM_BUILD" -j "$(nproc)"
+}
+
+# Writes the Debian package of the built tree; QM_DEB is its path.
+qm_package() {
+    rm -f "$QM_BUILD"/quillmere_*.deb
+    (cd "$QM_BUILD" && cpack -G DEB >/dev/null)
+    QM_DEB="$(ls "$QM_BUILD"/quillmere_*_amd64.deb)"
 }

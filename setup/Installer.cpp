@@ -88,6 +88,8 @@ Report run(const Options& options) {
             report.found << QStringLiteral("%1 in the %2").arg(table, source.describe());
         for (const QString& table : schema.created)
             report.created << QStringLiteral("%1 in the %2").arg(table, source.describe());
+        if (schema.created.contains(QStringLiteral("password row")))
+            report.startingCode = options.code;
         if (!options.members.isEmpty())
             addMembers(db, options.members, report);
         db.close();

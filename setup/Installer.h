@@ -15,6 +15,7 @@ struct Options {
 struct Report {
     QStringList found;
     QStringList created;
+    QString startingCode; // the code of a password row made now, else empty
 };
 
 // Throws QuillError with a clear message when something cannot be made.

@@ -1,4 +1,6 @@
+#include "app/Version.h"
 #include "setup/Installer.h"
+#include "setup/StartingCode.h"
 #include "store/DataSource.h"
 #include "store/InstallFolder.h"
 #include "store/QuillError.h"
@@ -11,12 +13,14 @@
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillmere-setup"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(Version::text));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Creates the Quillmere install folder ($FERNCASK_HOME, else ~/.local/share/ferncask) "
         "and its ledger. Run it again at any time: it only adds what is missing."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption code({QStringLiteral("c"), QStringLiteral("code")},
                                   QStringLiteral("Starting authorisation code (digits) for a new "
                                                  "ledger. Default: 1234."),
@@ -76,6 +80,8 @@ int main(int argc, char* argv[]) {
             std::printf("  found:   %s\n", qPrintable(item));
         for (const QString& item : report.created)
             std::printf("  created: %s\n", qPrintable(item));
+        if (!report.startingCode.isEmpty())
+            std::printf("%s\n", qPrintable(StartingCode::reportLine(report.startingCode)));
     } catch (const QuillError& error) {
         std::fprintf(stderr, "quillmere-setup: %s\n", qPrintable(error.message()));
         return 1;

@@ -57,6 +57,7 @@ private slots:
         const Installer::Report report = Installer::run(again);
 
         QVERIFY(report.created.isEmpty());
+        QVERIFY(report.startingCode.isEmpty()); // the kept code is not told as new
         QVERIFY(report.found.join(QLatin1Char('\n')).contains(QStringLiteral("db in the")));
         QVERIFY(report.found.contains(install.path() + QStringLiteral("/number.ini")));
         QCOMPARE(install.ledgerCount(), 1);
@@ -80,9 +81,11 @@ private slots:
             run.out.contains(QStringLiteral("created: ") + home + QStringLiteral("/dateinfo.db")));
         QVERIFY(QFile::exists(home + QStringLiteral("/music")));
         QCOMPARE(readFile(home + QStringLiteral("/number.ini")), QByteArray("4\r\n"));
+        QVERIFY2(run.out.contains(QStringLiteral("\nStarting code: 8642\n")), qPrintable(run.out));
         const Run again = runSetup({});
         QCOMPARE(again.exitCode, 0);
         QVERIFY(!again.out.contains(QStringLiteral("created:")));
+        QVERIFY(!again.out.contains(QStringLiteral("Starting code")));
         QVERIFY(again.out.contains(QStringLiteral("found:")));
     }
 
