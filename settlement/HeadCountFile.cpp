@@ -3,9 +3,12 @@
 #include "store/AtomicFile.h"
 #include "store/InstallFolder.h"
 #include "store/QuillError.h"
+#include "store/TextRules.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <climits>
+#include <cmath>
 
 HeadCountFile::HeadCountFile() : file(InstallFolder::headCountFile()) {}
 
@@ -40,4 +43,13 @@ std::optional<int> HeadCountFile::acceptable(const QString& text) {
     if (count < 1)
         return std::nullopt;
     return count;
+}
+
+std::optional<int> HeadCountFile::countOf(const QString& firstLine) {
+    if (!TextRules::isNumber(firstLine))
+        return std::nullopt;
+    const double count = TextRules::parseNumber(firstLine);
+    if (count < 0 || count > INT_MAX || count != std::floor(count))
+        return std::nullopt;
+    return int(count);
 }

@@ -21,6 +21,10 @@ public:
 
     // The head count a person may set: a whole number from 1 to 99, digits only.
     static std::optional<int> acceptable(const QString& text);
+    // The head count a first line, as read(), stands for: a whole number of 0
+    // or more by the number text rule (so " 3 " and "3.0" count as 3), or
+    // nothing for any other line.
+    static std::optional<int> countOf(const QString& firstLine);
 
 private:
     QString file;

@@ -31,37 +31,32 @@ std::optional<QDateTime> parseDateTimeText(const QString& text) {
     return value;
 }
 
-namespace {
-
-// Optional blanks, optional sign, digits with at most one ".", optional
-// exponent, optional blanks; at least one digit before the exponent.
-std::optional<double> readNumber(std::string_view text) {
+std::optional<NumberParts> numberParts(std::string_view text) {
     const char* p = text.data();
     const char* end = p + text.size();
     while (p < end && *p == ' ')
         ++p;
     while (end > p && end[-1] == ' ')
         --end;
-    bool negative = false;
+    NumberParts parts;
     if (p < end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
+        parts.negative = *p == '-';
         ++p;
     }
     const char* body = p;
-    int digits = 0;
-    bool point = false;
-    for (; p < end; ++p) {
-        if (*p >= '0' && *p <= '9')
-            ++digits;
-        else if (*p == '.' && !point)
-            point = true;
-        else
-            break;
+    while (p < end && *p >= '0' && *p <= '9')
+        ++p;
+    parts.whole = std::string_view(body, std::size_t(p - body));
+    if (p < end && *p == '.') {
+        const char* fraction = ++p;
+        while (p < end && *p >= '0' && *p <= '9')
+            ++p;
+        parts.fraction = std::string_view(fraction, std::size_t(p - fraction));
     }
-    if (digits == 0)
+    if (parts.whole.empty() && parts.fraction.empty())
         return std::nullopt;
     if (p < end && (*p == 'e' || *p == 'E')) {
-        ++p;
+        const char* exponent = ++p;
         if (p < end && (*p == '+' || *p == '-'))
             ++p;
         const char* expDigits = p;
@@ -69,9 +64,22 @@ std::optional<double> readNumber(std::string_view text) {
             ++p;
         if (p == expDigits)
             return std::nullopt;
+        parts.exponent = std::string_view(exponent, std::size_t(p - exponent));
     }
     if (p != end)
         return std::nullopt;
+    parts.unsignedText = std::string_view(body, std::size_t(end - body));
+    return parts;
+}
+
+namespace {
+
+std::optional<double> readNumber(std::string_view text) {
+    const auto parts = numberParts(text);
+    if (!parts)
+        return std::nullopt;
+    const char* body = parts->unsignedText.data();
+    const char* end = body + parts->unsignedText.size();
     // from_chars reads neither a sign nor a leading ".": hand it the unsigned body.
     double value = 0;
     std::from_chars_result result;
@@ -86,7 +94,7 @@ std::optional<double> readNumber(std::string_view text) {
         if (result.ec != std::errc() || result.ptr != end)
             return std::nullopt;
     }
-    return negative ? -value : value;
+    return parts->negative ? -value : value;
 }
 
 } // namespace

@@ -20,6 +20,20 @@ std::optional<QDateTime> parseDateTimeText(const QString& text);
 // The plain date text of a day, as stored for a day with no time.
 QString dateText(const QDate& day);
 
+// A text that follows the number text rule, split into its parts: optional
+// blanks, optional sign, digits with at most one ".", optional exponent,
+// optional blanks, with at least one digit before the exponent. The views
+// point into the text that was read.
+struct NumberParts {
+    bool negative = false;
+    std::string_view whole;        // digits before the ".", maybe none
+    std::string_view fraction;     // digits after the ".", maybe none
+    std::string_view exponent;     // after the "e": optional sign and digits; empty when none
+    std::string_view unsignedText; // from the first digit or "." to the last character
+};
+// The parts, or nothing when the text does not follow the rule.
+std::optional<NumberParts> numberParts(std::string_view utf8);
+
 // Text to number; throws QuillError "'text' is not a valid floating point value".
 double parseNumber(const QString& text);
 // The same for UTF-8 text, as a dataset holds it.

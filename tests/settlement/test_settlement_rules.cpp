@@ -109,6 +109,26 @@ private slots:
         QCOMPARE(HeadCountFile::acceptable(text).value_or(0), count);
     }
 
+    void headCountOfAFirstLine_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("count"); // -1: none
+        QTest::newRow("digits") << QStringLiteral("3") << 3;
+        QTest::newRow("blanks around") << QStringLiteral(" 4 ") << 4;
+        QTest::newRow("whole with a point") << QStringLiteral("3.0") << 3;
+        QTest::newRow("exponent") << QStringLiteral("1e1") << 10;
+        QTest::newRow("zero") << QStringLiteral("0") << 0;
+        QTest::newRow("fraction") << QStringLiteral("2.5") << -1;
+        QTest::newRow("negative") << QStringLiteral("-2") << -1;
+        QTest::newRow("beyond an int") << QStringLiteral("1e10") << -1;
+        QTest::newRow("empty") << QString() << -1;
+        QTest::newRow("chinese numeral") << QStringLiteral("三") << -1;
+    }
+    void headCountOfAFirstLine() {
+        QFETCH(QString, line);
+        QFETCH(int, count);
+        QCOMPARE(HeadCountFile::countOf(line).value_or(-1), count);
+    }
+
     void equalShare_data() {
         QTest::addColumn<double>("total");
         QTest::addColumn<QString>("headCount");

@@ -1,0 +1,140 @@
+#include "settlement/PlanText.h"
+
+namespace PlanText {
+
+QString transferLine(const SettlementPlan::Transfer& transfer) {
+    return transfer.from + QStringLiteral(" → ") + transfer.to + QLatin1Char(' ') +
+           transfer.amount.text() + QStringLiteral(" 元");
+}
+
+QString balanceText(Money balance) {
+    if (balance > Money())
+        return QStringLiteral("应收 ") + balance.text();
+    if (balance < Money())
+        return QStringLiteral("应付 ") + (-balance).text();
+    return balance.text();
+}
+
+QString clipboardText(const SettlementPlan& plan, const QString& range) {
+    QStringList lines;
+    lines << QStringLiteral("结算方案");
+    if (!range.isEmpty())
+        lines << QStringLiteral("日期：") + range;
+    lines << QStringLiteral("总金额：%1 元").arg(plan.total().text());
+    lines << QStringLiteral("参与人数：%1 人").arg(plan.people());
+    lines << (plan.headCount() ? QStringLiteral("人数设置：%1 人").arg(*plan.headCount())
+                               : QStringLiteral("人数设置：未设置"));
+    if (const QString note = plan.headCountNote(); !note.isEmpty())
+        lines << note;
+    lines << QString();
+    lines << QStringLiteral("姓名\t已付\t应摊\t差额");
+    for (const SettlementPlan::Member& member : plan.members()) {
+        lines << member.name + QLatin1Char('\t') + member.paid.text() + QLatin1Char('\t') +
+                     member.share.text() + QLatin1Char('\t') + balanceText(member.balance);
+    }
+    lines << QString();
+    if (plan.transfers().isEmpty()) {
+        lines << QStringLiteral("转账：无");
+    } else {
+        lines << QStringLiteral("转账：");
+        for (const SettlementPlan::Transfer& transfer : plan.transfers())
+            lines << transferLine(transfer);
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QByteArray jsonString(const QString& text) {
+    QByteArray out("\"");
+    const auto escaped = [&out](char16_t unit) {
+        static const char hex[] = "0123456789abcdef";
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4)
+            out += hex[(unit >> shift) & 0xf];
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        switch (unit) {
+        case u'"':
+            out += "\\\"";
+            continue;
+        case u'\\':
+            out += "\\\\";
+            continue;
+        case u'\b':
+            out += "\\b";
+            continue;
+        case u'\f':
+            out += "\\f";
+            continue;
+        case u'\n':
+            out += "\\n";
+            continue;
+        case u'\r':
+            out += "\\r";
+            continue;
+        case u'\t':
+            out += "\\t";
+            continue;
+        case u'\u2028':
+        case u'\u2029':
+            escaped(unit);
+            continue;
+        default:
+            break;
+        }
+        if (unit < 0x20) {
+            escaped(unit);
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < text.size() &&
+                   text[i + 1].isLowSurrogate()) {
+            out += QStringView(text).mid(i, 2).toUtf8();
+            ++i;
+        } else if (QChar::isSurrogate(unit)) {
+            escaped(unit);
+        } else {
+            out += QStringView(text).mid(i, 1).toUtf8();
+        }
+    }
+    out += '"';
+    return out;
+}
+
+namespace {
+
+QByteArray amount(Money money) {
+    return jsonString(money.text());
+}
+
+} // namespace
+
+QByteArray json(const SettlementPlan& plan) {
+    QByteArray out("{\"people\": ");
+    out += QByteArray::number(plan.people());
+    out += ", \"headCount\": ";
+    out += plan.headCount() ? QByteArray::number(*plan.headCount()) : QByteArray("null");
+    out += ", \"total\": " + amount(plan.total());
+    out += ", \"members\": [";
+    bool first = true;
+    for (const SettlementPlan::Member& member : plan.members()) {
+        if (!first)
+            out += ", ";
+        first = false;
+        out += "{\"name\": " + jsonString(member.name);
+        out += ", \"paid\": " + amount(member.paid);
+        out += ", \"share\": " + amount(member.share);
+        out += ", \"balance\": " + amount(member.balance) + '}';
+    }
+    out += "], \"transfers\": [";
+    first = true;
+    for (const SettlementPlan::Transfer& transfer : plan.transfers()) {
+        if (!first)
+            out += ", ";
+        first = false;
+        out += "{\"from\": " + jsonString(transfer.from);
+        out += ", \"to\": " + jsonString(transfer.to);
+        out += ", \"amount\": " + amount(transfer.amount) + '}';
+    }
+    out += "]}";
+    return out;
+}
+
+} // namespace PlanText

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "settlement/SettlementPlan.h"
+
+#include <QString>
+
+// The forms in which a settlement plan leaves the program: lines for the
+// window, plain text for the clipboard, and JSON for scripts.
+namespace PlanText {
+
+// "张三 → 王五 27.17 元"
+QString transferLine(const SettlementPlan::Transfer& transfer);
+// A balance as the table shows it: "应收 33.33", "应付 27.17", or "0.00".
+QString balanceText(Money balance);
+// The whole plan as tab-separated plain text, one line each, "\n" between
+// lines: title, the range (when given), total, participants, head count, the
+// head-count note (when there is one), the table of members and the transfers.
+QString clipboardText(const SettlementPlan& plan, const QString& range = {});
+// {"people": N, "headCount": N or null, "total": "200.00", "members": [{"name":
+// ..., "paid": ..., "share": ..., "balance": ...}], "transfers": [{"from": ...,
+// "to": ..., "amount": ...}]}, keys in that order, members in participant
+// order; headCount is null when the plan has none. UTF-8, no line end.
+QByteArray json(const SettlementPlan& plan);
+// A JSON string literal: quotes, backslash and every character below U+0020
+// escaped, U+2028, U+2029 and unpaired surrogates as \uXXXX, everything else
+// as it is in UTF-8.
+QByteArray jsonString(const QString& text);
+
+} // namespace PlanText

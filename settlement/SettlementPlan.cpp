@@ -1,0 +1,197 @@
+#include "settlement/SettlementPlan.h"
+
+#include "store/ExactSum.h"
+
+#include <QHash>
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+struct Move {
+    int from;
+    int to;
+    qint64 fen;
+};
+
+// Settles a group of participants whose balances add up to 0: each step the
+// largest debtor pays the largest creditor as much as one of them needs, the
+// earlier participant first among equals. Every step zeroes at least one
+// balance, so a group of n never takes more than n - 1 transfers.
+void settleStepByStep(std::vector<qint64>& balance, const std::vector<int>& group,
+                      std::vector<Move>& moves) {
+    for (;;) {
+        int debtor = -1;
+        int creditor = -1;
+        for (const int i : group) {
+            if (balance[i] < 0 && (debtor < 0 || balance[i] < balance[debtor]))
+                debtor = i;
+            if (balance[i] > 0 && (creditor < 0 || balance[i] > balance[creditor]))
+                creditor = i;
+        }
+        if (debtor < 0 || creditor < 0)
+            return;
+        const qint64 fen = std::min(-balance[debtor], balance[creditor]);
+        moves.push_back({debtor, creditor, fen});
+        balance[debtor] += fen;
+        balance[creditor] -= fen;
+    }
+}
+
+// Transfers among n people with non-zero balances form a graph; each of its
+// connected parts adds up to 0 and needs at least its size - 1 transfers. So
+// the fewest transfers are n minus the largest number of disjoint groups that
+// each add up to 0, and settling each such group step by step reaches it.
+//
+// most[mask] is that largest number of groups for the set mask, found as the
+// most zero-sum prefixes over every order of the set: the best order of mask
+// ends in some member i, and the prefix mask itself counts when it adds up to 0.
+std::vector<std::vector<int>> zeroSumGroups(const std::vector<qint64>& balance,
+                                            const std::vector<int>& people) {
+    const int n = int(people.size());
+    const std::uint32_t full = (std::uint32_t(1) << n) - 1;
+    const auto addsUpToZero = [&](std::uint32_t mask) {
+        __int128 total = 0;
+        for (int i = 0; i < n; ++i) {
+            if (mask & (std::uint32_t(1) << i))
+                total += balance[people[i]];
+        }
+        return total == 0;
+    };
+    std::vector<std::uint8_t> most(std::size_t(full) + 1, 0);
+    for (std::uint32_t mask = 1; mask <= full; ++mask) {
+        __int128 total = 0;
+        std::uint8_t best = 0;
+        for (std::uint32_t rest = mask; rest; rest &= rest - 1) {
+            const int i = std::countr_zero(rest);
+            total += balance[people[i]];
+            best = std::max(best, most[mask ^ (std::uint32_t(1) << i)]);
+        }
+        most[mask] = std::uint8_t(best + (total == 0 ? 1 : 0));
+    }
+
+    // Walk back along one best order, taking off the earliest participant
+    // that keeps the count; each prefix that adds up to 0 closes a group.
+    std::vector<std::vector<int>> groups;
+    std::uint32_t mask = full;
+    std::uint32_t groupEnd = full;
+    while (mask) {
+        const int wanted = most[mask] - (addsUpToZero(mask) ? 1 : 0);
+        for (std::uint32_t rest = mask; rest; rest &= rest - 1) {
+            const int i = std::countr_zero(rest);
+            if (most[mask ^ (std::uint32_t(1) << i)] == wanted) {
+                mask ^= std::uint32_t(1) << i;
+                break;
+            }
+        }
+        if (mask == 0 || addsUpToZero(mask)) {
+            std::vector<int> group;
+            for (int i = 0; i < n; ++i) {
+                if ((groupEnd ^ mask) & (std::uint32_t(1) << i))
+                    group.push_back(people[i]);
+            }
+            groups.push_back(std::move(group));
+            groupEnd = mask;
+        }
+    }
+    return groups;
+}
+
+} // namespace
+
+SettlementPlan SettlementPlan::make(const QStringList& memberNames, const QList<Row>& rows,
+                                    std::optional<int> headCount) {
+    SettlementPlan plan;
+    plan.count = headCount;
+
+    QHash<QString, int> indexOf;
+    QStringList names;
+    for (const QString& name : memberNames) {
+        if (!indexOf.contains(name)) {
+            indexOf.insert(name, int(names.size()));
+            names.append(name);
+        }
+    }
+    // Other payers: the earliest date text of each, for an order that does
+    // not depend on the order of the rows.
+    QHash<QString, QString> firstDate;
+    for (const Row& row : rows) {
+        if (indexOf.contains(row.name))
+            continue;
+        const auto found = firstDate.find(row.name);
+        if (found == firstDate.end())
+            firstDate.insert(row.name, row.date);
+        else if (row.date < *found)
+            *found = row.date;
+    }
+    QStringList others = firstDate.keys();
+    std::sort(others.begin(), others.end(), [&](const QString& a, const QString& b) {
+        const QString& dateA = firstDate[a];
+        const QString& dateB = firstDate[b];
+        return dateA != dateB ? dateA < dateB : a < b;
+    });
+    for (const QString& name : others) {
+        indexOf.insert(name, int(names.size()));
+        names.append(name);
+    }
+
+    std::vector<ExactSum> paid(std::size_t(names.size()));
+    for (const Row& row : rows)
+        paid[std::size_t(indexOf[row.name])].add(row.amount);
+
+    const qsizetype people = names.size();
+    for (qsizetype i = 0; i < people; ++i) {
+        Member member;
+        member.name = names[i];
+        member.paid = paid[std::size_t(i)].rounded();
+        plan.sum += member.paid;
+        plan.participants.append(member);
+    }
+    if (people == 0)
+        return plan;
+
+    const qint64 each = plan.sum.fen() / people;
+    const qint64 leftover = plan.sum.fen() % people; // carries the total's sign
+    std::vector<qint64> balance(static_cast<std::size_t>(people));
+    std::vector<int> owing;
+    for (qsizetype i = 0; i < people; ++i) {
+        Member& member = plan.participants[i];
+        qint64 share = each;
+        if (i < (leftover < 0 ? -leftover : leftover))
+            share += leftover < 0 ? -1 : 1;
+        member.share = Money::fromFen(share);
+        member.balance = member.paid - member.share;
+        balance[std::size_t(i)] = member.balance.fen();
+        if (balance[std::size_t(i)] != 0)
+            owing.push_back(int(i));
+    }
+
+    std::vector<Move> moves;
+    if (int(owing.size()) <= exactSearchLimit) {
+        for (const std::vector<int>& group : zeroSumGroups(balance, owing))
+            settleStepByStep(balance, group, moves);
+    } else {
+        plan.proven = false;
+        settleStepByStep(balance, owing, moves);
+    }
+    std::sort(moves.begin(), moves.end(), [](const Move& a, const Move& b) {
+        if (a.fen != b.fen)
+            return a.fen > b.fen;
+        return a.from != b.from ? a.from < b.from : a.to < b.to;
+    });
+    for (const Move& move : moves)
+        plan.moves.append({names[move.from], names[move.to], Money::fromFen(move.fen)});
+    return plan;
+}
+
+QString SettlementPlan::headCountNote() const {
+    if (!count || *count == people())
+        return {};
+    if (people() == 0)
+        return QStringLiteral("人数设置为 %1 人，本期没有参与者。").arg(*count);
+    return QStringLiteral("人数设置为 %1 人，与参与者人数 %2 人不同，仍按 %2 人平摊。")
+        .arg(*count)
+        .arg(people());
+}

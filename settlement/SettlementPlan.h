@@ -1,0 +1,82 @@
+#pragma once
+
+#include "store/Money.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Who pays whom, exact to the fen, so that everyone who takes part has paid
+// an equal share of what was spent over a range of the ledger. The plan
+// depends only on the member table and the set of rows, never on the order
+// in which the rows were added.
+class SettlementPlan {
+public:
+    // One expense as stored: who paid, its date text and its amount text.
+    struct Row {
+        QString name;
+        QString date;
+        QString amount;
+    };
+    // A participant's line. balance = paid - share: above 0 they get money
+    // back, below 0 they owe it.
+    struct Member {
+        QString name;
+        Money paid;
+        Money share;
+        Money balance;
+    };
+    struct Transfer {
+        QString from;
+        QString to;
+        Money amount;
+
+        friend bool operator==(const Transfer&, const Transfer&) = default;
+    };
+
+    // Up to this many participants with a balance other than 0 the transfers
+    // come from an exact search; above it, from the largest debtor to the
+    // largest creditor, step by step.
+    static constexpr int exactSearchLimit = 20;
+
+    // The plan for the rows of a range (the caller picks the rows).
+    // Participants: memberNames in their order (a repeated name counts once),
+    // then every other payer of the rows, ordered by the earliest date text
+    // among their rows, then by name (texts compared by their UTF-16 code
+    // units). Names match exactly. Each participant's paid total is the exact
+    // sum of their amount texts rounded half away from zero to the fen; the
+    // total is the sum of those. Each share is the total divided by the
+    // participants, truncated toward zero to the fen; the fen left over go
+    // one each to the first participants, so the shares add up to the total
+    // (a negative total is divided the same way, mirrored). headCount is the
+    // count in the head-count file, or nothing when it has none; it changes
+    // no figure. Throws QuillError for an amount that ExactSum cannot add or
+    // a total beyond Money's range.
+    static SettlementPlan make(const QStringList& memberNames, const QList<Row>& rows,
+                               std::optional<int> headCount);
+
+    // In participant order.
+    const QList<Member>& members() const { return participants; }
+    int people() const { return int(participants.size()); }
+    std::optional<int> headCount() const { return count; }
+    Money total() const { return sum; }
+    // Each debtor only pays and each creditor only receives, no transfer is
+    // 0.00, and settling them zeroes every balance. Listed by amount, largest
+    // first; equal amounts by the payer's, then the receiver's participant
+    // order.
+    const QList<Transfer>& transfers() const { return moves; }
+    // True when the transfers are proven to be the fewest possible (the exact
+    // search ran); false when they came from the step-by-step rule.
+    bool fewestProven() const { return proven; }
+    // One line when the head count is known and differs from the number of
+    // participants; empty otherwise.
+    QString headCountNote() const;
+
+private:
+    QList<Member> participants;
+    QList<Transfer> moves;
+    std::optional<int> count;
+    Money sum;
+    bool proven = true;
+};
