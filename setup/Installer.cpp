@@ -216,6 +216,7 @@ void createEmbeddedLedger(const DataSource& source, const Options& options, Repo
         throw FileWriteError(ledger, errno);
     ::close(fd);
     const QString buildingPath = QFile::decodeName(building);
+    const qsizetype ledgerLine = report.created.size();
     try {
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
@@ -243,7 +244,7 @@ void createEmbeddedLedger(const DataSource& source, const Options& options, Repo
         throw QuillError(
             QStringLiteral("Cannot create the ledger %1: %2").arg(ledger, error.message()));
     }
-    report.created.prepend(ledger);
+    report.created.insert(ledgerLine, ledger);
 }
 
 void completeLedger(const DataSource& source, const Options& options, Report& report) {
