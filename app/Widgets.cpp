@@ -1,5 +1,7 @@
 #include "app/Widgets.h"
 
+#include "app/CharacterLimit.h"
+
 #include <QLineEdit>
 
 QFrame* placePanel(QWidget* parent, const char* name, QRect geometry) {
@@ -14,6 +16,6 @@ QComboBox* placeEditableBox(QWidget* parent, const char* name, QRect geometry) {
     auto* box = place<QComboBox>(parent, name, geometry);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
-    box->lineEdit()->setMaxLength(50);
+    CharacterLimit::applyTo(box->lineEdit());
     return box;
 }

@@ -23,6 +23,6 @@ W* place(QWidget* parent, const char* name, QRect geometry, const QString& text)
 // A raised panel, as the floating panels and the command bar are drawn.
 QFrame* placePanel(QWidget* parent, const char* name, QRect geometry);
 
-// An editable drop-down list whose typed text fits a 50-character column and
+// An editable drop-down list whose typed text fits a text column (50 characters) and
 // never adds itself to the list.
 QComboBox* placeEditableBox(QWidget* parent, const char* name, QRect geometry);

@@ -2,9 +2,11 @@
 
 #include "app/DBGrid.h"
 #include "app/DateTimePicker.h"
+#include "app/Dialogs.h"
 #include "app/EventBoundary.h"
 #include "app/Unit1.h"
 #include "app/Widgets.h"
+#include "ledger/ExpenseRules.h"
 #include "store/Dataset.h"
 #include "store/Statements.h"
 
@@ -150,6 +152,11 @@ void LedgerView::BitBtn6Click() {
 }
 
 void LedgerView::BitBtn4Click() {
+    if (const auto problem =
+            ExpenseRules::rangeProblem(DateTimePicker2->date(), DateTimePicker3->date())) {
+        Dialogs::info(*problem);
+        return;
+    }
     showInLedger(Statements::ledgerBetweenDays(DateTimePicker2->date(), DateTimePicker3->date()));
 }
 

@@ -1,11 +1,13 @@
 #include "ledger/RecordEditor.h"
 
+#include "app/CharacterLimit.h"
 #include "app/DBGrid.h"
 #include "app/DateTimePicker.h"
 #include "app/Dialogs.h"
 #include "app/EventBoundary.h"
 #include "app/Unit1.h"
 #include "app/Widgets.h"
+#include "ledger/ExpenseRules.h"
 #include "ledger/LedgerView.h"
 #include "store/Dataset.h"
 #include "store/QuillError.h"
@@ -34,7 +36,7 @@ RecordEditor::RecordEditor(TForm1& owner) : QObject(&owner), form(owner) {
     DateTimePicker1->setValue(QDateTime(QDate(2010, 9, 22), QTime(0, 0)));
     Label4 = place<QLabel>(Panel2, "Label4", QRect(14, 45, 52, 13), QStringLiteral("金额"));
     Edit3 = place<QLineEdit>(Panel2, "Edit3", QRect(57, 45, 86, 21));
-    Edit3->setMaxLength(50);
+    CharacterLimit::applyTo(Edit3);
     Label5 = place<QLabel>(Panel2, "Label5", QRect(180, 46, 72, 13), QStringLiteral("物品"));
     ComboBox3 = placeEditableBox(Panel2, "ComboBox3", QRect(226, 45, 113, 21));
     ComboBox3->addItems({QStringLiteral("买菜"), QStringLiteral("买米和菜"),
@@ -44,7 +46,7 @@ RecordEditor::RecordEditor(TForm1& owner) : QObject(&owner), form(owner) {
     ComboBox3->setCurrentIndex(-1);
     Label6 = place<QLabel>(Panel2, "Label6", QRect(13, 86, 60, 13), QStringLiteral("备注信息"));
     Edit5 = place<QLineEdit>(Panel2, "Edit5", QRect(82, 84, 255, 21));
-    Edit5->setMaxLength(50);
+    CharacterLimit::applyTo(Edit5);
     Button1 = place<QPushButton>(Panel2, "Button1", QRect(67, 124, 60, 20), QStringLiteral("确定"));
     Button2 =
         place<QPushButton>(Panel2, "Button2", QRect(206, 124, 61, 20), QStringLiteral("取消"));
@@ -70,9 +72,9 @@ bool RecordEditor::requireCurrentRow() {
 }
 
 bool RecordEditor::amountAccepted(const QString& amount) {
-    if (TextRules::isNumber(amount) && TextRules::parseNumber(amount) >= 0)
+    if (ExpenseRules::amountAccepted(amount))
         return true;
-    Dialogs::info(QStringLiteral("金额“%1”不是有效的数字，请输入不小于零的金额！").arg(amount));
+    Dialogs::info(ExpenseRules::amountRefused(amount));
     return false;
 }
 

@@ -47,7 +47,7 @@ public:
 private:
     // Asks the user to pick a record when the ledger has no current row.
     bool requireCurrentRow();
-    // Refuses an amount that is not a number, or is negative, with a message.
+    // Refuses, with a message, an amount the ledger may not hold.
     bool amountAccepted(const QString& amount);
     void confirmChange();
     void confirmAdd();

@@ -1,5 +1,6 @@
 #include "members/MemberPanel.h"
 
+#include "app/CharacterLimit.h"
 #include "app/DBGrid.h"
 #include "app/Dialogs.h"
 #include "app/EventBoundary.h"
@@ -10,6 +11,7 @@
 #include "store/Dataset.h"
 #include "store/PasswordHash.h"
 #include "store/QuillError.h"
+#include "store/Schema.h"
 #include "store/Statements.h"
 
 #include <QHeaderView>
@@ -28,7 +30,7 @@ MemberPanel::MemberPanel(TForm1& owner) : QObject(&owner), form(owner) {
     Label15->setStyleSheet(QStringLiteral("color: red;"));
     Label16 = place<QLabel>(Panel4, "Label16", QRect(8, 43, 41, 13), QStringLiteral("姓名"));
     Edit1 = place<QLineEdit>(Panel4, "Edit1", QRect(40, 40, 73, 21));
-    Edit1->setMaxLength(50);
+    CharacterLimit::applyTo(Edit1);
     Button8 = place<QPushButton>(Panel4, "Button8", QRect(120, 39, 49, 25), QStringLiteral("确定"));
     DBGrid1 = new DBGrid(
         *form.ADOTable1,
@@ -47,7 +49,7 @@ MemberPanel::MemberPanel(TForm1& owner) : QObject(&owner), form(owner) {
     Button10 =
         place<QPushButton>(Panel4, "Button10", QRect(120, 144, 49, 25), QStringLiteral("离开"));
     Edit2 = place<QLineEdit>(Panel4, "Edit2", QRect(16, 196, 73, 21));
-    Edit2->setMaxLength(10);
+    // No limit of its own: it takes every code the gate's box takes.
     Edit2->setEchoMode(QLineEdit::Password);
     Edit2->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     Button21 =
@@ -106,8 +108,13 @@ void MemberPanel::Button21Click() {
         Dialogs::info(QStringLiteral("只能使用数字做为密码！请重新输入！"));
         return;
     }
-    Dataset& query = *form.ADOQuery1;
-    query.close();
+    // The password query, not the ledger's: the grid keeps showing its rows.
+    Dataset& query = *form.ADOQuery3;
+    if (!Schema::passwordColumnHoldsHash(query, form.dataSource())) {
+        Dialogs::info(QStringLiteral("账本的密码表还是旧格式，存不下新密码。请先运行 "
+                                     "quillmere-setup --dsn 更新账本，再修改密码。密码没有改变。"));
+        return;
+    }
     query.setStatement(Statements::setPassword(PasswordHash::hash(code)));
     if (query.execute() == 0)
         throw QuillError(QStringLiteral("%1: the password table holds no row; run quillmere-setup "

@@ -14,18 +14,67 @@ HeadCountFile::HeadCountFile() : file(InstallFolder::headCountFile()) {}
 
 HeadCountFile::HeadCountFile(QString path) : file(std::move(path)) {}
 
-QString HeadCountFile::read() const {
-    if (!QFileInfo(file).isFile())
-        throw QuillError(QStringLiteral("File not found"));
-    QFile in(file);
+namespace {
+
+// More than a head count ever needs; a longer first line is not one.
+constexpr qint64 longestLine = 1024;
+// How much of a bad line a message quotes.
+constexpr qsizetype quotedCharacters = 40;
+
+QString quoted(const QByteArray& line, bool cut) {
+    QString text = QString::fromUtf8(line);
+    for (QChar& c : text) {
+        if (!c.isPrint() && !c.isSurrogate())
+            c = QChar::ReplacementCharacter;
+    }
+    if (TextRules::characterCount(text) > quotedCharacters || cut)
+        text = TextRules::leftCharacters(text, quotedCharacters) + QStringLiteral("…");
+    return text;
+}
+
+} // namespace
+
+void HeadCountFile::openForReading(QFile& in) const {
+    if (!QFileInfo::exists(file))
+        throw QuillError(QStringLiteral("找不到人数文件 %1，请在结算中心设置人数").arg(file));
     if (!in.open(QIODevice::ReadOnly))
-        throw QuillError(QStringLiteral("Cannot read %1: %2").arg(file, in.errorString()));
+        throw QuillError(QStringLiteral("无法读取人数文件 %1（%2）").arg(file, in.errorString()));
+}
+
+QString HeadCountFile::read() const {
+    QFile in(file);
+    openForReading(in);
     QByteArray line = in.readLine();
     if (line.endsWith('\n'))
         line.chop(1);
     if (line.endsWith('\r'))
         line.chop(1);
     return QString::fromUtf8(line);
+}
+
+int HeadCountFile::count() const {
+    QFile in(file);
+    openForReading(in);
+    QByteArray line = in.readLine(longestLine + 1);
+    const bool ended = line.endsWith('\n') || in.atEnd();
+    if (line.endsWith('\n'))
+        line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    if (in.error() != QFileDevice::NoError)
+        throw QuillError(QStringLiteral("无法读取人数文件 %1（%2）").arg(file, in.errorString()));
+    QByteArray value = line;
+    if (value.startsWith("\xEF\xBB\xBF"))
+        value.remove(0, 3);
+    value = value.trimmed();
+    const std::optional<int> count =
+        ended ? acceptable(QString::fromLatin1(value)) : std::optional<int>();
+    if (!count) {
+        throw QuillError(QStringLiteral("人数文件 %1 的第一行“%2”不是1到99之间的整数，"
+                                        "请在结算中心重新设置人数")
+                             .arg(file, quoted(line, !ended)));
+    }
+    return *count;
 }
 
 void HeadCountFile::write(const QString& text) const {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+
+class QFile;
 #include <optional>
 
 // The head-count file, number.ini in the install folder: its first line is
@@ -12,9 +14,15 @@ public:
 
     const QString& path() const { return file; }
 
-    // The first line, whole, without its line end. Throws QuillError
-    // "File not found" when there is no file.
+    // The first line, whole, without its line end. Throws QuillError naming
+    // the file when it is missing or cannot be read.
     QString read() const;
+    // The head count the file holds: its first line, blanks and a byte order
+    // mark around it aside, a whole number from 1 to 99. Throws QuillError
+    // naming the file's full path when the file is missing, unreadable or
+    // holds anything else; the message quotes at most a few dozen characters
+    // of the file, however long its line.
+    int count() const;
     // Replaces the file with the text and a CR LF line end in one step: a
     // write that fails leaves the old file as it was. Throws QuillError.
     void write(const QString& text) const;
@@ -27,5 +35,8 @@ public:
     static std::optional<int> countOf(const QString& firstLine);
 
 private:
+    // Opens the file, or says why it cannot.
+    void openForReading(QFile& in) const;
+
     QString file;
 };

@@ -1,16 +1,19 @@
 #include "settlement/SettlementCentre.h"
 
+#include "app/Branding.h"
 #include "app/DateTimePicker.h"
 #include "app/Dialogs.h"
 #include "app/EventBoundary.h"
 #include "app/Unit1.h"
 #include "app/Widgets.h"
+#include "ledger/ExpenseRules.h"
 #include "ledger/LedgerView.h"
 #include "settlement/AuditPanel.h"
 #include "settlement/Calculator.h"
 #include "settlement/HeadCountFile.h"
 #include "settlement/SettlementRules.h"
 #include "store/Dataset.h"
+#include "store/FileWriteError.h"
 #include "store/MoneySum.h"
 #include "store/Statements.h"
 
@@ -82,7 +85,15 @@ bool SettlementCentre::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SettlementCentre::readHeadCount() {
-    Edit4->setText(HeadCountFile().read());
+    Edit4->setText(QString::number(HeadCountFile().count()));
+}
+
+bool SettlementCentre::rangeInOrder() {
+    const auto problem =
+        ExpenseRules::rangeProblem(DateTimePicker4->date(), DateTimePicker5->date());
+    if (problem)
+        Dialogs::info(*problem);
+    return !problem;
 }
 
 double SettlementCentre::memberSum() {
@@ -110,16 +121,27 @@ void SettlementCentre::Button18Click() {
         return;
     }
     const QString text = QString::number(*count);
-    HeadCountFile().write(text);
+    try {
+        HeadCountFile().write(text);
+    } catch (const FileWriteError& error) {
+        Dialogs::titled(nullptr, Branding::applicationTitle,
+                        SettlementRules::headCountNotSaved(error.path(), error.reasonInChinese()),
+                        QMessageBox::Warning);
+        return;
+    }
     Dialogs::info(SettlementRules::headCountSet(text));
     readHeadCount();
 }
 
 void SettlementCentre::BitBtn5Click() {
+    if (!rangeInOrder())
+        return;
     memberSum();
 }
 
 void SettlementCentre::Button4Click() {
+    if (!rangeInOrder())
+        return;
     const double sum = memberSum();
     Dialogs::info(SettlementRules::memberTotal(ComboBox4->currentText(), DateTimePicker4->value(),
                                                DateTimePicker5->value(), sum));
@@ -140,6 +162,8 @@ void SettlementCentre::Button16Click() {
 
 void SettlementCentre::Button17Click() {
     if (!perHead) // disabled until a split has given a share
+        return;
+    if (!rangeInOrder())
         return;
     const double sum = memberSum();
     const QString name = ComboBox4->currentText();

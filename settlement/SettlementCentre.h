@@ -56,6 +56,8 @@ protected:
 
 private:
     void readHeadCount();
+    // Tells the user when the range runs backwards.
+    bool rangeInOrder();
     double memberSum();
 
     TForm1& form;

@@ -21,6 +21,11 @@ QString headCountSet(const QString& count) {
     return QStringLiteral("您当前已经设置成") + count + QStringLiteral("个人参与记账！");
 }
 
+QString headCountNotSaved(const QString& path, const QString& reason) {
+    return QStringLiteral("人数没有保存：%1，无法写入 %2。原来的人数文件没有改变。")
+        .arg(reason, path);
+}
+
 QString memberTotal(const QString& name, const QDateTime& from, const QDateTime& to, double sum) {
     return name + QStringLiteral("  在  ") + dateTimeText(from) + QStringLiteral("  至   ") +
            dateTimeText(to) + QStringLiteral("  的总金额为: ") + numberText(sum) +

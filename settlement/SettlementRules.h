@@ -16,6 +16,8 @@ double equalShare(double total, const QString& headCount);
 
 // The info box after the head count was written.
 QString headCountSet(const QString& count);
+// The box when the head-count file could not be written, and why.
+QString headCountNotSaved(const QString& path, const QString& reason);
 // The info box of one member's total over the date range.
 QString memberTotal(const QString& name, const QDateTime& from, const QDateTime& to, double sum);
 // The result line of the equal split.

@@ -1,74 +1,269 @@
 #include "setup/Installer.h"
 
 #include "presentation/BackgroundTune.h"
+#include "presentation/StandardMidiFile.h"
+#include "settlement/HeadCountFile.h"
 #include "store/AtomicFile.h"
 #include "store/DataSource.h"
+#include "store/FileWriteError.h"
 #include "store/InstallFolder.h"
 #include "store/PasswordHash.h"
 #include "store/QuillError.h"
 #include "store/Schema.h"
+#include "store/Statements.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Installer {
 
 namespace {
 
+const QString connectionName = QStringLiteral("quillmere-setup");
+// A new embedded ledger is built under this name beside dateinfo.db.
+const QString buildingSuffix = QStringLiteral(".setup-");
+
+void exec(QSqlDatabase& db, const Statement& statement) {
+    QSqlQuery q(db);
+    if (!q.prepare(statement.text))
+        throw QuillError(q.lastError().text().trimmed());
+    for (const QVariant& value : statement.values)
+        q.addBindValue(value);
+    if (!q.exec())
+        throw QuillError(q.lastError().text().trimmed());
+}
+
+// The ledger holds the code's hash: the folder is its owner's alone.
 void makeFolder(const QString& path, Report& report) {
     if (QFileInfo(path).isDir()) {
         report.found << path;
         return;
     }
-    if (!QDir().mkpath(path))
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath()) ||
+        !QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         throw QuillError(QStringLiteral("Cannot create the folder %1").arg(path));
     report.created << path;
 }
 
-void writeFileOnce(const QString& path, const QByteArray& content, Report& report) {
-    if (QFileInfo::exists(path)) {
+// The file's bytes; nothing when it is missing or cannot be read.
+std::optional<QByteArray> contentOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+// Writes a file that is missing, or that is there but cannot serve (an
+// empty or unreadable one, as a full disk or a crash leaves it).
+void writeUnlessUsable(const QString& path, const QByteArray& content, bool usable,
+                       Report& report) {
+    if (usable) {
         report.found << path;
         return;
     }
+    const bool existed = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
     AtomicFile::write(path, content);
-    report.created << path;
+    if (existed)
+        report.changed
+            << QStringLiteral("%1 (it was empty or unreadable; written again)").arg(path);
+    else
+        report.created << path;
 }
 
-QSqlDatabase connectForSetup(const DataSource& source, Report& report) {
-    const QString name = QStringLiteral("quillmere-setup");
-    if (source.kind() == DataSource::Kind::Odbc)
-        return source.connect(name);
-    const QString file = InstallFolder::ledgerFile();
-    if (QFileInfo::exists(file)) {
-        report.found << file;
-        return source.connect(name);
+void writeHeadCount(const Options& options, Report& report) {
+    const QString path = InstallFolder::headCountFile();
+    const std::optional<QByteArray> existing = contentOf(path);
+    const bool usable = existing && !existing->isEmpty();
+    writeUnlessUsable(path, options.headCount.toUtf8() + "\r\n", usable, report);
+    if (!usable || !options.headCountGiven)
+        return;
+    try {
+        const int count = HeadCountFile(path).count();
+        if (count != options.headCount.toInt())
+            report.notApplied << QStringLiteral("--people %1: %2 keeps its head count %3; change "
+                                                "it with \"设置人数\" in the settlement centre")
+                                     .arg(options.headCount, path)
+                                     .arg(count);
+    } catch (const QuillError&) {
+        report.notApplied << QStringLiteral("--people %1: %2 is kept as it is, although it holds "
+                                            "no head count; set one with \"设置人数\" in the "
+                                            "settlement centre")
+                                 .arg(options.headCount, path);
     }
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setDatabaseName(file);
-    if (!db.open())
-        throw QuillError(QStringLiteral("%1: %2").arg(file, db.lastError().text()));
-    report.created << file;
+}
+
+void writeTune(Report& report) {
+    const QString path = InstallFolder::tuneFile();
+    const std::optional<QByteArray> existing = contentOf(path);
+    const bool usable = existing && StandardMidiFile::problem(*existing).isEmpty();
+    writeUnlessUsable(path, BackgroundTune::midi(), usable, report);
+}
+
+// A connection to an existing ledger, checked to be one.
+QSqlDatabase connectToExisting(const DataSource& source, Report& report) {
+    QSqlDatabase db = source.connect(connectionName);
+    if (source.kind() == DataSource::Kind::Embedded) {
+        report.found << InstallFolder::ledgerFile();
+        QSqlQuery probe(db);
+        if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
+            const QString why = probe.lastError().text().trimmed();
+            probe = QSqlQuery();
+            db.close();
+            throw QuillError(QStringLiteral("%1 is not a ledger file (%2); nothing was written "
+                                            "into it. Put back a copy of the ledger, or move "
+                                            "this file away and run quillmere-setup again")
+                                 .arg(InstallFolder::ledgerFile(), why));
+        }
+    }
     return db;
 }
 
 void addMembers(QSqlDatabase& db, const QStringList& members, Report& report) {
-    QSqlQuery count(db);
-    if (!count.exec(QStringLiteral("select count(*) from xmb")) || !count.next())
-        throw QuillError(count.lastError().text());
-    if (count.value(0).toLongLong() > 0) {
-        report.found << QStringLiteral("members");
-        return;
+    QSet<QString> present;
+    {
+        QSqlQuery names(db);
+        if (!names.exec(QStringLiteral("select xingming from xmb")))
+            throw QuillError(names.lastError().text().trimmed());
+        while (names.next())
+            present.insert(names.value(0).toString());
     }
     for (const QString& member : members) {
-        QSqlQuery insert(db);
-        insert.prepare(QStringLiteral("insert into xmb (xingming) values (?)"));
-        insert.addBindValue(member);
-        if (!insert.exec())
-            throw QuillError(insert.lastError().text());
+        if (present.contains(member)) {
+            report.notApplied
+                << QStringLiteral("--member %1: already in the member table").arg(member);
+            continue;
+        }
+        exec(db, Statements::addMember(member));
+        present.insert(member);
         report.created << QStringLiteral("member %1").arg(member);
     }
+}
+
+// Tables, indexes, the password row and the members, in one transaction:
+// a setup that stops half way leaves the ledger as it found it.
+void fillLedger(QSqlDatabase& db, const DataSource& source, const Options& options,
+                Report& report) {
+    const QString storedCode = PasswordHash::hash(options.code);
+    if (!db.transaction())
+        throw QuillError(db.lastError().text().trimmed());
+    try {
+        const Schema::Report schema = Schema::ensure(db, storedCode);
+        for (const QString& item : schema.found)
+            report.found << QStringLiteral("%1 in the %2").arg(item, source.describe());
+        for (const QString& item : schema.created)
+            report.created << QStringLiteral("%1 in the %2").arg(item, source.describe());
+        report.changed << schema.changed;
+        if (schema.created.contains(QStringLiteral("password row")))
+            report.startingCode = options.code;
+        if (schema.found.contains(QStringLiteral("password row"))) {
+            if (options.resetCode) {
+                exec(db, Statements::setPassword(storedCode));
+                report.changed << QStringLiteral("authorisation code (replaced by --reset-code)");
+            } else if (options.codeGiven) {
+                report.notApplied << QStringLiteral(
+                    "--code: the ledger keeps the authorisation code it has; "
+                    "quillmere-setup --reset-code <digits> replaces it");
+            }
+        }
+        addMembers(db, options.members, report);
+        if (!db.commit())
+            throw QuillError(db.lastError().text().trimmed());
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+}
+
+void syncPath(const QByteArray& path, int flags) {
+    const int fd = ::open(path.constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Files left by a setup that was stopped while it built a new ledger.
+void removeLeftovers(const QString& ledger) {
+    const QFileInfo info(ledger);
+    const QStringList leftovers =
+        QDir(info.absolutePath())
+            .entryList({info.fileName() + buildingSuffix + QLatin1Char('*')},
+                       QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : leftovers)
+        QFile::remove(info.absolutePath() + QLatin1Char('/') + name);
+}
+
+// A new embedded ledger is built in a file of its own and takes the
+// ledger's name only when complete: a setup that stops half way leaves no
+// ledger at all, and the next run starts afresh.
+void createEmbeddedLedger(const DataSource& source, const Options& options, Report& report) {
+    const QString ledger = InstallFolder::ledgerFile();
+    removeLeftovers(ledger);
+    QByteArray building = QFile::encodeName(ledger + buildingSuffix) + "XXXXXX";
+    const int fd = ::mkstemp(building.data()); // the owner's alone, as the ledger stays
+    if (fd < 0)
+        throw FileWriteError(ledger, errno);
+    ::close(fd);
+    const QString buildingPath = QFile::decodeName(building);
+    const qsizetype ledgerLine = report.created.size();
+    try {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+            db.setDatabaseName(buildingPath);
+            if (!db.open())
+                throw QuillError(
+                    QStringLiteral("%1: %2").arg(buildingPath, db.lastError().text().trimmed()));
+            try {
+                fillLedger(db, source, options, report);
+            } catch (...) {
+                db.close();
+                throw;
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connectionName);
+        syncPath(building, O_RDONLY);
+        if (::rename(building.constData(), QFile::encodeName(ledger).constData()) != 0)
+            throw FileWriteError(ledger, errno);
+        syncPath(QFile::encodeName(QFileInfo(ledger).absolutePath()), O_RDONLY | O_DIRECTORY);
+    } catch (const QuillError& error) {
+        QSqlDatabase::removeDatabase(connectionName);
+        QFile::remove(buildingPath);
+        QFile::remove(buildingPath + QStringLiteral("-journal"));
+        throw QuillError(
+            QStringLiteral("Cannot create the ledger %1: %2").arg(ledger, error.message()));
+    }
+    report.created.insert(ledgerLine, ledger);
+}
+
+void completeLedger(const DataSource& source, const Options& options, Report& report) {
+    try {
+        QSqlDatabase db = connectToExisting(source, report);
+        try {
+            fillLedger(db, source, options, report);
+        } catch (...) {
+            db.close();
+            throw;
+        }
+        db.close();
+    } catch (...) {
+        QSqlDatabase::removeDatabase(connectionName);
+        throw;
+    }
+    QSqlDatabase::removeDatabase(connectionName);
 }
 
 } // namespace
@@ -77,24 +272,15 @@ Report run(const Options& options) {
     Report report;
     makeFolder(InstallFolder::path(), report);
     makeFolder(InstallFolder::musicFolder(), report);
-    writeFileOnce(InstallFolder::headCountFile(), options.headCount.toUtf8() + "\r\n", report);
-    writeFileOnce(InstallFolder::tuneFile(), BackgroundTune::midi(), report);
+    writeHeadCount(options, report);
+    writeTune(report);
 
     const DataSource source = DataSource::resolve();
-    {
-        QSqlDatabase db = connectForSetup(source, report);
-        const Schema::Report schema = Schema::ensure(db, PasswordHash::hash(options.code));
-        for (const QString& table : schema.found)
-            report.found << QStringLiteral("%1 in the %2").arg(table, source.describe());
-        for (const QString& table : schema.created)
-            report.created << QStringLiteral("%1 in the %2").arg(table, source.describe());
-        if (schema.created.contains(QStringLiteral("password row")))
-            report.startingCode = options.code;
-        if (!options.members.isEmpty())
-            addMembers(db, options.members, report);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("quillmere-setup"));
+    const QString ledger = InstallFolder::ledgerFile();
+    if (source.kind() == DataSource::Kind::Embedded && !QFileInfo::exists(ledger))
+        createEmbeddedLedger(source, options, report);
+    else
+        completeLedger(source, options, report);
     return report;
 }
 

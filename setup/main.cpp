@@ -4,6 +4,7 @@
 #include "store/DataSource.h"
 #include "store/InstallFolder.h"
 #include "store/QuillError.h"
+#include "store/TextRules.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -23,15 +24,21 @@ int main(int argc, char* argv[]) {
     parser.addVersionOption();
     const QCommandLineOption code({QStringLiteral("c"), QStringLiteral("code")},
                                   QStringLiteral("Starting authorisation code (digits) for a new "
-                                                 "ledger. Default: 1234."),
+                                                 "ledger; an existing ledger keeps its own. "
+                                                 "Default: 1234."),
                                   QStringLiteral("digits"), QStringLiteral("1234"));
+    const QCommandLineOption resetCode(
+        QStringLiteral("reset-code"),
+        QStringLiteral("Replace the ledger's authorisation code with these digits, for a "
+                       "forgotten code."),
+        QStringLiteral("digits"));
     const QCommandLineOption people({QStringLiteral("p"), QStringLiteral("people")},
-                                    QStringLiteral("Head count for a new number.ini (1 to 99). "
-                                                   "Default: 3."),
+                                    QStringLiteral("Head count for a new number.ini (1 to 99); "
+                                                   "an existing one keeps its own. Default: 3."),
                                     QStringLiteral("count"), QStringLiteral("3"));
     const QCommandLineOption member({QStringLiteral("m"), QStringLiteral("member")},
-                                    QStringLiteral("A member to add when the member table is "
-                                                   "empty; repeat for several."),
+                                    QStringLiteral("A member to add unless the member table "
+                                                   "has the name; repeat for several."),
                                     QStringLiteral("name"));
     const QCommandLineOption dsn(
         QStringLiteral("dsn"),
@@ -39,12 +46,19 @@ int main(int argc, char* argv[]) {
                        "and stop with an error when it is not registered, instead of making "
                        "the embedded ledger file. Without it the data source is still used when "
                        "it is registered."));
-    parser.addOptions({code, people, member, dsn});
+    parser.addOptions({code, resetCode, people, member, dsn});
     parser.process(application);
 
+    if (parser.isSet(code) && parser.isSet(resetCode)) {
+        std::fprintf(stderr, "quillmere-setup: give --code or --reset-code, not both\n");
+        return 2;
+    }
     Installer::Options options;
-    options.code = parser.value(code);
+    options.resetCode = parser.isSet(resetCode);
+    options.code = options.resetCode ? parser.value(resetCode) : parser.value(code);
+    options.codeGiven = parser.isSet(code);
     options.headCount = parser.value(people);
+    options.headCountGiven = parser.isSet(people);
     options.members = parser.values(member);
 
     if (!QRegularExpression(QStringLiteral("^[0-9]+$")).match(options.code).hasMatch()) {
@@ -59,7 +73,8 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     for (const QString& name : options.members) {
-        if (name.isEmpty() || name.size() > 50) {
+        if (name.trimmed().isEmpty() ||
+            TextRules::characterCount(name) > TextRules::columnCharacters) {
             std::fprintf(stderr, "quillmere-setup: a member name takes 1 to 50 characters\n");
             return 2;
         }
@@ -80,6 +95,11 @@ int main(int argc, char* argv[]) {
             std::printf("  found:   %s\n", qPrintable(item));
         for (const QString& item : report.created)
             std::printf("  created: %s\n", qPrintable(item));
+        for (const QString& item : report.changed)
+            std::printf("  changed: %s\n", qPrintable(item));
+        // Shown by run.sh, which hides the "found" lines.
+        for (const QString& item : report.notApplied)
+            std::printf("  not applied: %s\n", qPrintable(item));
         if (!report.startingCode.isEmpty())
             std::printf("%s\n", qPrintable(StartingCode::reportLine(report.startingCode)));
     } catch (const QuillError& error) {

@@ -1,12 +1,11 @@
 #include "store/AtomicFile.h"
 
-#include "store/QuillError.h"
+#include "store/FileWriteError.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,8 +15,7 @@ namespace AtomicFile {
 namespace {
 
 [[noreturn]] void fail(const QString& path, int error) {
-    throw QuillError(QStringLiteral("Cannot write %1: %2")
-                         .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    throw FileWriteError(path, error);
 }
 
 bool writeAll(int fd, const QByteArray& content) {

@@ -6,7 +6,7 @@
 // Replaces a file in one step: the content goes to a new file beside it, and
 // every write, the flush to disk and the rename are checked. On any failure
 // the old file stays exactly as it was, no temporary file is left behind,
-// and QuillError says why ("Cannot write <path>: <reason>").
+// and FileWriteError says why ("Cannot write <path>: <reason>").
 //
 // A new file is readable by its owner only; a file that already exists keeps
 // its permissions.

@@ -63,6 +63,10 @@ QSqlDatabase DataSource::connect(const QString& connectionName) const {
         db.setConnectOptions(
             QStringLiteral("SQL_ATTR_ODBC_VERSION=SQL_OV_ODBC3;SQL_ATTR_LOGIN_TIMEOUT=10"));
     } else {
+        // SQLite takes an empty file for a new database and would write a
+        // ledger into it; an empty dateinfo.db is a ledger that was lost.
+        if (const QFileInfo info(file); info.isFile() && info.size() == 0)
+            throw QuillError(emptyLedgerMessage(file));
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         // mode=rw: a missing ledger file is an error, not a new empty ledger.
         db.setDatabaseName(QStringLiteral("file:%1?mode=rw").arg(file));
@@ -81,6 +85,13 @@ QSqlDatabase DataSource::connect(const QString& connectionName) const {
         QSqlQuery(QStringLiteral("pragma journal_mode=wal"), db);
     }
     return db;
+}
+
+QString DataSource::emptyLedgerMessage(const QString& file) {
+    return QStringLiteral("%1 is empty (0 bytes): it holds no ledger, and nothing is written into "
+                          "it. Put back a copy of the ledger, or remove the empty file and run "
+                          "quillmere-setup to make a new one")
+        .arg(file);
 }
 
 bool DataSource::isSqlite(const QSqlDatabase& db) {

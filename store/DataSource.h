@@ -23,6 +23,8 @@ public:
     // Whether the connected engine is PostgreSQL / SQLite (for the few
     // statements that cannot be written portably).
     static bool isSqlite(const QSqlDatabase& db);
+    // Why an empty embedded ledger file is not opened.
+    static QString emptyLedgerMessage(const QString& file);
 
 private:
     Kind sourceKind = Kind::Embedded;

@@ -26,5 +26,10 @@ double moneySum(Dataset& dataset) {
         total.add(TextRules::parseNumber(dataset.textAt(dataset.currentRow(), money)));
         dataset.next();
     }
-    return total.result();
+    // Every amount read is finite, so a total that is not went past the
+    // largest double on the way; it must never be shown as a number.
+    const double sum = total.result();
+    if (!std::isfinite(sum))
+        throw QuillError(QStringLiteral("Floating point overflow"));
+    return sum;
 }

@@ -16,5 +16,6 @@ private:
 
 // The total of the "money" column over every row of the dataset, from its
 // first row to its end, each amount read with the number text rule. Leaves
-// the dataset past its last row. Throws on a closed dataset or a bad amount.
+// the dataset past its last row. Throws on a closed dataset, a bad amount,
+// or a total too large for a double ("Floating point overflow").
 double moneySum(Dataset& dataset);

@@ -1,14 +1,20 @@
 #include "store/Schema.h"
 
 #include "store/DataSource.h"
+#include "store/Dataset.h"
 #include "store/QuillError.h"
+#include "store/Statements.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <optional>
 
 namespace Schema {
 
 namespace {
+
+constexpr int passwordColumnWidth = 128;
+const QString passwordColumnType = QStringLiteral("varchar(128)");
 
 void run(QSqlDatabase& db, const QString& text, const QVariantList& values = {}) {
     QSqlQuery q(db);
@@ -39,7 +45,43 @@ QString definition(const QString& table, bool sqlite) {
     if (table == QLatin1String("xmb"))
         return QStringLiteral("(xingming varchar(50))");
     // Wide enough for a password hash string.
-    return QStringLiteral("(mima varchar(128))");
+    return QStringLiteral("(mima %1)").arg(passwordColumnType);
+}
+
+struct ColumnType {
+    QString dataType;
+    QVariant maximumLength;
+    QString text() const {
+        return maximumLength.isNull()
+                   ? dataType
+                   : QStringLiteral("%1(%2)").arg(dataType, maximumLength.toString());
+    }
+};
+
+// The server's type of the password column; nothing where there is no
+// catalog to ask (the embedded ledger).
+std::optional<ColumnType> passwordColumn(QSqlDatabase& db) {
+    const Statement statement = Statements::passwordColumnType();
+    QSqlQuery q(db);
+    if (!q.prepare(statement.text))
+        return std::nullopt;
+    for (const QVariant& value : statement.values)
+        q.addBindValue(value);
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    return ColumnType{q.value(0).toString(), q.value(1)};
+}
+
+void widenPasswordColumn(QSqlDatabase& db, Report& report) {
+    const std::optional<ColumnType> column = passwordColumn(db);
+    if (!column || holdsPasswordHash(column->dataType, column->maximumLength))
+        return;
+    // The stored value keeps its text: a plain code stays the code it was.
+    run(db, QStringLiteral("alter table mima alter column mima type %1 using mima::%1")
+                .arg(passwordColumnType));
+    report.changed << QStringLiteral("password column mima.mima widened from %1 to %2 to hold a "
+                                     "password hash; no row changed")
+                          .arg(column->text(), passwordColumnType);
 }
 
 bool indexExists(QSqlDatabase& db, const QString& index, bool sqlite) {
@@ -53,10 +95,44 @@ bool indexExists(QSqlDatabase& db, const QString& index, bool sqlite) {
 
 } // namespace
 
+bool holdsPasswordHash(const QString& dataType, const QVariant& maximumLength) {
+    const QString type = dataType.toLower();
+    if (type == QLatin1String("text"))
+        return true;
+    return type == QLatin1String("character varying") &&
+           (maximumLength.isNull() || maximumLength.toInt() >= passwordColumnWidth);
+}
+
+bool passwordColumnHoldsHash(Dataset& dataset, const DataSource& source) {
+    if (source.kind() == DataSource::Kind::Embedded)
+        return true;
+    dataset.setStatement(Statements::passwordColumnType());
+    bool holds = true;
+    try {
+        dataset.open();
+        if (!dataset.isEmpty())
+            holds = holdsPasswordHash(dataset.text(QStringLiteral("data_type")),
+                                      dataset.value(QStringLiteral("character_maximum_length")));
+    } catch (const QuillError&) {
+        holds = true; // no catalog to ask: let the update itself say what fails
+    }
+    dataset.close();
+    return holds;
+}
+
 bool tableExists(QSqlDatabase& db, const QString& table) {
-    // A select that names the table fails exactly when it is missing, on any engine.
+    // Asked of the catalog: a failing statement would end a server
+    // transaction that setup runs.
     QSqlQuery q(db);
-    return q.exec(QStringLiteral("select count(*) from %1 where 1 = 0").arg(table));
+    q.prepare(
+        DataSource::isSqlite(db)
+            ? QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ?")
+            : QStringLiteral("select count(*) from information_schema.tables where "
+                             "table_schema = current_schema() and table_name = ?"));
+    q.addBindValue(table);
+    if (!q.exec() || !q.next())
+        throw QuillError(q.lastError().text().trimmed());
+    return q.value(0).toInt() > 0;
 }
 
 Report ensure(QSqlDatabase& db, const QString& storedCode) {
@@ -70,6 +146,8 @@ Report ensure(QSqlDatabase& db, const QString& storedCode) {
         run(db, QStringLiteral("create table %1 %2").arg(table, definition(table, sqlite)));
         report.created << table;
     }
+    if (!sqlite)
+        widenPasswordColumn(db, report);
     // The name and date filters and the member totals look rows up by these
     // columns; without an index a filter that matches little reads the whole
     // ledger.

@@ -3,6 +3,9 @@
 #include <QSqlDatabase>
 #include <QStringList>
 
+class DataSource;
+class Dataset;
+
 // The four tables of a ledger, created where missing; existing tables and
 // their rows are never dropped or changed.
 namespace Schema {
@@ -13,11 +16,24 @@ inline const QStringList tables{QStringLiteral("db"), QStringLiteral("shenhe"),
 struct Report {
     QStringList found;   // what was there already
     QStringList created; // what was made now
+    QStringList changed; // what was there and was changed
 };
 
-// Creates missing tables, and the password row (holding storedCode) when the
-// password table has none. Throws QuillError with the driver's text.
+// Creates missing tables and indexes, the password row (holding storedCode)
+// when the password table has none, and widens a password column made
+// before codes were hashed; no row changes. Throws QuillError with the
+// driver's text.
 Report ensure(QSqlDatabase& db, const QString& storedCode);
 bool tableExists(QSqlDatabase& db, const QString& table);
+
+// Whether a server column of this type (the catalog's data_type and
+// character_maximum_length) holds a password hash.
+bool holdsPasswordHash(const QString& dataType, const QVariant& maximumLength);
+// Whether the ledger's password column holds a password hash. The embedded
+// ledger's always does (SQLite keeps any text in any column); a server
+// ledger made before codes were hashed may have a varchar(50) or a numeric
+// one. A catalog that cannot be read counts as holding it: the update then
+// reports whatever fails. Leaves the dataset closed.
+bool passwordColumnHoldsHash(Dataset& dataset, const DataSource& source);
 
 } // namespace Schema

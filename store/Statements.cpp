@@ -12,16 +12,21 @@ Statement ledgerWhere(const QString& condition, const QVariantList& values) {
     return {QStringLiteral("select %1 from db where %2").arg(ledgerColumns, condition), values};
 }
 
-// A day range as two texts that bracket every date-time text of those days:
-// from "yyyy-MM-dd" up to, not including, the day after the last.
 // Texts are stored as texts: an empty entry becomes '', never NULL, so that
 // a later change or delete that names the row by its text still finds it.
 QVariant text(const QString& value) {
     return value.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(value);
 }
 
+// A day range as two texts that bracket every date-time text of those days:
+// from "yyyy-MM-dd" up to, not including, the day after the last.
 QVariantList dayRange(const QDate& from, const QDate& to) {
-    return {TextRules::dateText(from), TextRules::dateText(to.addDays(1))};
+    const QDate after = to.addDays(1);
+    // Past 9999-12-31 the next day's text would be "10000-01-01", which sorts
+    // before every other date; no date text has a month 13.
+    const QString end = after.year() <= 9999 ? TextRules::dateText(after)
+                                             : QStringLiteral("%1-13-01").arg(to.year());
+    return {TextRules::dateText(from), end};
 }
 
 } // namespace
@@ -91,6 +96,13 @@ Statement storedPassword() {
 
 Statement setPassword(const QString& stored) {
     return {QStringLiteral("update mima set mima = ?"), {stored}};
+}
+
+Statement passwordColumnType() {
+    return {QStringLiteral("select data_type, character_maximum_length from "
+                           "information_schema.columns where table_schema = current_schema() "
+                           "and table_name = ? and column_name = ?"),
+            {QStringLiteral("mima"), QStringLiteral("mima")}};
 }
 
 Statement members() {

@@ -33,6 +33,9 @@ Statement archiveOldestFirst();
 // The password table mima.
 Statement storedPassword();
 Statement setPassword(const QString& stored);
+// The server's type of the password column (PostgreSQL's catalog; the
+// embedded ledger has none): data_type, character_maximum_length.
+Statement passwordColumnType();
 
 // The member table xmb.
 Statement members();

@@ -141,4 +141,24 @@ QString numberText(double value) {
     return text;
 }
 
+qsizetype characterCount(QStringView text) {
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        ++count;
+    }
+    return count;
+}
+
+QString leftCharacters(const QString& text, qsizetype count) {
+    qsizetype i = 0;
+    for (qsizetype taken = 0; i < text.size() && taken < count; ++taken) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        ++i;
+    }
+    return text.left(i);
+}
+
 } // namespace TextRules

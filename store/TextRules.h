@@ -42,4 +42,12 @@ bool isNumber(const QString& text);
 // Number to text: general format, at most 15 significant digits.
 QString numberText(double value);
 
+// What a text column holds: 50 characters, counted as a person sees them
+// (code points), so a character outside the Basic Multilingual Plane counts
+// once and is never split.
+inline constexpr qsizetype columnCharacters = 50;
+qsizetype characterCount(QStringView text);
+// The first `count` characters of the text, never half of a surrogate pair.
+QString leftCharacters(const QString& text, qsizetype count);
+
 } // namespace TextRules

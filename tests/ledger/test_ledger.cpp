@@ -8,6 +8,7 @@
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
 #include "store/Dataset.h"
+#include "store/TextRules.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -58,6 +59,13 @@ void typeText(QComboBox* box, const QString& text) {
     QInputMethodEvent commit;
     commit.setCommitString(text);
     QApplication::sendEvent(box->lineEdit(), &commit);
+}
+
+// Puts text into an entry as an input method or a paste does: all at once.
+void commitText(QLineEdit* edit, const QString& text) {
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(edit, &commit);
 }
 
 // Presses one key that types the character.
@@ -250,14 +258,25 @@ private slots:
             };
             row("no amount") << QString() << QStringLiteral("买菜") << missing;
             row("no item") << QStringLiteral("5") << QString() << missing;
+            const QString refused = QStringLiteral(
+                "金额“%1”无效！请输入0到999999999999.99之间的金额，最多15位有效数字！");
             row("two points") << QStringLiteral("1.2.3") << QStringLiteral("买菜")
-                              << QStringLiteral(
-                                     "金额“1.2.3”不是有效的数字，请输入不小于零的金额！");
-            row("blank between digits")
-                << QStringLiteral("1 2") << QStringLiteral("买菜")
-                << QStringLiteral("金额“1 2”不是有效的数字，请输入不小于零的金额！");
+                              << refused.arg(QStringLiteral("1.2.3"));
+            row("blank between digits") << QStringLiteral("1 2") << QStringLiteral("买菜")
+                                        << refused.arg(QStringLiteral("1 2"));
             row("negative") << QStringLiteral("-5") << QStringLiteral("买菜")
-                            << QStringLiteral("金额“-5”不是有效的数字，请输入不小于零的金额！");
+                            << refused.arg(QStringLiteral("-5"));
+            // Two such rows once made every total "NAN".
+            row("near the largest double") << QStringLiteral("1e308") << QStringLiteral("买菜")
+                                           << refused.arg(QStringLiteral("1e308"));
+            row("a trillion") << QStringLiteral("1000000000000") << QStringLiteral("买菜")
+                              << refused.arg(QStringLiteral("1000000000000"));
+            row("a fen above the largest")
+                << QStringLiteral("999999999999.991") << QStringLiteral("买菜")
+                << refused.arg(QStringLiteral("999999999999.991"));
+            row("16 significant digits")
+                << QStringLiteral("1234567.123456789") << QStringLiteral("买菜")
+                << refused.arg(QStringLiteral("1234567.123456789"));
         }
     }
     void refusedAdds() {
@@ -588,9 +607,83 @@ private slots:
                                     "买生活用品", "其他"}));
         for (QLineEdit* edit :
              {w.form->recordEditor->ComboBox1->lineEdit(),
-              w.form->recordEditor->ComboBox3->lineEdit(), w.form->recordEditor->Edit5})
-            QCOMPARE(edit->maxLength(), 50);
+              w.form->recordEditor->ComboBox3->lineEdit(), w.form->recordEditor->Edit5}) {
+            edit->setText(QString(60, QLatin1Char('x')));
+            QCOMPARE(edit->text(), QString(50, QLatin1Char('x')));
+        }
         QVERIFY(grid->editTriggers() == QAbstractItemView::NoEditTriggers);
+    }
+
+    void boxesHoldFiftyCharacters_data() {
+        QTest::addColumn<QString>("box");
+        for (const char* box :
+             {"ComboBox1", "ComboBox3", "Edit3", "Edit5", "ComboBox2", "ComboBox4", "Edit1"})
+            QTest::newRow(box) << QString::fromLatin1(box);
+    }
+    void boxesHoldFiftyCharacters() {
+        QFETCH(QString, box);
+        Window w(QStringLiteral("sqlite"));
+        w.open();
+        QWidget* widget = w.form->findChild<QWidget*>(box);
+        QVERIFY(widget);
+        auto* combo = qobject_cast<QComboBox*>(widget);
+        QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(widget);
+        QVERIFY(edit);
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // two UTF-16 units
+
+        // 49 characters and an emoji are 50 characters, kept whole.
+        commitText(edit, QString(49, QLatin1Char('a')) + emoji);
+        QCOMPARE(edit->text(), QString(49, QLatin1Char('a')) + emoji);
+        // One more is refused whole, never half of it.
+        commitText(edit, emoji);
+        QCOMPARE(edit->text(), QString(49, QLatin1Char('a')) + emoji);
+        // A paste that runs past the end keeps what fits.
+        edit->clear();
+        commitText(edit, QString(48, QLatin1Char('b')));
+        commitText(edit, emoji + emoji + emoji);
+        QCOMPARE(edit->text(), QString(48, QLatin1Char('b')) + emoji + emoji);
+        edit->clear();
+        commitText(edit, QString(49, QLatin1Char('c')));
+        commitText(edit, emoji + emoji);
+        QCOMPARE(edit->text(), QString(49, QLatin1Char('c')) + emoji);
+        // Typed in the middle, the new text gives way, not the old.
+        edit->setText(QString(50, QLatin1Char('d')));
+        edit->setCursorPosition(10);
+        commitText(edit, QStringLiteral("zz"));
+        QCOMPARE(edit->text(), QString(50, QLatin1Char('d')));
+    }
+
+    void fullWidthTextIsStoredAsTyped_data() { TestInstall::addBackendRows(); }
+    void fullWidthTextIsStoredAsTyped() {
+        QFETCH(QString, backend);
+        Window w(backend);
+        w.open();
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+        const QString name = QString(49, QLatin1Char('n')) + emoji;
+        const QString item = QString(49, QLatin1Char('i')) + emoji;
+        const QString remark = QString(49, QLatin1Char('r')) + emoji;
+        RecordEditor& editor = *w.form->recordEditor;
+        QTest::mouseClick(w.form->ledger->BitBtn7, Qt::LeftButton);
+        commitText(editor.ComboBox1->lineEdit(), name);
+        QTest::keyClicks(editor.Edit3, QStringLiteral("12.5"));
+        commitText(editor.ComboBox3->lineEdit(), item);
+        commitText(editor.Edit5, remark);
+        BoxAnswerer answerer;
+        QTest::mouseClick(editor.Button1, Qt::LeftButton);
+        QCOMPARE(answerer.only().text, QStringLiteral("新增成功！"));
+        QCOMPARE(w.install.scalar(QStringLiteral("select name from db")).toString(), name);
+        QCOMPARE(w.install.scalar(QStringLiteral("select something from db")).toString(), item);
+        QCOMPARE(w.install.scalar(QStringLiteral("select info from db")).toString(), remark);
+
+        // The name filter finds the row by the name as typed.
+        w.form->ledger->N1->trigger();
+        LedgerView& bar = *w.form->ledger;
+        commitText(bar.ComboBox2->lineEdit(), name);
+        bar.BitBtn6->click();
+        QCOMPARE(gridRows(*w.form),
+                 QStringList{QStringLiteral("%1|%2|12.5|%3|%4")
+                                 .arg(name, TextRules::dateText(editor.DateTimePicker1->date()),
+                                      item, remark)});
     }
 };
 

@@ -9,6 +9,7 @@
 #include "members/MemberPanel.h"
 #include "members/PasswordRules.h"
 #include "settlement/SettlementCentre.h"
+#include "setup/Installer.h"
 #include "store/Dataset.h"
 #include "store/PasswordHash.h"
 
@@ -198,16 +199,17 @@ private slots:
             // The box shows no secret: the gate left nothing in it, and it is masked.
             QVERIFY(panel.Edit2->text().isEmpty());
             QCOMPARE(panel.Edit2->echoMode(), QLineEdit::Password);
-            QCOMPARE(panel.Edit2->maxLength(), 10);
+            // It takes every code the gate's box takes.
+            QCOMPARE(panel.Edit2->maxLength(), form->Edit6->maxLength());
             BoxAnswerer answerer;
             QTest::keyClicks(panel.Edit2, QStringLiteral("8642"));
             QCOMPARE(panel.Edit2->text(), QStringLiteral("8642"));
             QTest::mouseClick(panel.Button21, Qt::LeftButton);
             QCOMPARE(answerer.only().text, QStringLiteral("修改密码成功！"));
             QVERIFY(panel.Edit2->text().isEmpty());
-            // The ledger query stays closed until a later action reopens it.
-            QVERIFY(!form->ADOQuery1->isOpen());
-            QCOMPARE(form->ledger->DBGrid2->model()->rowCount(), 0);
+            // The grid keeps showing the ledger's rows.
+            QVERIFY(form->ADOQuery1->isOpen());
+            QCOMPARE(form->ledger->DBGrid2->model()->rowCount(), 1);
         }
         const QString stored = install.scalar(QStringLiteral("select mima from mima")).toString();
         QVERIFY(PasswordHash::isHash(stored));
@@ -223,6 +225,93 @@ private slots:
         typeCodeAndConfirm(again, QStringLiteral("8642"));
         QVERIFY(again.isUnlocked());
         QCOMPARE(answerer.boxes().size(), 1);
+    }
+
+    void longCodeIsKeptWhole_data() {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("code");
+        for (const QString& backend : TestInstall::backends()) {
+            QTest::addRow("%s/11 digits", qPrintable(backend))
+                << backend << QStringLiteral("12345678901");
+            QTest::addRow("%s/200 digits", qPrintable(backend))
+                << backend << QStringLiteral("0123456789").repeated(20);
+        }
+    }
+    void longCodeIsKeptWhole() {
+        QFETCH(QString, backend);
+        QFETCH(QString, code);
+        TestInstall install(backend);
+        {
+            auto form = openMemberPanel();
+            MemberPanel& panel = *form->memberPanel;
+            QTest::keyClicks(panel.Edit2, code);
+            QCOMPARE(panel.Edit2->text(), code);
+            BoxAnswerer answerer;
+            QTest::mouseClick(panel.Button21, Qt::LeftButton);
+            QCOMPARE(answerer.only().text, QStringLiteral("修改密码成功！"));
+        }
+        // The gate takes the code exactly as it was typed, and nothing shorter.
+        TForm1 again;
+        again.show();
+        BoxAnswerer answerer;
+        typeCodeAndConfirm(again, code.chopped(1));
+        QCOMPARE(answerer.only().text, QStringLiteral("授权码错误！"));
+        typeCodeAndConfirm(again, code);
+        QVERIFY(again.isUnlocked());
+    }
+
+    void legacyPasswordColumn_data() {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("column");
+        for (const QString& backend : TestInstall::backends()) {
+            for (const char* column : {"varchar(50)", "numeric(10)", "integer"})
+                QTest::addRow("%s/%s", qPrintable(backend), column)
+                    << backend << QString::fromLatin1(column);
+        }
+    }
+    void legacyPasswordColumn() {
+        QFETCH(QString, backend);
+        QFETCH(QString, column);
+        TestInstall install(backend);
+        install.addExpense(QStringLiteral("张三"), QStringLiteral("2026-01-02"),
+                           QStringLiteral("3"));
+        // A ledger made before codes were hashed: a narrow column, a plain code.
+        install.exec(QStringLiteral("drop table mima"));
+        install.exec(QStringLiteral("create table mima (mima %1)").arg(column));
+        install.exec(QStringLiteral("insert into mima (mima) values (1234)"));
+        const auto storedCode = [&] {
+            return install.scalar(QStringLiteral("select mima from mima")).toString();
+        };
+        const bool server = backend == QLatin1String("postgres");
+
+        auto changeCode = [&](const QString& code) {
+            auto form = openMemberPanel();
+            QTest::keyClicks(form->memberPanel->Edit2, code);
+            BoxAnswerer answerer;
+            QTest::mouseClick(form->memberPanel->Button21, Qt::LeftButton);
+            // Whatever the answer, the grid keeps its rows.
+            [&] { QCOMPARE(form->ledger->DBGrid2->model()->rowCount(), 1); }();
+            return answerer.only().text;
+        };
+        if (server) {
+            QCOMPARE(changeCode(QStringLiteral("8642")),
+                     QStringLiteral("账本的密码表还是旧格式，存不下新密码。请先运行 "
+                                    "quillmere-setup --dsn 更新账本，再修改密码。密码没有改变。"));
+            QCOMPARE(storedCode(), QStringLiteral("1234"));
+
+            // Setup widens the column and says so; the stored code stays as it was.
+            const Installer::Report report = Installer::run({});
+            QCOMPARE(report.changed.size(), 1);
+            QVERIFY2(report.changed.first().startsWith(
+                         QStringLiteral("password column mima.mima widened from ")),
+                     qPrintable(report.changed.first()));
+            QVERIFY(report.changed.first().endsWith(QStringLiteral("no row changed")));
+            QCOMPARE(storedCode(), QStringLiteral("1234"));
+            QCOMPARE(install.scalar(QStringLiteral("select count(*) from mima")).toInt(), 1);
+            QVERIFY(Installer::run({}).changed.isEmpty());
+        }
+        QCOMPARE(changeCode(QStringLiteral("8642")), QStringLiteral("修改密码成功！"));
+        QVERIFY(PasswordHash::matches(storedCode(), QStringLiteral("8642")));
     }
 
     void passwordRefused_data() {
@@ -274,7 +363,7 @@ private slots:
         QTest::mouseClick(panel.Button21, Qt::LeftButton);
         const BoxAnswerer::Box box = answerer.only();
         QCOMPARE(box.icon, QMessageBox::Critical);
-        QVERIFY2(box.text.startsWith(QStringLiteral("ADOQuery1: the password table holds no row")),
+        QVERIFY2(box.text.startsWith(QStringLiteral("ADOQuery3: the password table holds no row")),
                  qPrintable(box.text));
         QCOMPARE(panel.Edit2->text(), QStringLiteral("5555"));
         QCOMPARE(install.scalar(QStringLiteral("select count(*) from mima")).toInt(), 0);

@@ -109,7 +109,9 @@ private slots:
         BoxAnswerer answerer;
         openCentre(w);
         const BoxAnswerer::Box box = answerer.only();
-        QCOMPARE(box.text, QStringLiteral("File not found."));
+        const QString missing =
+            QStringLiteral("找不到人数文件 %1，请在结算中心设置人数.").arg(w.headCountPath());
+        QCOMPARE(box.text, missing);
         QCOMPARE(box.title, QStringLiteral("Quillmere"));
         QCOMPARE(box.icon, QMessageBox::Critical);
         // The panel is shown and the name emptied before the read fails.
@@ -120,7 +122,7 @@ private slots:
         // "A A" stops with the same report and leaves "结算" disabled.
         answerer.clear();
         QTest::mouseClick(w.centre().Button16, Qt::LeftButton);
-        QCOMPARE(answerer.only().text, QStringLiteral("File not found."));
+        QCOMPARE(answerer.only().text, missing);
         QVERIFY(!w.centre().Button17->isEnabled());
     }
 
@@ -260,13 +262,19 @@ private slots:
             QByteArray headCount;
             QString report;
         };
+        // A count that is not a whole number from 1 to 99 is refused when read,
+        // naming the file and quoting a bounded piece of its first line.
+        const QString refused = QStringLiteral("人数文件 %2 的第一行“%1”不是1到99之间的整数，"
+                                               "请在结算中心重新设置人数.");
         const QList<Case> cases{
-            {"zero", true, "0\r\n", QStringLiteral("Floating point division by zero.")},
-            {"zero over nothing", false, "0\r\n",
-             QStringLiteral("Invalid floating point operation.")},
-            {"not a number", true, "three\r\n",
-             QStringLiteral("'three' is not a valid floating point value.")},
-            {"empty line", true, "\r\n", QStringLiteral("'' is not a valid floating point value.")},
+            {"zero", true, "0\r\n", refused.arg(QStringLiteral("0"))},
+            {"zero over nothing", false, "0\r\n", refused.arg(QStringLiteral("0"))},
+            {"not a number", true, "three\r\n", refused.arg(QStringLiteral("three"))},
+            {"empty line", true, "\r\n", refused.arg(QString())},
+            {"negative", true, "-3\r\n", refused.arg(QStringLiteral("-3"))},
+            {"exponent", true, "1e2\r\n", refused.arg(QStringLiteral("1e2"))},
+            {"ten megabytes", true, QByteArray(10 << 20, '5'),
+             refused.arg(QString(40, QLatin1Char('5')) + QStringLiteral("…"))},
         };
         for (const QString& backend : TestInstall::backends()) {
             for (const Case& c : cases) {
@@ -281,6 +289,7 @@ private slots:
         QFETCH(QByteArray, headCount);
         QFETCH(QString, report);
         SettlementWindow w(backend);
+        report = report.arg(w.headCountPath());
         if (withExpenses)
             addMonth(w.install);
         w.open();
@@ -295,13 +304,17 @@ private slots:
         QCOMPARE(share, withExpenses ? 134.0 : 0.0);
         QTest::mouseClick(centre.Button5, Qt::LeftButton);
         w.writeHeadCount(headCount);
-        openCentre(w);
 
+        // Opening the centre reads the count and says so at once.
         BoxAnswerer answerer;
+        openCentre(w);
+        QCOMPARE(answerer.only().text, report);
+        answerer.clear();
         QTest::mouseClick(centre.Button16, Qt::LeftButton);
         const BoxAnswerer::Box box = answerer.only();
         QCOMPARE(box.text, report);
         QCOMPARE(box.icon, QMessageBox::Critical);
+        QVERIFY(box.text.size() < 400);
         QCOMPARE(w.bar().Label9->text(), line);
         QCOMPARE(centre.share().value_or(-1), share);
         // The earlier share is still there to settle against.
@@ -315,13 +328,16 @@ private slots:
         addMonth(w.install);
         w.writeHeadCount("0\r\n");
         w.open();
+        BoxAnswerer answerer;
         openCentre(w);
+        answerer.clear(); // the refused count, as the centre opens
         SettlementCentre& centre = w.centre();
         QVERIFY(!centre.Button17->isEnabled());
 
-        BoxAnswerer answerer;
         QTest::mouseClick(centre.Button16, Qt::LeftButton);
-        QCOMPARE(answerer.only().text, QStringLiteral("Floating point division by zero."));
+        QCOMPARE(answerer.only().text, QStringLiteral("人数文件 %1 的第一行“0”不是1到99之间的整数，"
+                                                      "请在结算中心重新设置人数.")
+                                           .arg(w.headCountPath()));
         // No share yet: nothing to settle against.
         QVERIFY(!centre.Button17->isEnabled());
         QVERIFY(!centre.share());
@@ -446,6 +462,107 @@ private slots:
         QTest::mouseClick(centre.Button4, Qt::LeftButton);
         QCOMPARE(answerer.boxes().size(), 1);
         QCOMPARE(money(), memberRows);
+    }
+
+    void rangesReachTheLastDay_data() { TestInstall::addBackendRows(); }
+    void rangesReachTheLastDay() {
+        QFETCH(QString, backend);
+        SettlementWindow w(backend);
+        const QString zhang = QStringLiteral("张三");
+        w.install.addExpense(zhang, QStringLiteral("2024-03-01"), QStringLiteral("1"));
+        w.install.addExpense(zhang, QStringLiteral("9999-12-30"), QStringLiteral("2"));
+        w.install.addExpense(zhang, QStringLiteral("9999-12-31"), QStringLiteral("4"));
+        w.install.addExpense(zhang, QStringLiteral("9999-12-31 23:59:59"), QStringLiteral("8"));
+        w.open();
+        LedgerView& bar = w.bar();
+        BoxAnswerer answerer;
+
+        // Both end days belong to the range, up to the last day the pickers take.
+        bar.DateTimePicker2->setDate(QDate(2024, 3, 1));
+        bar.DateTimePicker3->setDate(bar.DateTimePicker3->maximumDate());
+        QCOMPARE(bar.DateTimePicker3->date(), QDate(9999, 12, 31));
+        QTest::mouseClick(bar.BitBtn4, Qt::LeftButton);
+        QCOMPARE(sorted(gridColumn(bar.DBGrid2, QStringLiteral("money"))),
+                 (QStringList{"1", "2", "4", "8"}));
+        bar.DateTimePicker2->setDate(QDate(9999, 12, 31));
+        QTest::mouseClick(bar.BitBtn4, Qt::LeftButton);
+        QCOMPARE(sorted(gridColumn(bar.DBGrid2, QStringLiteral("money"))), (QStringList{"4", "8"}));
+
+        openCentre(w);
+        SettlementCentre& centre = w.centre();
+        centre.ComboBox4->setCurrentText(zhang);
+        centre.DateTimePicker4->setDate(QDate(9999, 12, 30));
+        centre.DateTimePicker5->setDate(centre.DateTimePicker5->maximumDate());
+        QTest::mouseClick(centre.BitBtn5, Qt::LeftButton);
+        QCOMPARE(sorted(gridColumn(bar.DBGrid2, QStringLiteral("money"))),
+                 (QStringList{"2", "4", "8"}));
+        centre.Button4Click();
+        QCOMPARE(answerer.only().text,
+                 QStringLiteral("张三  在  9999-12-30 15:10:42  至   9999-12-31 15:11:00  "
+                                "的总金额为: 14 元 "));
+    }
+
+    void reversedRangesAreRefused_data() { TestInstall::addBackendRows(); }
+    void reversedRangesAreRefused() {
+        QFETCH(QString, backend);
+        SettlementWindow w(backend);
+        addMonth(w.install);
+        w.open();
+        LedgerView& bar = w.bar();
+        const QStringList shown = gridColumn(bar.DBGrid2, QStringLiteral("money"));
+        BoxAnswerer answerer;
+        const QString backwards = QStringLiteral("开始日期2024-03-31晚于结束日期2024-03-01，"
+                                                 "请重新选择日期范围！");
+
+        bar.DateTimePicker2->setDate(QDate(2024, 3, 31));
+        bar.DateTimePicker3->setDate(QDate(2024, 3, 1));
+        QTest::mouseClick(bar.BitBtn4, Qt::LeftButton);
+        QCOMPARE(answerer.only().text, backwards);
+        QCOMPARE(answerer.only().icon, QMessageBox::NoIcon);
+        QCOMPARE(gridColumn(bar.DBGrid2, QStringLiteral("money")), shown);
+
+        openCentre(w);
+        SettlementCentre& centre = w.centre();
+        centre.ComboBox4->setCurrentText(QStringLiteral("张三"));
+        centre.DateTimePicker4->setDate(QDate(2024, 3, 31));
+        centre.DateTimePicker5->setDate(QDate(2024, 3, 1));
+        QTest::mouseClick(centre.Button16, Qt::LeftButton); // "A A" takes no range
+        bar.Label9->setText(QStringLiteral("kept"));
+        for (QPushButton* button : {centre.BitBtn5, centre.Button4, centre.Button17}) {
+            answerer.clear();
+            button->click();
+            QCOMPARE(answerer.only().text, backwards);
+        }
+        QCOMPARE(bar.Label9->text(), QStringLiteral("kept"));
+    }
+
+    void hugeAmountsAreAnErrorNotANumber_data() { TestInstall::addBackendRows(); }
+    void hugeAmountsAreAnErrorNotANumber() {
+        QFETCH(QString, backend);
+        SettlementWindow w(backend);
+        // Stored before amounts were limited, or by hand.
+        w.install.addExpense(QStringLiteral("张三"), QStringLiteral("2024-03-01"),
+                             QStringLiteral("1e308"));
+        w.install.addExpense(QStringLiteral("张三"), QStringLiteral("2024-03-02"),
+                             QStringLiteral("1e308"));
+        w.open();
+        w.bar().Label9->setText(QStringLiteral("kept"));
+        BoxAnswerer answerer;
+        QTest::mouseClick(w.bar().Button3, Qt::LeftButton);
+        QCOMPARE(answerer.only().text, QStringLiteral("Floating point overflow."));
+        QCOMPARE(answerer.only().icon, QMessageBox::Critical);
+
+        openCentre(w);
+        SettlementCentre& centre = w.centre();
+        pickMarch(centre);
+        centre.ComboBox4->setCurrentText(QStringLiteral("张三"));
+        for (QPushButton* button : {centre.Button16, centre.Button4}) {
+            answerer.clear();
+            button->click();
+            QCOMPARE(answerer.only().text, QStringLiteral("Floating point overflow."));
+        }
+        QCOMPARE(w.bar().Label9->text(), QStringLiteral("kept"));
+        QVERIFY(!centre.Button17->isEnabled());
     }
 
     void calculator_data() { TestInstall::addBackendRows(); }

@@ -2,12 +2,17 @@
 #include "settlement/Calculator.h"
 #include "settlement/HeadCountFile.h"
 #include "settlement/SettlementRules.h"
+#include "store/FileWriteError.h"
 #include "store/QuillError.h"
 #include "store/TextRules.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -79,7 +84,91 @@ private slots:
     void missingHeadCountFile() {
         QTemporaryDir dir;
         const HeadCountFile file(dir.filePath(QStringLiteral("number.ini")));
-        QCOMPARE(errorOf([&] { file.read(); }), QStringLiteral("File not found"));
+        const QString missing =
+            QStringLiteral("找不到人数文件 %1，请在结算中心设置人数").arg(file.path());
+        QCOMPARE(errorOf([&] { file.read(); }), missing);
+        QCOMPARE(errorOf([&] { file.count(); }), missing);
+    }
+
+    void headCountChecked_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("count");      // 0: refused
+        QTest::addColumn<QString>("quoted"); // what the refusal quotes of the first line
+        QTest::newRow("crlf") << QByteArray("4\r\n") << 4 << QString();
+        QTest::newRow("no line end") << QByteArray("99") << 99 << QString();
+        QTest::newRow("blanks around") << QByteArray(" 3 \r\n") << 3 << QString();
+        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF"
+                                                       "5\r\n")
+                                         << 5 << QString();
+        QTest::newRow("more lines") << QByteArray("2\r\nx\r\n") << 2 << QString();
+        QTest::newRow("negative") << QByteArray("-3\r\n") << 0 << QStringLiteral("-3");
+        QTest::newRow("exponent") << QByteArray("1e2\r\n") << 0 << QStringLiteral("1e2");
+        QTest::newRow("zero") << QByteArray("0\r\n") << 0 << QStringLiteral("0");
+        QTest::newRow("hundred") << QByteArray("100\r\n") << 0 << QStringLiteral("100");
+        QTest::newRow("fraction") << QByteArray("2.5\r\n") << 0 << QStringLiteral("2.5");
+        QTest::newRow("empty line") << QByteArray("\r\n3\r\n") << 0 << QString();
+        QTest::newRow("empty file") << QByteArray() << 0 << QString();
+        QTest::newRow("control character")
+            << QByteArray("3\x01\r\n") << 0 << QStringLiteral("3\uFFFD");
+        QTest::newRow("long line")
+            << QByteArray(60, '7') << 0 << QString(40, QLatin1Char('7')) + QStringLiteral("…");
+        QTest::newRow("ten megabytes") << QByteArray(10 << 20, '8') + "\r\n"
+                                       << 0 << QString(40, QLatin1Char('8')) + QStringLiteral("…");
+    }
+    void headCountChecked() {
+        QFETCH(QByteArray, content);
+        QFETCH(int, count);
+        QFETCH(QString, quoted);
+        QTemporaryDir dir;
+        const HeadCountFile file(dir.filePath(QStringLiteral("number.ini")));
+        writeBytes(file.path(), content);
+        if (count > 0) {
+            QCOMPARE(file.count(), count);
+            return;
+        }
+        const QString message = errorOf([&] { file.count(); });
+        QCOMPARE(message, QStringLiteral("人数文件 %1 的第一行“%2”不是1到99之间的整数，"
+                                         "请在结算中心重新设置人数")
+                              .arg(file.path(), quoted));
+        QVERIFY(message.size() < 200 + file.path().size());
+    }
+
+    void unreadableHeadCountFile() {
+        QTemporaryDir dir;
+        // A folder where the file should be: there, but nothing to read.
+        const HeadCountFile file(dir.filePath(QStringLiteral("number.ini")));
+        QVERIFY(QDir().mkdir(file.path()));
+        const QString message = errorOf([&] { file.count(); });
+        QVERIFY2(message.startsWith(QStringLiteral("无法读取人数文件 %1（").arg(file.path())),
+                 qPrintable(message));
+    }
+
+    void headCountNotSaved() {
+        QCOMPARE(SettlementRules::headCountNotSaved(QStringLiteral("/home/a/number.ini"),
+                                                    QStringLiteral("磁盘空间不足")),
+                 QStringLiteral("人数没有保存：磁盘空间不足，无法写入 /home/a/number.ini。"
+                                "原来的人数文件没有改变。"));
+    }
+
+    void writeErrorsSayWhy_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("full disk") << ENOSPC << QStringLiteral("磁盘空间不足");
+        QTest::newRow("quota") << EDQUOT << QStringLiteral("磁盘空间不足");
+        QTest::newRow("no permission") << EACCES << QStringLiteral("没有写入权限");
+        QTest::newRow("read-only") << EROFS << QStringLiteral("磁盘是只读的");
+        QTest::newRow("no folder") << ENOENT << QStringLiteral("文件夹不存在");
+        QTest::newRow("other") << EIO
+                               << QStringLiteral("系统错误：") +
+                                      QString::fromLocal8Bit(std::strerror(EIO));
+    }
+    void writeErrorsSayWhy() {
+        QFETCH(int, code);
+        QFETCH(QString, reason);
+        const FileWriteError error(QStringLiteral("/x/number.ini"), code);
+        QCOMPARE(error.reasonInChinese(), reason);
+        QCOMPARE(error.message(), QStringLiteral("Cannot write /x/number.ini: %1")
+                                      .arg(QString::fromLocal8Bit(std::strerror(code))));
     }
 
     void acceptableHeadCounts_data() {

@@ -3,6 +3,7 @@
 #include "setup/Installer.h"
 #include "store/PasswordHash.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -52,17 +53,31 @@ private slots:
 
         Installer::Options again;
         again.code = QStringLiteral("1111");
+        again.codeGiven = true;
         again.headCount = QStringLiteral("9");
-        again.members = {QStringLiteral("李四")};
+        again.headCountGiven = true;
+        again.members = {QStringLiteral("李四"), QStringLiteral("张三")};
         const Installer::Report report = Installer::run(again);
 
-        QVERIFY(report.created.isEmpty());
+        // Only the member the table lacked is added; every other option that
+        // an existing install did not take is named.
+        QCOMPARE(report.created, QStringList{QStringLiteral("member 李四")});
+        QVERIFY(report.changed.isEmpty());
+        QCOMPARE(report.notApplied,
+                 (QStringList{QStringLiteral("--people 9: %1/number.ini keeps its head count 5; "
+                                             "change it with \"设置人数\" in the settlement "
+                                             "centre")
+                                  .arg(install.path()),
+                              QStringLiteral("--code: the ledger keeps the authorisation code it "
+                                             "has; quillmere-setup --reset-code <digits> "
+                                             "replaces it"),
+                              QStringLiteral("--member 张三: already in the member table")}));
         QVERIFY(report.startingCode.isEmpty()); // the kept code is not told as new
         QVERIFY(report.found.join(QLatin1Char('\n')).contains(QStringLiteral("db in the")));
         QVERIFY(report.found.contains(install.path() + QStringLiteral("/number.ini")));
         QCOMPARE(install.ledgerCount(), 1);
         QCOMPARE(install.archiveCount(), 1);
-        QCOMPARE(install.scalar(QStringLiteral("select count(*) from xmb")).toInt(), 1);
+        QCOMPARE(install.scalar(QStringLiteral("select count(*) from xmb")).toInt(), 2);
         QCOMPARE(install.scalar(QStringLiteral("select mima from mima")).toString(), stored);
         QVERIFY(PasswordHash::matches(stored, QStringLiteral("2468")));
         QCOMPARE(readFile(install.path() + QStringLiteral("/number.ini")), QByteArray("5\r\n"));
@@ -89,6 +104,125 @@ private slots:
         QVERIFY(again.out.contains(QStringLiteral("found:")));
     }
 
+    void notAppliedOptionsAreShownByRunSh_data() { TestInstall::addBackendRows(); }
+    void notAppliedOptionsAreShownByRunSh() {
+        QFETCH(QString, backend);
+        TestInstall install(backend, {QStringLiteral("张三")});
+        const Run run =
+            runSetup({QStringLiteral("--code"), QStringLiteral("9999"), QStringLiteral("--people"),
+                      QStringLiteral("5"), QStringLiteral("--member"), QStringLiteral("张三"),
+                      QStringLiteral("--member"), QStringLiteral("李四")});
+        QCOMPARE(run.exitCode, 0);
+        // run.sh hides the "  found:" lines and shows every other one.
+        QStringList shown = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        shown.removeIf(
+            [](const QString& line) { return line.startsWith(QStringLiteral("  found:")); });
+        QCOMPARE(shown, (QStringList{
+                            QStringLiteral("Install folder: %1").arg(install.path()),
+                            QStringLiteral("  created: member 李四"),
+                            QStringLiteral("  not applied: --people 5: %1/number.ini keeps its "
+                                           "head count 3; change it with \"设置人数\" in the "
+                                           "settlement centre")
+                                .arg(install.path()),
+                            QStringLiteral("  not applied: --code: the ledger keeps the "
+                                           "authorisation code it has; quillmere-setup "
+                                           "--reset-code <digits> replaces it"),
+                            QStringLiteral("  not applied: --member 张三: already in the member "
+                                           "table"),
+                        }));
+        const QString stored = install.scalar(QStringLiteral("select mima from mima")).toString();
+        QVERIFY(PasswordHash::matches(stored, QStringLiteral("1234")));
+    }
+
+    void resetCodeReplacesTheStoredCode_data() { TestInstall::addBackendRows(); }
+    void resetCodeReplacesTheStoredCode() {
+        QFETCH(QString, backend);
+        TestInstall install(backend);
+        install.addExpense(QStringLiteral("张三"), QStringLiteral("2026-01-01"),
+                           QStringLiteral("5"));
+        const Run run = runSetup({QStringLiteral("--reset-code"), QStringLiteral("97531")});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains(
+                     QStringLiteral("  changed: authorisation code (replaced by --reset-code)")),
+                 qPrintable(run.out));
+        QCOMPARE(install.scalar(QStringLiteral("select count(*) from mima")).toInt(), 1);
+        const QString stored = install.scalar(QStringLiteral("select mima from mima")).toString();
+        QVERIFY(PasswordHash::matches(stored, QStringLiteral("97531")));
+        QVERIFY(!PasswordHash::matches(stored, QStringLiteral("1234")));
+        QCOMPARE(install.ledgerCount(), 1);
+
+        // A ledger without a password row gets one with that code.
+        install.exec(QStringLiteral("delete from mima"));
+        QCOMPARE(runSetup({QStringLiteral("--reset-code"), QStringLiteral("2468")}).exitCode, 0);
+        QVERIFY(PasswordHash::matches(
+            install.scalar(QStringLiteral("select mima from mima")).toString(),
+            QStringLiteral("2468")));
+        QCOMPARE(install.scalar(QStringLiteral("select count(*) from mima")).toInt(), 1);
+    }
+
+    void rerunCompletesAPartLedger_data() { TestInstall::addBackendRows(); }
+    void rerunCompletesAPartLedger() {
+        QFETCH(QString, backend);
+        TestInstall install(backend, {QStringLiteral("张三"), QStringLiteral("李四")});
+        const qlonglong id = install.addExpense(QStringLiteral("张三"),
+                                                QStringLiteral("2026-01-01"), QStringLiteral("5"));
+        // What a setup stopped half way left: no archive, no password row, one member.
+        install.exec(QStringLiteral("drop table shenhe"));
+        install.exec(QStringLiteral("delete from mima"));
+        install.exec(QStringLiteral("delete from xmb where xingming = ?"),
+                     {QStringLiteral("李四")});
+        install.reconnect();
+
+        const Run run =
+            runSetup({QStringLiteral("--code"), QStringLiteral("8642"), QStringLiteral("--member"),
+                      QStringLiteral("张三"), QStringLiteral("--member"), QStringLiteral("李四")});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains(QStringLiteral("  created: shenhe in the ")),
+                 qPrintable(run.out));
+        QVERIFY(run.out.contains(QStringLiteral("  created: password row in the ")));
+        QVERIFY(run.out.contains(QStringLiteral("  created: member 李四")));
+        QVERIFY(!run.out.contains(QStringLiteral("not applied: --code")));
+        QCOMPARE(install.archiveCount(), 0);
+        QCOMPARE(install.scalar(QStringLiteral("select idon from db")).toLongLong(), id);
+        QVERIFY(PasswordHash::matches(
+            install.scalar(QStringLiteral("select mima from mima")).toString(),
+            QStringLiteral("8642")));
+        QCOMPARE(install.scalar(QStringLiteral("select count(*) from xmb")).toInt(), 2);
+    }
+
+    void newInstallIsTheOwnersAlone() {
+        QTemporaryDir tmp;
+        const QString home = tmp.path() + QStringLiteral("/ferncask");
+        TestInstall odbcSetting;
+        qputenv("FERNCASK_HOME", home.toUtf8());
+        QCOMPARE(runSetup({}).exitCode, 0);
+        const auto mode = [](const QString& path) {
+            return QFile::permissions(path) & QFile::Permissions(0x7777);
+        };
+        const auto folder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                            QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+        const auto file = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+        QCOMPARE(mode(home), folder);
+        QCOMPARE(mode(home + QStringLiteral("/music")), folder);
+        QCOMPARE(mode(home + QStringLiteral("/dateinfo.db")), file);
+        QCOMPARE(mode(home + QStringLiteral("/number.ini")), file);
+        QCOMPARE(mode(home + QStringLiteral("/music/music.mid")), file);
+        // Nothing but the install's own files.
+        QCOMPARE(QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 (QStringList{"dateinfo.db", "music", "number.ini"}));
+    }
+
+    void memberNamesCountCharacters() {
+        QTemporaryDir tmp;
+        TestInstall odbcSetting;
+        qputenv("FERNCASK_HOME", (tmp.path() + QStringLiteral("/ferncask")).toUtf8());
+        const QString name = QString(49, QLatin1Char('a')) + QString::fromUtf8("\xF0\x9F\x98\x80");
+        const Run run = runSetup({QStringLiteral("--member"), name});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains(QStringLiteral("  created: member ") + name),
+                 qPrintable(run.out));
+    }
+
     void refusesBadOptions_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
@@ -99,6 +233,13 @@ private slots:
         QTest::newRow("fraction of people") << QStringList{"--people", "2.5"} << "1 to 99";
         QTest::newRow("long member name")
             << QStringList{"--member", QString(51, QLatin1Char('x'))} << "50";
+        QTest::newRow("50 letters and an emoji")
+            << QStringList{"--member",
+                           QString(50, QLatin1Char('x')) + QString::fromUtf8("\xF0\x9F\x98\x80")}
+            << "50";
+        QTest::newRow("blank member name") << QStringList{"--member", "  "} << "50";
+        QTest::newRow("code and reset code")
+            << QStringList{"--code", "1", "--reset-code", "2"} << "not both";
     }
     void refusesBadOptions() {
         QFETCH(QStringList, arguments);

@@ -83,6 +83,21 @@ private slots:
         query.close();
         QCOMPARE(errorOf([&] { moneySum(query); }),
                  QStringLiteral("ADOQuery1: Cannot perform this operation on a closed dataset"));
+
+        // Two amounts near the largest double (stored before amounts were
+        // limited) would add up to infinity, shown as "INF" or "NAN".
+        install.exec(QStringLiteral("delete from db"));
+        for (const char* money : {"1e308", "1e308"})
+            install.addExpense(QStringLiteral("王五"), QStringLiteral("2026-03-02"),
+                               QString::fromLatin1(money));
+        query.open();
+        QCOMPARE(errorOf([&] { moneySum(query); }), QStringLiteral("Floating point overflow"));
+        install.addExpense(QStringLiteral("王五"), QStringLiteral("2026-03-03"),
+                           QStringLiteral("-1.7e308"));
+        install.addExpense(QStringLiteral("王五"), QStringLiteral("2026-03-04"),
+                           QStringLiteral("-1.7e308"));
+        query.open();
+        QCOMPARE(errorOf([&] { moneySum(query); }), QStringLiteral("Floating point overflow"));
     }
 
     void walksLargeResultsLazily_data() { TestInstall::addBackendRows(); }
@@ -128,8 +143,10 @@ private slots:
     void tableCursorDeletesOneRow_data() { TestInstall::addBackendRows(); }
     void tableCursorDeletesOneRow() {
         QFETCH(QString, backend);
-        TestInstall install(backend,
-                            {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("乙")});
+        TestInstall install(backend, {QStringLiteral("甲"), QStringLiteral("乙")});
+        // Setup adds a name once; a second one with the same name comes by hand.
+        install.exec(QStringLiteral("insert into xmb (xingming) values (?)"),
+                     {QStringLiteral("乙")});
         Dataset members(QStringLiteral("ADOTable1"), DataSource::resolve());
         members.setTable(QStringLiteral("xmb"), {QStringLiteral("xingming")});
         members.open();

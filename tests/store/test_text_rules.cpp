@@ -112,6 +112,30 @@ private slots:
         QVERIFY(!TextRules::parseDateTimeText(QString()).has_value());
     }
 
+    void countsCharactersNotUnits_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("characters");
+        QTest::addColumn<QString>("firstTwo");
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // U+1F600, two units
+        QTest::newRow("empty") << QString() << 0 << QString();
+        QTest::newRow("latin") << QStringLiteral("abc") << 3 << QStringLiteral("ab");
+        QTest::newRow("chinese") << QStringLiteral("张三丰") << 3 << QStringLiteral("张三");
+        QTest::newRow("emoji second") << (QStringLiteral("a") + emoji + QStringLiteral("b")) << 3
+                                      << (QStringLiteral("a") + emoji);
+        QTest::newRow("two emoji") << (emoji + emoji + emoji) << 3 << (emoji + emoji);
+        // A lone half of a pair is a character of its own and is kept as it is.
+        QTest::newRow("lone high half")
+            << (QStringLiteral("a") + QChar(0xD83D)) << 2 << (QStringLiteral("a") + QChar(0xD83D));
+    }
+    void countsCharactersNotUnits() {
+        QFETCH(QString, text);
+        QFETCH(int, characters);
+        QFETCH(QString, firstTwo);
+        QCOMPARE(TextRules::characterCount(text), characters);
+        QCOMPARE(TextRules::leftCharacters(text, 2), firstTwo);
+        QCOMPARE(TextRules::leftCharacters(text, 100), text);
+    }
+
     void compensatedSumIsExactToTheCent() {
         CompensatedSum sum;
         for (int i = 0; i < 1000000; ++i)

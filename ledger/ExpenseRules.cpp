@@ -1,0 +1,51 @@
+#include "ledger/ExpenseRules.h"
+
+#include "store/TextRules.h"
+
+#include <cmath>
+
+namespace ExpenseRules {
+
+int significantDigits(const QString& number) {
+    QString digits;
+    qsizetype point = -1;
+    for (const QChar c : number) {
+        if (c == QLatin1Char('e') || c == QLatin1Char('E'))
+            break;
+        if (c == QLatin1Char('.'))
+            point = digits.size();
+        else if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    }
+    qsizetype first = 0;
+    while (first < digits.size() && digits[first] == QLatin1Char('0'))
+        ++first;
+    qsizetype last = digits.size();
+    // Zeros at the end of the fraction say nothing about the value.
+    const qsizetype fractionStart = point < 0 ? digits.size() : point;
+    while (last > first && last > fractionStart && digits[last - 1] == QLatin1Char('0'))
+        --last;
+    return int(std::max<qsizetype>(0, last - first));
+}
+
+bool amountAccepted(const QString& amount) {
+    if (!TextRules::isNumber(amount))
+        return false;
+    const double value = TextRules::parseNumber(amount);
+    return std::isfinite(value) && value >= 0 && value <= largestAmount &&
+           significantDigits(amount) <= amountDigits;
+}
+
+QString amountRefused(const QString& amount) {
+    return QStringLiteral("金额“%1”无效！请输入0到999999999999.99之间的金额，最多15位有效数字！")
+        .arg(amount);
+}
+
+std::optional<QString> rangeProblem(const QDate& from, const QDate& to) {
+    if (from <= to)
+        return std::nullopt;
+    return QStringLiteral("开始日期%1晚于结束日期%2，请重新选择日期范围！")
+        .arg(TextRules::dateText(from), TextRules::dateText(to));
+}
+
+} // namespace ExpenseRules

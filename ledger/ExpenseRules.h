@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+// What the record editor accepts, and the day ranges the filters take.
+namespace ExpenseRules {
+
+// The largest amount an expense may carry, and the most significant digits:
+// 15 digits survive the trip through a double, so every sum and share stays
+// exact to the digit shown.
+inline constexpr double largestAmount = 999999999999.99;
+inline constexpr int amountDigits = 15;
+
+// The significant digits of a number text: from the first non-zero digit
+// to the last, trailing zeros after the decimal point left out.
+int significantDigits(const QString& number);
+// Whether the amount may be stored: a number by the number text rule, from
+// 0 to largestAmount, with at most amountDigits significant digits.
+bool amountAccepted(const QString& amount);
+// The box that refuses an amount.
+QString amountRefused(const QString& amount);
+
+// The box for a day range whose first day lies after its last, or nothing.
+std::optional<QString> rangeProblem(const QDate& from, const QDate& to);
+
+} // namespace ExpenseRules

@@ -1,0 +1,34 @@
+#include "store/FileWriteError.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+QString systemText(int code) {
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+} // namespace
+
+FileWriteError::FileWriteError(const QString& path, int systemError)
+    : QuillError(QStringLiteral("Cannot write %1: %2").arg(path, systemText(systemError))),
+      file(path), code(systemError) {}
+
+QString FileWriteError::reasonInChinese() const {
+    switch (code) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("磁盘空间不足");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("没有写入权限");
+    case EROFS:
+        return QStringLiteral("磁盘是只读的");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("文件夹不存在");
+    default:
+        return QStringLiteral("系统错误：%1").arg(systemText(code));
+    }
+}

@@ -1,0 +1,66 @@
+#include "ledger/ExpenseRules.h"
+
+#include <QTest>
+
+class TestExpenseRules : public QObject {
+    Q_OBJECT
+
+private slots:
+    void amounts_data() {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<int>("digits");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("whole") << "12" << 2 << true;
+        QTest::newRow("cents") << "12.50" << 3 << true;
+        QTest::newRow("zero") << "0" << 0 << true;
+        QTest::newRow("leading zeros") << "0007.5" << 2 << true;
+        QTest::newRow("small fraction") << "0.000001" << 1 << true;
+        QTest::newRow("largest") << "999999999999.99" << 14 << true;
+        QTest::newRow("largest with a zero") << "999999999999.990" << 14 << true;
+        QTest::newRow("15 digits") << "1234567.12345678" << 15 << true;
+        QTest::newRow("blanks around") << " 5 " << 1 << true;
+        QTest::newRow("above the largest") << "999999999999.991" << 15 << false;
+        QTest::newRow("a trillion") << "1000000000000" << 13 << false;
+        QTest::newRow("16 digits") << "1234567.123456789" << 16 << false;
+        QTest::newRow("16 digits below one") << "0.1234567890123456" << 16 << false;
+        QTest::newRow("huge exponent") << "1e308" << 1 << false;
+        QTest::newRow("exponent within range") << "1.5e3" << 2 << true;
+        QTest::newRow("negative") << "-5" << 1 << false;
+        QTest::newRow("not a number") << "1.2.3" << 3 << false;
+        QTest::newRow("empty") << "" << 0 << false;
+    }
+    void amounts() {
+        QFETCH(QString, amount);
+        QFETCH(int, digits);
+        QFETCH(bool, accepted);
+        QCOMPARE(ExpenseRules::significantDigits(amount), digits);
+        QCOMPARE(ExpenseRules::amountAccepted(amount), accepted);
+    }
+
+    void refusedAmountSaysTheLimits() {
+        QCOMPARE(ExpenseRules::amountRefused(QStringLiteral("1e308")),
+                 QStringLiteral("金额“1e308”无效！请输入0到999999999999.99之间的金额，最多15位有效"
+                                "数字！"));
+    }
+
+    void dayRanges_data() {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("in order") << QDate(2024, 3, 1) << QDate(2024, 3, 31) << QString();
+        QTest::newRow("one day") << QDate(2024, 3, 1) << QDate(2024, 3, 1) << QString();
+        QTest::newRow("to the last day") << QDate(1900, 1, 1) << QDate(9999, 12, 31) << QString();
+        QTest::newRow("backwards") << QDate(2024, 3, 2) << QDate(2024, 3, 1)
+                                   << QStringLiteral("开始日期2024-03-02晚于结束日期2024-03-01，"
+                                                     "请重新选择日期范围！");
+    }
+    void dayRanges() {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, problem);
+        QCOMPARE(ExpenseRules::rangeProblem(from, to).value_or(QString()), problem);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExpenseRules)
+#include "test_expense_rules.moc"
