@@ -52,7 +52,11 @@ private slots:
         const qlonglong id =
             install.scalar(QStringLiteral("select idon from db where name = ?"), {hostile[0]})
                 .toLongLong();
-        query.setStatement(Statements::changeExpense(id, hostile[0], QStringLiteral("2026-02-04"),
+        const Statements::LoadedExpense loaded{
+            id,         hostile[0], QStringLiteral("2026-02-03 10:11:12"), QStringLiteral("12.5"),
+            hostile[0], hostile[0]};
+        query.setStatement(Statements::changeExpense(loaded, hostile[0],
+                                                     QStringLiteral("2026-02-04"),
                                                      QStringLiteral("1"), hostile[1], hostile[2]));
         QCOMPARE(query.execute(), 1);
         query.setStatement(Statements::deleteExpense(hostile[0], id));
