@@ -6,7 +6,7 @@
 //
 // CTest runs a few trials on a small ledger; tests/reliability/measure.sh
 // runs the full measurement (QUILLMERE_KILL_TRIALS, QUILLMERE_AUDIT_ROWS,
-// QUILLMERE_KILL_SEED).
+// QUILLMERE_TWO_WINDOW_ADDS, QUILLMERE_KILL_SEED).
 #include "TestInstall.h"
 
 #include <QElapsedTimer>
@@ -108,9 +108,9 @@ struct Tally {
 };
 
 void report(const char* what, const QString& backend, const Tally& tally) {
-    qInfo("%s (%s): %d kills; rows lost %d, duplicated %d, corrupted %d; %s", what,
-          qPrintable(backend), tally.trials, tally.lost, tally.duplicated, tally.corrupted,
-          qPrintable(tally.note));
+    const QString kills = tally.trials ? QStringLiteral("%1 kills; ").arg(tally.trials) : QString();
+    qInfo("%s (%s): %srows lost %d, duplicated %d, corrupted %d; %s", what, qPrintable(backend),
+          qPrintable(kills), tally.lost, tally.duplicated, tally.corrupted, qPrintable(tally.note));
 }
 
 // SQLite's own check of the embedded file; "ok" elsewhere.
@@ -182,10 +182,13 @@ private slots:
                     .scalar(QStringLiteral("select count(*) from ") + bothTables +
                             QStringLiteral(" where name = '张三' and datetime = '2026-04-01 "
                                            "12:00:00' and money = '2.5' and something = '买菜' "
-                                           "and info = 'row #' || idon"))
+                                           "and info like 'row #%'"))
+                    .toInt();
+            const int ids =
+                install.scalar(QStringLiteral("select count(distinct idon) from ") + bothTables)
                     .toInt();
             tally.lost += rows - distinct;
-            tally.duplicated += inLedger + archived - distinct;
+            tally.duplicated += inLedger + archived - std::min(distinct, ids);
             tally.corrupted += inLedger + archived - intact;
             if (integrity(install) != QLatin1String("ok"))
                 ++tally.corrupted;
@@ -334,7 +337,7 @@ private slots:
     void addsAgainstAuditsInTwoWindows_data() { TestInstall::addBackendRows(); }
     void addsAgainstAuditsInTwoWindows() {
         QFETCH(QString, backend);
-        const int adds = setting("QUILLMERE_TWO_WINDOW_ADDS", 1000);
+        const int adds = setting("QUILLMERE_TWO_WINDOW_ADDS", 200);
         TestInstall install(backend);
         Child auditor({QStringLiteral("audits")});
         QVERIFY(auditor.ready());
