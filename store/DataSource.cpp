@@ -85,7 +85,8 @@ QSqlDatabase DataSource::connect(const QString& connectionName) const {
         // Switching needs the file to itself: while another program holds it,
         // the switch is left to a later connection rather than waited for.
         QSqlQuery(QStringLiteral("pragma journal_mode=wal"), db);
-        LockWait::install(SqliteCursor::handleOf(db));
+        if (sqlite3* handle = SqliteCursor::handleOf(db))
+            LockWait::install(handle);
     }
     return db;
 }
