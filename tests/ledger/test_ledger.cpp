@@ -581,22 +581,8 @@ private slots:
         QFETCH(QString, how);
         Window w(QStringLiteral("sqlite"));
         const int rows = 6000;
-        w.install.exec(
-            QStringLiteral("insert into db (name, datetime, money, something, info) "
-                           "with recursive n(i) as (select 1 union all select i + 1 from n "
-                           "where i < ?) select '张三', '2026-04-01', '2', '买菜', "
-                           "'row #' || i from n"),
-            {rows});
-        w.install.reconnect(); // the last connection out moves the write-ahead log in
-        QFile file(InstallFolder::ledgerFile());
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        const qint64 pages = file.size() / 4096;
-        QVERIFY(pages > 40);
-        for (qint64 page = pages * 2 / 5; page < pages * 3 / 5; ++page) {
-            file.seek(page * 4096);
-            file.write(QByteArray(4096, '\x5a'));
-        }
-        file.close();
+        w.install.addManyExpenses(rows);
+        w.install.damageMiddlePages();
 
         w.open(); // the newest rows lie at the end of the file, past the damage
         DBGrid* grid = w.form->ledger->DBGrid2;
