@@ -17,4 +17,6 @@ qm_start_postgres
 export QUILLMERE_KILL_TRIALS="${QUILLMERE_KILL_TRIALS:-30}"
 export QUILLMERE_AUDIT_ROWS="${QUILLMERE_AUDIT_ROWS:-200000}"
 export QUILLMERE_TWO_WINDOW_ADDS="${QUILLMERE_TWO_WINDOW_ADDS:-1000}"
+# Thirty audits of 200,000 rows take longer than Qt Test's five minutes a function.
+export QTEST_FUNCTION_TIMEOUT="${QTEST_FUNCTION_TIMEOUT:-7200000}"
 QT_QPA_PLATFORM=offscreen "$QM_BUILD/tests/reliability/test_reliability" "$@"
