@@ -2,8 +2,9 @@
 // kind of action over and over through its own buttons, for the kill tests
 // to end at a random moment. It reports on standard output, one line each:
 // "ready" once the window is unlocked, then what it completed ("added 7",
-// "changed 12", "deleted 31", "audited"), and "error: <text>" for every
-// error box. The install folder and data source come from the environment.
+// "changed 12", "deleted 31", "audited"; "audits <n>" at the end of the
+// repeated audits), and "error: <text>" for every error box. The install folder and data source
+// come from the environment.
 //
 //   audit               one audit, then exit
 //   audits              audits until standard input closes
@@ -66,7 +67,9 @@ int audit(TForm1& form, BoxAnswerer& boxes, bool untilStdinCloses) {
     do {
         panel.Button14->setEnabled(true); // as a new run of the program would
         panel.Button14->click();
-        if (noErrors(boxes))
+        // Only the first run reports each audit: the repeating one would fill
+        // its output while the test waits for the other window.
+        if (noErrors(boxes) && !untilStdinCloses)
             say(QStringLiteral("audited"));
         ++audits;
         QCoreApplication::processEvents();

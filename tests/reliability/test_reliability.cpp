@@ -35,7 +35,8 @@ QRandomGenerator& randomMoments() {
 class Child {
 public:
     explicit Child(const QStringList& arguments) {
-        process.setProcessChannelMode(QProcess::SeparateChannels);
+        // Nobody reads its warnings; unread, they would fill the pipe and stop it.
+        process.setStandardErrorFile(QProcess::nullDevice());
         process.start(QStringLiteral(QUILLMERE_RELIABILITY_CHILD), arguments);
     }
     ~Child() {
@@ -343,6 +344,8 @@ private slots:
         QVERIFY(auditor.ready());
         Child adder({QStringLiteral("add"), QStringLiteral("w"), QString::number(adds)});
         QVERIFY(adder.finish());
+        // The auditing window is still at it: it empties the ledger once more.
+        QTRY_COMPARE_WITH_TIMEOUT(install.ledgerCount(), 0, 60000);
         auditor.closeInput();
         QVERIFY(auditor.finish());
         QCOMPARE(adder.errors(), QStringList());
