@@ -1,5 +1,7 @@
 #include "app/DBGrid.h"
 
+#include "app/Dialogs.h"
+#include "app/EventBoundary.h"
 #include "store/Dataset.h"
 
 #include <QHeaderView>
@@ -19,10 +21,20 @@ DBGrid::DBGrid(Dataset& dataset, QList<GridColumn> columns, QWidget* parent)
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     applyColumns();
 
+    // Everything below runs from the event loop, where a failed read of the
+    // dataset must be reported, not thrown.
     connect(gridModel, &QAbstractItemModel::modelReset, this, [this] {
-        applyColumns();
-        followDataset(gridModel->dataset().currentRow());
+        EventBoundary::run([this] {
+            applyColumns();
+            followDataset(gridModel->dataset().currentRow());
+        });
     });
+    // A read that fails while the view scrolls is reported once control is
+    // back in the event loop, not inside the view's own drawing or scrolling.
+    connect(
+        gridModel, &DatasetModel::readFailed, this,
+        [](const QString& message) { EventBoundary::run([&] { Dialogs::errorReport(message); }); },
+        Qt::QueuedConnection);
     // Walking a dataset moves its current row many times in one handler; the
     // grid's mark moves once, to where the walk ended.
     connect(&dataset, &Dataset::currentRowChanged, this, [this] {
@@ -33,7 +45,7 @@ DBGrid::DBGrid(Dataset& dataset, QList<GridColumn> columns, QWidget* parent)
             this,
             [this] {
                 followQueued = false;
-                followDataset(gridModel->dataset().currentRow());
+                EventBoundary::run([this] { followDataset(gridModel->dataset().currentRow()); });
             },
             Qt::QueuedConnection);
     });
@@ -42,7 +54,7 @@ DBGrid::DBGrid(Dataset& dataset, QList<GridColumn> columns, QWidget* parent)
                 Dataset& ds = gridModel->dataset();
                 if (following || !current.isValid() || !ds.isOpen())
                     return;
-                ds.setCurrentRow(current.row());
+                EventBoundary::run([&] { ds.setCurrentRow(current.row()); });
             });
 }
 

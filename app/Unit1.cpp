@@ -16,14 +16,17 @@
 #include "settlement/SettlementCentre.h"
 #include "store/Dataset.h"
 #include "store/InstallFolder.h"
+#include "store/LedgerCheck.h"
 #include "store/PasswordHash.h"
 #include "store/Statements.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 namespace {
@@ -37,7 +40,7 @@ bool isInside(const QWidget* widget, const QWidget* container) {
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), lockout(InstallFolder::lockoutFile()) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(Branding::windowCaption);
 
@@ -87,10 +90,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     move(179, 93);
     resize(1018, 517);
     layoutClient();
+    setOutsideGateEnabled(false);
 
+    // The ledger's rows are read only once the code has been accepted.
     try {
-        ADOQuery1->setStatement(Statements::ledgerNewestFirst());
-        ADOQuery1->open();
+        LedgerCheck::requireWindowParts(source, *ADOQuery3);
         tunePlayer->openTune();
     } catch (const StartupError&) {
         throw;
@@ -98,10 +102,49 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
         throw StartupError(error.message());
     }
 
+    lockWaitNote = new QLabel(QStringLiteral("Quillmere 正在等待其他程序释放账本，请稍候……"), this);
+    lockWaitNote->setObjectName(QStringLiteral("LockWaitNote"));
+    lockWaitNote->setAlignment(Qt::AlignCenter);
+    lockWaitNote->setStyleSheet(QStringLiteral(
+        "background-color: #FFFFE1; color: #000000; border: 1px solid #808080; padding: 4px;"));
+    lockWaitNote->setGeometry(259, 8, 500, 30);
+    lockWaitNote->hide();
+    for (Dataset* dataset : {ADOQuery1, ADOQuery2, ADOQuery3, ADOTable1}) {
+        connect(dataset, &Dataset::waitingForLock, this,
+                [this](qint64 waited) { EventBoundary::run([&] { showLockWait(waited); }); });
+    }
+
     EventBoundary::run([this] { FormCreate(); });
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    if (lockWaitShown)
+        QApplication::restoreOverrideCursor();
+}
+
+void TForm1::showLockWait(qint64 waitedMs) {
+    if (!lockWaitShown) {
+        lockWaitShown = true;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        // The wait is over once control is back in the event loop.
+        QMetaObject::invokeMethod(
+            this, [this] { EventBoundary::run([this] { endLockWait(); }); }, Qt::QueuedConnection);
+    }
+    if (waitedMs >= 500 && lockWaitNote->isHidden()) {
+        lockWaitNote->show();
+        lockWaitNote->raise();
+        // The event loop is not running while the statement waits: paint now.
+        lockWaitNote->repaint();
+    }
+}
+
+void TForm1::endLockWait() {
+    if (!lockWaitShown)
+        return;
+    lockWaitShown = false;
+    lockWaitNote->hide();
+    QApplication::restoreOverrideCursor();
+}
 
 void TForm1::buildGate() {
     Panel6 = placePanel(client, "Panel6", QRect(368, 152, 241, 113));
@@ -139,8 +182,25 @@ void TForm1::layoutClient() {
     ledger->layout(client->width(), client->height());
 }
 
-bool TForm1::isUnlocked() const {
-    return Panel6 && Panel6->isHidden();
+void TForm1::setOutsideGateEnabled(bool enabled) {
+    for (QObject* child : client->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget && widget != Panel6)
+            widget->setEnabled(enabled);
+    }
+    // Menu entries are not widgets; those disabled for their own reasons stay so.
+    if (!enabled) {
+        for (QAction* action : ledger->PopupMenu1->actions()) {
+            if (action->isEnabled()) {
+                action->setEnabled(false);
+                actionsShut << action;
+            }
+        }
+    } else {
+        for (QAction* action : std::as_const(actionsShut))
+            action->setEnabled(true);
+        actionsShut.clear();
+    }
 }
 
 void TForm1::fillNameBoxes() {
@@ -210,17 +270,33 @@ void TForm1::Button22Click() {
         Dialogs::info(QStringLiteral("请输入授权码！"));
         return;
     }
+    // During a delay no code is checked, the right one included.
+    if (const int wait = lockout.secondsToWait(); wait > 0) {
+        Dialogs::info(QStringLiteral("请等待%1秒后再试").arg(wait));
+        return;
+    }
     if (!hasCode || !PasswordHash::matches(stored, Edit6->text())) {
+        // Counted before the box, so that ending the program at the box does not undo it.
+        lockout.recordWrong();
         Dialogs::info(QStringLiteral("授权码错误！"));
         return;
     }
+    openGate();
+    // A count that cannot be cleared is reported; it does not keep the ledger shut.
+    EventBoundary::run([this] { lockout.recordRight(); });
+    ledger->DBGrid2->setFocus();
+    ledger->showInLedger(Statements::ledgerNewestFirst());
+}
+
+void TForm1::openGate() {
+    unlocked = true;
+    setOutsideGateEnabled(true);
     ledger->DBGrid2->show();
     ledger->Panel1->show();
     ledger->BitBtn8->show();
     ledger->BitBtn9->show();
     Panel6->hide();
     Edit6->clear();
-    ledger->DBGrid2->setFocus();
 }
 
 void TForm1::Button20Click() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/EventBoundary.h"
+#include "app/GateLockout.h"
 #include "store/DataSource.h"
 
 #include <QMainWindow>
@@ -50,9 +52,19 @@ public:
     QPushButton* Button22 = nullptr;
     QPushButton* Button20 = nullptr;
 
+    // Shown while a statement waits for another program to release the ledger.
+    QLabel* lockWaitNote = nullptr;
+
     const DataSource& dataSource() const { return source; }
     QWidget* clientArea() const { return client; }
-    bool isUnlocked() const;
+    bool isUnlocked() const { return unlocked; }
+    // Wraps the handlers of every control outside the gate: they run through
+    // the event boundary, and only once the gate has opened.
+    EventBoundary::GatedGuard behindGate() const {
+        return EventBoundary::GatedGuard([this] { return unlocked; });
+    }
+    // Wrong codes at the gate.
+    GateLockout& gateLockout() { return lockout; }
 
     // Fills the three name boxes with the member table's names, in table order.
     void fillNameBoxes();
@@ -71,8 +83,18 @@ protected:
 private:
     void buildGate();
     void layoutClient();
+    // While the gate is shut, every control outside it is disabled as well as hidden.
+    void setOutsideGateEnabled(bool enabled);
+    void openGate();
+    // A statement waits for a lock: a busy cursor at once, the note after half a second.
+    void showLockWait(qint64 waitedMs);
+    void endLockWait();
 
     DataSource source;
     QWidget* client = nullptr;
     bool shownBefore = false;
+    bool unlocked = false;
+    bool lockWaitShown = false;
+    GateLockout lockout;
+    QList<QAction*> actionsShut; // menu entries the gate disabled
 };

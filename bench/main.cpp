@@ -13,6 +13,8 @@
 #include "settlement/AuditPanel.h"
 #include "settlement/SettlementCentre.h"
 #include "setup/Installer.h"
+#include "store/DataSource.h"
+#include "store/Dataset.h"
 #include "store/InstallFolder.h"
 #include "store/Statements.h"
 
@@ -73,6 +75,20 @@ QJsonObject runOneSize(int rows) {
             {QString::fromUtf8(operation), QString::fromLatin1(kind), quillmere, baseline});
     };
 
+    // The change compares the row with what was loaded, as the editor does.
+    Statements::LoadedExpense firstRow{1, {}, {}, {}, {}, {}};
+    {
+        Dataset row(QStringLiteral("bench-row"), DataSource::resolve());
+        row.setStatement(Statements::ledgerRow(1));
+        row.open();
+        firstRow = {1,
+                    row.value(QStringLiteral("name")),
+                    row.value(QStringLiteral("datetime")),
+                    row.value(QStringLiteral("money")),
+                    row.value(QStringLiteral("something")),
+                    row.value(QStringLiteral("info"))};
+    }
+
     // The baseline first, on its own copy of the same file.
     RawBaseline raw(copy);
     const auto b = [&](const Statement& s, long long limit = -1) {
@@ -89,7 +105,7 @@ QJsonObject runOneSize(int rows) {
             .ms +
         b(Statements::ledgerInStoredOrder(), screenful);
     const double bChange =
-        raw.execute({Statements::changeExpense(1, member, QStringLiteral("2026-12-11"),
+        raw.execute({Statements::changeExpense(firstRow, member, QStringLiteral("2026-12-11"),
                                                QStringLiteral("12.5"), QStringLiteral("其他"),
                                                QStringLiteral("bench"))})
             .ms +

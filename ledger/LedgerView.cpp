@@ -126,7 +126,7 @@ void LedgerView::buildMenu() {
 }
 
 void LedgerView::wire() {
-    using EventBoundary::guard;
+    const auto guard = form.behindGate();
     connect(ComboBox2, &QComboBox::activated, this, guard(this, &LedgerView::BitBtn6Click));
     connect(BitBtn6, &QPushButton::clicked, this, guard(this, &LedgerView::BitBtn6Click));
     connect(BitBtn4, &QPushButton::clicked, this, guard(this, &LedgerView::BitBtn4Click));

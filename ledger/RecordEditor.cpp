@@ -53,7 +53,7 @@ RecordEditor::RecordEditor(TForm1& owner) : QObject(&owner), form(owner) {
 }
 
 void RecordEditor::wire() {
-    using EventBoundary::guard;
+    const auto guard = form.behindGate();
     LedgerView& bar = *form.ledger;
     connect(bar.BitBtn7, &QPushButton::clicked, this, guard(this, &RecordEditor::BitBtn7Click));
     connect(bar.BitBtn8, &QPushButton::clicked, this, guard(this, &RecordEditor::BitBtn8Click));
@@ -100,7 +100,10 @@ void RecordEditor::BitBtn8Click() {
     ComboBox1->setEnabled(false);
     Edit3->setEnabled(false);
     editorMode = Changing;
-    changingId = query.value(QStringLiteral("idon")).toLongLong();
+    loaded = {
+        query.value(QStringLiteral("idon")).toLongLong(), query.value(QStringLiteral("name")),
+        query.value(QStringLiteral("datetime")),          query.value(QStringLiteral("money")),
+        query.value(QStringLiteral("something")),         query.value(QStringLiteral("info"))};
     ComboBox1->setCurrentText(query.text(QStringLiteral("name")));
     Edit3->setText(query.text(QStringLiteral("money")));
     ComboBox3->setCurrentText(query.text(QStringLiteral("something")));
@@ -127,16 +130,31 @@ void RecordEditor::confirmChange() {
     if (!amountAccepted(Edit3->text()))
         return;
     Dataset& query = *form.ADOQuery1;
+    const Statement shown = query.statement();
     query.close();
     query.setStatement(Statements::changeExpense(
-        changingId, ComboBox1->currentText(), TextRules::dateTimeText(DateTimePicker1->value()),
+        loaded, ComboBox1->currentText(), TextRules::dateTimeText(DateTimePicker1->value()),
         Edit3->text(), ComboBox3->currentText(), Edit5->text()));
-    const int changed = query.execute();
+    if (query.execute() > 0) {
+        form.ledger->showInLedger(Statements::ledgerInStoredOrder());
+        Panel2->hide();
+        Dialogs::info(QStringLiteral("修改成功！"));
+        return;
+    }
+    // Another computer changed the row meanwhile, or deleted or audited it.
+    query.setStatement(Statements::ledgerRow(loaded.id));
+    query.open();
+    if (!query.isEmpty()) {
+        // Nothing is written over the other change; the editor stays as it was.
+        if (!shown.isEmpty())
+            form.ledger->showInLedger(shown);
+        Edit3->setEnabled(false);
+        Dialogs::info(QStringLiteral("这条记录已被其他人修改，请刷新后再试！"));
+        return;
+    }
     form.ledger->showInLedger(Statements::ledgerInStoredOrder());
     Panel2->hide();
-    // Another computer may have deleted or audited the row meanwhile.
-    Dialogs::info(changed > 0 ? QStringLiteral("修改成功！")
-                              : QStringLiteral("修改失败！这条记录已被删除或已审核。"));
+    Dialogs::info(QStringLiteral("修改失败！这条记录已被删除或已审核。"));
 }
 
 void RecordEditor::confirmAdd() {

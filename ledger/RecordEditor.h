@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Statements.h"
+
 #include <QObject>
 
 class DateTimePicker;
@@ -54,5 +56,5 @@ private:
 
     TForm1& form;
     Mode editorMode = Adding;
-    qlonglong changingId = 0; // the row "修改" loaded
+    Statements::LoadedExpense loaded; // the row "修改" loaded
 };

@@ -57,7 +57,7 @@ MemberPanel::MemberPanel(TForm1& owner) : QObject(&owner), form(owner) {
 }
 
 void MemberPanel::wire() {
-    using EventBoundary::guard;
+    const auto guard = form.behindGate();
     connect(form.ledger->Button7, &QPushButton::clicked, this,
             guard(this, &MemberPanel::Button7Click));
     connect(Button10, &QPushButton::clicked, this, guard(this, &MemberPanel::Button10Click));

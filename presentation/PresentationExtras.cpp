@@ -28,7 +28,7 @@ PresentationExtras::PresentationExtras(TForm1& owner) : QObject(&owner), form(ow
 }
 
 void PresentationExtras::wire() {
-    using EventBoundary::guard;
+    const auto guard = form.behindGate();
     const LedgerView& ledger = *form.ledger;
     connect(ledger.N11, &QAction::triggered, this, guard(this, &PresentationExtras::N11Click));
     connect(ledger.N21, &QAction::triggered, this, guard(this, &PresentationExtras::N21Click));

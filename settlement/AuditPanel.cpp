@@ -36,7 +36,7 @@ AuditPanel::AuditPanel(TForm1& owner) : QObject(&owner), form(owner) {
 }
 
 void AuditPanel::wire() {
-    using EventBoundary::guard;
+    const auto guard = form.behindGate();
     connect(Button14, &QPushButton::clicked, this, guard(this, &AuditPanel::Button14Click));
     connect(Button15, &QPushButton::clicked, this, guard(this, &AuditPanel::Button15Click));
     connect(Button13, &QPushButton::clicked, this, guard(this, &AuditPanel::Button13Click));

@@ -57,7 +57,7 @@ SettlementCentre::SettlementCentre(TForm1& owner) : QObject(&owner), form(owner)
 }
 
 void SettlementCentre::wire() {
-    using EventBoundary::guard;
+    const auto guard = form.behindGate();
     connect(form.ledger->Button6, &QPushButton::clicked, this,
             guard(this, &SettlementCentre::Button6Click));
     connect(form.ledger->Button3, &QPushButton::clicked, this,

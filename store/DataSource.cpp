@@ -1,7 +1,9 @@
 #include "store/DataSource.h"
 
 #include "store/InstallFolder.h"
+#include "store/LockWait.h"
 #include "store/QuillError.h"
+#include "store/SqliteCursor.h"
 
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -70,7 +72,9 @@ QSqlDatabase DataSource::connect(const QString& connectionName) const {
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         // mode=rw: a missing ledger file is an error, not a new empty ledger.
         db.setDatabaseName(QStringLiteral("file:%1?mode=rw").arg(file));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
+        // No waiting while the connection is set up (see below); LockWait
+        // does the waiting afterwards.
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=0"));
     }
     if (!db.open()) {
         QString message = db.lastError().text().trimmed();
@@ -82,7 +86,11 @@ QSqlDatabase DataSource::connect(const QString& connectionName) const {
     }
     if (sourceKind == Kind::Embedded) {
         // Readers never block the writer of another window on the same file.
+        // Switching needs the file to itself: while another program holds it,
+        // the switch is left to a later connection rather than waited for.
         QSqlQuery(QStringLiteral("pragma journal_mode=wal"), db);
+        if (sqlite3* handle = SqliteCursor::handleOf(db))
+            LockWait::install(handle);
     }
     return db;
 }

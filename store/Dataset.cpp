@@ -15,6 +15,9 @@ Dataset::Dataset(const QString& name, const DataSource& dataSource, QObject* par
     : QObject(parent), datasetName(name), source(dataSource),
       connectionName(QStringLiteral("quillmere-%1-%2").arg(name).arg(++connectionCounter)) {
     setObjectName(name);
+    lockListener = [this](std::chrono::milliseconds waited) {
+        emit waitingForLock(waited.count());
+    };
 }
 
 Dataset::~Dataset() {
@@ -46,6 +49,8 @@ QSqlDatabase& Dataset::connection() {
             QSqlDatabase::removeDatabase(connectionName);
         }
         db = source.connect(connectionName);
+        if (sqlite3* handle = SqliteCursor::handleOf(db))
+            LockWait::install(handle, &lockListener);
     }
     return db;
 }
@@ -65,6 +70,24 @@ void Dataset::setTable(const QString& table, const QStringList& columns) {
     tableName = table;
     current = Statement{
         QStringLiteral("select %1 from %2").arg(columns.join(QStringLiteral(", ")), table), {}};
+}
+
+bool Dataset::hasTable(const QString& table) {
+    close();
+    QSqlDatabase& conn = connection();
+    QSqlQuery q(conn);
+    q.setForwardOnly(true);
+    const QString catalog =
+        DataSource::isSqlite(conn)
+            ? QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ?")
+            : QStringLiteral("select count(*) from information_schema.tables "
+                             "where table_schema = current_schema() and table_name = ?");
+    if (!q.prepare(catalog))
+        fail(q);
+    q.addBindValue(table);
+    if (!q.exec() || !q.next())
+        fail(q);
+    return q.value(0).toLongLong() > 0;
 }
 
 QSqlQuery Dataset::prepared(const Statement& statement) {
@@ -113,7 +136,13 @@ void Dataset::open() {
     }
     opened = true;
     exhausted = false;
-    fetchMore();
+    try {
+        fetchMore();
+    } catch (const QuillError&) {
+        // A query whose first rows cannot be read stays closed.
+        close();
+        throw;
+    }
     atEnd = rows.empty();
     row = rows.empty() ? -1 : 0;
     emit reset();
@@ -126,6 +155,7 @@ void Dataset::close() {
     cursor.reset();
     opened = false;
     exhausted = true;
+    readFailure.clear();
     atEnd = true;
     row = -1;
     rows.clear();
@@ -208,16 +238,26 @@ void Dataset::fetchMore(int count) {
     if (!opened || exhausted)
         return;
     const int firstNew = rows.size();
-    if (cursor) {
-        for (int i = 0; i < count; ++i) {
-            if (!cursor->fetch(rows)) {
-                exhausted = true;
-                cursor.reset();
-                break;
+    try {
+        if (cursor) {
+            for (int i = 0; i < count; ++i) {
+                if (!cursor->fetch(rows)) {
+                    exhausted = true;
+                    cursor.reset();
+                    break;
+                }
             }
+        } else {
+            fetchFromQuery(count);
         }
-    } else {
-        fetchFromQuery(count);
+    } catch (const QuillError& error) {
+        exhausted = true;
+        readFailure = error.message();
+        cursor.reset();
+        query = QSqlQuery();
+        if (rows.size() > firstNew)
+            emit rowsFetched(firstNew, rows.size() - 1);
+        throw;
     }
     if (rows.size() > firstNew)
         emit rowsFetched(firstNew, rows.size() - 1);
@@ -250,11 +290,15 @@ void Dataset::fetchFromQuery(int count) {
 void Dataset::fetchAll() {
     while (canFetchMore())
         fetchMore(4096);
+    if (!readFailure.isEmpty())
+        throw QuillError(readFailure);
 }
 
 bool Dataset::ensureFetched(int rowIndex) {
     while (rowIndex >= rows.size() && canFetchMore())
         fetchMore(std::max(4096, rowIndex + 1 - rows.size()));
+    if (rowIndex >= rows.size() && !readFailure.isEmpty())
+        throw QuillError(readFailure);
     return rowIndex < rows.size();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/DataSource.h"
+#include "store/LockWait.h"
 #include "store/RowStore.h"
 #include "store/SqliteCursor.h"
 #include "store/Statement.h"
@@ -33,6 +34,9 @@ public:
     const Statement& statement() const { return current; }
     // Makes this dataset a cursor over every row of a table.
     void setTable(const QString& table, const QStringList& columns);
+    // Whether the data source has the table, asked of its catalog: no row of
+    // the table is read. The dataset is left closed.
+    bool hasTable(const QString& table);
 
     void open();
     void close();
@@ -54,6 +58,10 @@ public:
 
     int fetchedRowCount() const { return rows.size(); }
     bool canFetchMore() const { return opened && !exhausted; }
+    // Fetches up to `count` more rows. A read that fails (a damaged file, a
+    // server gone) throws; the rows fetched before stay, no further fetch is
+    // tried, and a walk past them throws the same error again instead of
+    // taking them for the whole result.
     void fetchMore(int count = 256);
     // Fetches every remaining row (the walk to the end does this too).
     void fetchAll();
@@ -78,6 +86,10 @@ signals:
     // Rows first..last were fetched and appended.
     void rowsFetched(int first, int last);
     void currentRowChanged(int row);
+    // A statement waits for another program to release the embedded ledger;
+    // emitted before each pause of the wait, on the waiting thread. A
+    // listener must return at once and never run an event loop.
+    void waitingForLock(qint64 waitedMs);
 
 private:
     QSqlDatabase& connection();
@@ -103,8 +115,10 @@ private:
     bool opened = false;
     bool inTransaction = false;
     bool exhausted = true;
+    QString readFailure; // why the last fetch failed; empty when none did
     bool atEnd = true;
     int row = -1;
     QStringList fields;
     RowStore rows;
+    LockWait::Listener lockListener;
 };

@@ -1,6 +1,7 @@
 #include "store/DatasetModel.h"
 
 #include "store/Dataset.h"
+#include "store/QuillError.h"
 
 DatasetModel::DatasetModel(Dataset& dataset, QList<GridColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), source(dataset), gridColumns(std::move(columns)) {
@@ -106,6 +107,11 @@ bool DatasetModel::canFetchMore(const QModelIndex& parent) const {
 void DatasetModel::fetchMore(const QModelIndex& parent) {
     if (parent.isValid())
         return;
-    source.fetchMore();
+    // The view asks from its own event handling: nothing may be thrown back into it.
+    try {
+        source.fetchMore();
+    } catch (const QuillError& error) {
+        emit readFailed(error.message());
+    }
     showFetchedRows();
 }

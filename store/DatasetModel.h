@@ -39,6 +39,11 @@ public:
     // Announces the rows the dataset fetched since the grid last heard.
     void showFetchedRows();
 
+signals:
+    // A fetch the view asked for failed: the rows read before stay, and no
+    // further fetch is tried. The view, not the model, tells the user.
+    void readFailed(const QString& message);
+
 private:
     void rebind();
 

@@ -27,5 +27,8 @@ QString musicFolder() {
 QString tuneFile() {
     return musicFolder() + QStringLiteral("/music.mid");
 }
+QString lockoutFile() {
+    return path() + QStringLiteral("/lockout.ini");
+}
 
 } // namespace InstallFolder

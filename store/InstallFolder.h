@@ -12,5 +12,6 @@ QString ledgerFile();    // dateinfo.db
 QString headCountFile(); // number.ini
 QString musicFolder();   // music/
 QString tuneFile();      // music/music.mid
+QString lockoutFile();   // lockout.ini: wrong codes at the gate
 
 } // namespace InstallFolder

@@ -63,11 +63,23 @@ Statement addExpense(const QString& name, const QString& dateTime, const QString
             {text(name), text(dateTime), text(money), text(item), text(remark)}};
 }
 
-Statement changeExpense(qlonglong id, const QString& name, const QString& dateTime,
+Statement changeExpense(const LoadedExpense& loaded, const QString& name, const QString& dateTime,
                         const QString& money, const QString& item, const QString& remark) {
+    // A NULL is bound as a null text, so that every driver binds it as text.
+    auto asLoaded = [](const QVariant& value) {
+        return value.isNull() ? QVariant(QMetaType::fromType<QString>()) : value;
+    };
     return {QStringLiteral("update db set name = ?, datetime = ?, money = ?, something = ?, "
-                           "info = ? where idon = ?"),
-            {text(name), text(dateTime), text(money), text(item), text(remark), id}};
+                           "info = ? where idon = ? and name is not distinct from ? "
+                           "and datetime is not distinct from ? and money is not distinct from ? "
+                           "and something is not distinct from ? and info is not distinct from ?"),
+            {text(name), text(dateTime), text(money), text(item), text(remark), loaded.id,
+             asLoaded(loaded.name), asLoaded(loaded.dateTime), asLoaded(loaded.money),
+             asLoaded(loaded.item), asLoaded(loaded.remark)}};
+}
+
+Statement ledgerRow(qlonglong id) {
+    return ledgerWhere(QStringLiteral("idon = ?"), {id});
 }
 
 Statement deleteExpense(const QString& name, qlonglong id) {

@@ -18,8 +18,17 @@ Statement ledgerBetweenDays(const QDate& from, const QDate& to);
 Statement ledgerOfMemberBetweenDays(const QString& name, const QDate& from, const QDate& to);
 Statement addExpense(const QString& name, const QString& dateTime, const QString& money,
                      const QString& item, const QString& remark);
-Statement changeExpense(qlonglong id, const QString& name, const QString& dateTime,
+// A ledger row as an editor loaded it; a NULL stays null.
+struct LoadedExpense {
+    qlonglong id = 0;
+    QVariant name, dateTime, money, item, remark;
+};
+// Changes the row only while it still holds what was loaded, compared in the
+// statement itself (NULL matching NULL): it changes no row when another
+// client changed, deleted or audited the row meanwhile.
+Statement changeExpense(const LoadedExpense& loaded, const QString& name, const QString& dateTime,
                         const QString& money, const QString& item, const QString& remark);
+Statement ledgerRow(qlonglong id);
 Statement deleteExpense(const QString& name, qlonglong id);
 
 // The audit: copy the ledger into the archive, then empty it (one transaction).

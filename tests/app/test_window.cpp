@@ -10,18 +10,46 @@
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
 #include "members/MemberPanel.h"
+#include "settlement/AuditPanel.h"
 #include "settlement/SettlementCentre.h"
+#include "store/DataSource.h"
+#include "store/Dataset.h"
+#include "store/InstallFolder.h"
 #include "store/PasswordHash.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
 namespace {
+
+// Presses a button every way a program can besides the mouse: click(), the
+// signal itself, and the accessibility press an assistive tool would use.
+void pressFromCode(QPushButton* button) {
+    button->click();
+    emit button->clicked(false);
+    if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button)) {
+        if (QAccessibleActionInterface* actions = accessible->actionInterface())
+            actions->doAction(QAccessibleActionInterface::pressAction());
+    }
+}
+
+// A clock for the gate's delays that moves only when the test moves it.
+struct GateClock {
+    QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+    void attach(TForm1& form) {
+        form.gateLockout().setClock([this] { return now; });
+    }
+};
 
 // Builds the window; returns the start-up error instead when there is one.
 std::unique_ptr<TForm1> build(std::optional<StartupError>* failure = nullptr) {
@@ -124,7 +152,7 @@ private slots:
 
     void storedCodes_data() {
         QTest::addColumn<QString>("backend");
-        QTest::addColumn<QVariant>("stored"); // null: no password row at all
+        QTest::addColumn<QVariant>("stored");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("opens");
         for (const QString& backend : TestInstall::backends()) {
@@ -132,8 +160,8 @@ private slots:
                 << backend << QVariant(QStringLiteral("2468")) << QStringLiteral("2468") << true;
             QTest::newRow(qPrintable(backend + QStringLiteral(": plain code, wrong")))
                 << backend << QVariant(QStringLiteral("2468")) << QStringLiteral("246") << false;
-            QTest::newRow(qPrintable(backend + QStringLiteral(": no password row")))
-                << backend << QVariant() << QStringLiteral("1234") << false;
+            // A ledger without the password row does not start: see
+            // incompleteLedgerEndsStartUp.
         }
     }
     void storedCodes() {
@@ -145,10 +173,7 @@ private slots:
         // A new ledger keeps a hash, never the code itself.
         QVERIFY(PasswordHash::isHash(
             install.scalar(QStringLiteral("select mima from mima")).toString()));
-        if (stored.isNull())
-            install.exec(QStringLiteral("delete from mima"));
-        else
-            install.exec(QStringLiteral("update mima set mima = ?"), {stored});
+        install.exec(QStringLiteral("update mima set mima = ?"), {stored});
         auto form = build();
         BoxAnswerer answerer;
         typeCodeAndConfirm(*form, typed);
@@ -177,6 +202,111 @@ private slots:
         QCOMPARE(model->data(model->index(2, 0)).toLongLong(), first);
         QCOMPARE(model->data(model->index(0, 1)).toString(), QStringLiteral("王五"));
         QCOMPARE(form->ledger->DBGrid2->currentIndex().row(), 0);
+    }
+
+    // Behind the gate nothing can be reached: every control outside it is
+    // disabled, and its handlers refuse to act however they are invoked.
+    // No ledger row is read before the code.
+    void lockedGateShutsEverythingOutsideIt_data() { TestInstall::addBackendRows(); }
+    void lockedGateShutsEverythingOutsideIt() {
+        QFETCH(QString, backend);
+        TestInstall install(backend);
+        install.addExpense(QStringLiteral("张三"), QStringLiteral("2026-12-01"),
+                           QStringLiteral("5"));
+        auto form = build();
+        QVERIFY(form);
+        form->show();
+        BoxAnswerer answerer;
+        QVERIFY(!form->ADOQuery1->isOpen());
+        QCOMPARE(form->ADOQuery1->fetchedRowCount(), 0);
+
+        QStringList enabled;
+        for (QWidget* widget : form->centralWidget()->findChildren<QWidget*>()) {
+            if (widget != form->Panel6 && !form->Panel6->isAncestorOf(widget) &&
+                widget->isEnabled())
+                enabled << widget->objectName();
+        }
+        QCOMPARE(enabled, QStringList());
+        for (QAction* action : form->ledger->PopupMenu1->actions())
+            QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+
+        LedgerView& bar = *form->ledger;
+        MemberPanel& members = *form->memberPanel;
+        members.Edit1->setText(QStringLiteral("闯入者"));
+        members.Edit2->setText(QStringLiteral("9999"));
+        for (QPushButton* button :
+             {bar.BitBtn7, bar.BitBtn8, bar.BitBtn9, bar.BitBtn6, bar.BitBtn4, bar.Button3,
+              bar.Button6, bar.Button7, form->settlement->Button12, form->auditPanel->Button14,
+              form->auditPanel->Button15, members.Button8, members.Button9, members.Button21})
+            pressFromCode(button);
+        for (QAction* action : bar.PopupMenu1->actions())
+            action->trigger();
+
+        QVERIFY(form->recordEditor->Panel2->isHidden());
+        QVERIFY(form->settlement->Panel3->isHidden());
+        QVERIFY(members.Panel4->isHidden());
+        QVERIFY(form->auditPanel->Panel5->isHidden());
+        QVERIFY(!form->ADOQuery1->isOpen());
+        QVERIFY(!form->ADOQuery2->isOpen());
+        QCOMPARE(answerer.texts(), QStringList());
+        QCOMPARE(install.ledgerCount(), 1);
+        QCOMPARE(install.archiveCount(), 0);
+        QCOMPARE(install.scalar(QStringLiteral("select count(*) from xmb")).toInt(), 3);
+        QVERIFY(PasswordHash::matches(
+            install.scalar(QStringLiteral("select mima from mima")).toString(),
+            QStringLiteral("1234")));
+
+        // Once open, everything answers again; a control its panel disabled
+        // for its own reasons stays disabled.
+        unlock(*form);
+        QVERIFY(bar.Button7->isEnabled());
+        QVERIFY(form->recordEditor->Panel2->isEnabled());
+        QVERIFY(!form->settlement->Button17->isEnabled()); // "结算" waits for a split
+        for (QAction* action : bar.PopupMenu1->actions())
+            QVERIFY2(action->isEnabled(), qPrintable(action->text()));
+        bar.Button7->click();
+        QVERIFY(members.Panel4->isVisible());
+        QCOMPARE(form->ADOQuery1->fetchedRowCount(), 1);
+    }
+
+    // After three wrong codes in a row the gate checks no code for a while,
+    // the right one included, and a restart does not clear the count.
+    void wrongCodesDelayTheGate() {
+        TestInstall install;
+        GateClock clock;
+        auto form = build();
+        clock.attach(*form);
+        form->show();
+        BoxAnswerer answerer;
+        const QString wrong = QStringLiteral("授权码错误！");
+        for (const char* code : {"1111", "2222", "3333"})
+            typeCodeAndConfirm(*form, QString::fromLatin1(code));
+        typeCodeAndConfirm(*form, QStringLiteral("1234"));
+        QVERIFY(!form->isUnlocked());
+        QCOMPARE(form->Edit6->text(), QStringLiteral("1234")); // kept for another try
+        clock.now = clock.now.addMSecs(1000);
+        typeCodeAndConfirm(*form, QStringLiteral("4444"));
+        typeCodeAndConfirm(*form, QStringLiteral("1234"));
+        QCOMPARE(answerer.texts(),
+                 (QStringList{wrong, wrong, wrong, QStringLiteral("请等待1秒后再试"), wrong,
+                              QStringLiteral("请等待2秒后再试")}));
+        const QString stateFile = InstallFolder::lockoutFile();
+        QCOMPARE(QFile::permissions(stateFile) & QFile::Permissions(0x7077),
+                 QFile::ReadOwner | QFile::WriteOwner);
+
+        form.reset();
+        answerer.clear();
+        form = build();
+        clock.attach(*form);
+        form->show();
+        typeCodeAndConfirm(*form, QStringLiteral("1234"));
+        QCOMPARE(answerer.texts(), QStringList{QStringLiteral("请等待2秒后再试")});
+        clock.now = clock.now.addMSecs(2000);
+        unlock(*form);
+        QCOMPARE(form->gateLockout().wrongInARow(), 0);
+        QFile state(stateFile);
+        QVERIFY(state.open(QIODevice::ReadOnly));
+        QCOMPARE(state.readAll(), QByteArray("wrong=0\n"));
     }
 
     void nameBoxesAreFilledAtStart() {
@@ -221,18 +351,62 @@ private slots:
         QCOMPARE(box.icon, QMessageBox::Warning);
     }
 
-    void missingLedgerTableEndsStartUp_data() { TestInstall::addBackendRows(); }
-    void missingLedgerTableEndsStartUp() {
+    // A ledger that lacks what the window needs ends start-up with a message
+    // that names the remedy, before any row of it is read.
+    void incompleteLedgerEndsStartUp_data() {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("message"); // %1: the data source's description
+        for (const QString& backend : TestInstall::backends()) {
+            auto row = [&](const char* name) -> QTestData& {
+                return QTest::newRow(
+                           qPrintable(backend + QStringLiteral(": ") + QLatin1String(name)))
+                       << backend;
+            };
+            row("no ledger table")
+                << QStringLiteral("drop table db")
+                << QStringLiteral("%1: table db is missing; run quillmere-setup to add it");
+            row("no password table")
+                << QStringLiteral("drop table mima")
+                << QStringLiteral("%1: table mima is missing; run quillmere-setup to add it");
+            row("no password row") << QStringLiteral("delete from mima")
+                                   << QStringLiteral("%1: the password table holds no row; run "
+                                                     "quillmere-setup to add one");
+        }
+        QTest::newRow("sqlite: empty ledger file")
+            << QStringLiteral("sqlite") << QStringLiteral("empty file")
+            << QStringLiteral("%1 is empty (0 bytes) and holds no ledger; run quillmere-setup to "
+                              "make it");
+        QTest::newRow("sqlite: no ledger file")
+            << QStringLiteral("sqlite") << QStringLiteral("no file")
+            << QStringLiteral("%1 does not exist; run quillmere-setup to make it");
+    }
+    void incompleteLedgerEndsStartUp() {
         QFETCH(QString, backend);
+        QFETCH(QString, damage);
+        QFETCH(QString, message);
         TestInstall install(backend);
-        install.exec(QStringLiteral("drop table db"));
+        const QString file = InstallFolder::ledgerFile();
+        if (damage == QLatin1String("empty file") || damage == QLatin1String("no file")) {
+            install.reconnect();
+            QVERIFY(QFile::remove(file));
+            if (damage == QLatin1String("empty file"))
+                QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+        } else {
+            install.exec(damage);
+        }
         BoxAnswerer answerer;
         std::optional<StartupError> failure;
         QVERIFY(!build(&failure));
         QVERIFY(failure.has_value());
         QVERIFY(!failure->alreadyShown());
-        QVERIFY2(failure->message().contains(QStringLiteral("db")), qPrintable(failure->message()));
+        QCOMPARE(failure->message(), message.arg(DataSource::resolve().describe()));
         QVERIFY(answerer.boxes().isEmpty()); // the program entry shows it
+        // Nothing was written into the file in place of a ledger.
+        if (damage == QLatin1String("empty file"))
+            QCOMPARE(QFileInfo(file).size(), 0);
+        if (damage == QLatin1String("no file"))
+            QVERIFY(!QFile::exists(file));
     }
 
     void failingMemberTableLeavesTheWindowLocked_data() { TestInstall::addBackendRows(); }

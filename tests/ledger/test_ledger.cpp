@@ -8,6 +8,7 @@
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
 #include "store/Dataset.h"
+#include "store/InstallFolder.h"
 #include "store/TextRules.h"
 
 #include <QAbstractItemModelTester>
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -400,6 +402,79 @@ private slots:
         QVERIFY(w.form->ADOQuery1->isOpen());
     }
 
+    // "确定" changes the row only while it holds what "修改" loaded; a change
+    // another client made meanwhile is never written over.
+    void changeChecksTheRowItLoaded_data() {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("meanwhile"); // another client's statement, on the row
+        QTest::addColumn<QVariant>("remark");   // the row's remark before; null: NULL
+        QTest::addColumn<bool>("changed");
+        for (const QString& backend : TestInstall::backends()) {
+            auto row = [&](const char* name) -> QTestData& {
+                return QTest::newRow(
+                           qPrintable(backend + QStringLiteral(": ") + QLatin1String(name)))
+                       << backend;
+            };
+            row("nothing") << QString() << QVariant(QStringLiteral("old")) << true;
+            row("the same values written again")
+                << QStringLiteral("update db set info = info, money = money")
+                << QVariant(QStringLiteral("old")) << true;
+            row("a NULL remark, untouched") << QString() << QVariant() << true;
+            row("the remark") << QStringLiteral("update db set info = 'theirs'")
+                              << QVariant(QStringLiteral("old")) << false;
+            row("the amount") << QStringLiteral("update db set money = '26'")
+                              << QVariant(QStringLiteral("old")) << false;
+            row("the date") << QStringLiteral("update db set datetime = '2026-11-21'")
+                            << QVariant(QStringLiteral("old")) << false;
+            row("a NULL remark given a text")
+                << QStringLiteral("update db set info = ''") << QVariant() << false;
+            row("a remark emptied to NULL") << QStringLiteral("update db set info = null")
+                                            << QVariant(QStringLiteral("old")) << false;
+        }
+    }
+    void changeChecksTheRowItLoaded() {
+        QFETCH(QString, backend);
+        QFETCH(QString, meanwhile);
+        QFETCH(QVariant, remark);
+        QFETCH(bool, changed);
+        Window w(backend);
+        w.install.exec(QStringLiteral("insert into db (name, datetime, money, something, info) "
+                                      "values (?, ?, ?, ?, ?)"),
+                       {QStringLiteral("张三"), QStringLiteral("2026-11-20 18:30:00"),
+                        QStringLiteral("25"), QStringLiteral("买菜"),
+                        remark.isNull() ? QVariant(QMetaType::fromType<QString>()) : remark});
+        w.open();
+        RecordEditor& editor = *w.form->recordEditor;
+        QTest::mouseClick(w.form->ledger->BitBtn8, Qt::LeftButton);
+        editor.ComboBox3->setCurrentText(QStringLiteral("交房租"));
+        editor.Edit5->setText(QStringLiteral("mine"));
+        if (!meanwhile.isEmpty())
+            w.install.exec(meanwhile); // on a connection of its own: another computer
+        const QString before =
+            w.install.scalar(QStringLiteral("select coalesce(info, '<null>') from db")).toString();
+        BoxAnswerer answerer;
+        QTest::mouseClick(editor.Button1, Qt::LeftButton);
+        const QString after = w.install
+                                  .scalar(QStringLiteral("select coalesce(info, '<null>') || '|' "
+                                                         "|| something from db"))
+                                  .toString();
+        if (changed) {
+            QCOMPARE(answerer.only().text, QStringLiteral("修改成功！"));
+            QCOMPARE(after, QStringLiteral("mine|交房租"));
+            QVERIFY(editor.Panel2->isHidden());
+        } else {
+            QCOMPARE(answerer.only().text,
+                     QStringLiteral("这条记录已被其他人修改，请刷新后再试！"));
+            QCOMPARE(after, before + QStringLiteral("|买菜"));
+            // The editor stays as it was, still changing that row.
+            QVERIFY(editor.Panel2->isVisible());
+            QCOMPARE(editor.mode(), RecordEditor::Changing);
+            QVERIFY(!editor.Edit3->isEnabled());
+            QCOMPARE(editor.Edit5->text(), QStringLiteral("mine"));
+            QCOMPARE(gridRows(*w.form).size(), 1);
+        }
+    }
+
     void addAfterChangeGivesAUsableEditor() {
         Window w(QStringLiteral("sqlite"));
         w.install.addExpense(QStringLiteral("张三"), QStringLiteral("2026-11-02"),
@@ -511,6 +586,60 @@ private slots:
         QCOMPARE(answerer.texts(), (QStringList{"你确定要删除张三的记录吗？", "删除失败！"}));
         QVERIFY(!w.form->ADOQuery1->isOpen());
         QCOMPARE(gridRows(*w.form).size(), 0);
+    }
+
+    // A ledger file whose middle pages are damaged: the grid shows what it
+    // can read, the read error is reported once, and the program goes on.
+    void damagedLedgerIsReportedNotFatal_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("scroll bar to the end") << QStringLiteral("scroll");
+        QTest::newRow("Ctrl+End in the grid") << QStringLiteral("keys");
+        QTest::newRow("计算金额, twice") << QStringLiteral("sum");
+    }
+    void damagedLedgerIsReportedNotFatal() {
+        QFETCH(QString, how);
+        Window w(QStringLiteral("sqlite"));
+        const int rows = 6000;
+        w.install.addManyExpenses(rows);
+        w.install.damageMiddlePages();
+
+        w.open(); // the newest rows lie at the end of the file, past the damage
+        DBGrid* grid = w.form->ledger->DBGrid2;
+        QAbstractItemModel* model = grid->model();
+        QVERIFY(model->rowCount() > 0);
+        BoxAnswerer answerer;
+        for (int i = 0; i < 100 && answerer.boxes().isEmpty(); ++i) {
+            if (how == QLatin1String("scroll")) {
+                grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+            } else if (how == QLatin1String("keys")) {
+                grid->setFocus();
+                QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+            } else {
+                QTest::mouseClick(w.form->ledger->Button3, Qt::LeftButton);
+            }
+            QTest::qWait(5);
+        }
+        QTRY_COMPARE(answerer.boxes().size(), 1);
+        const BoxAnswerer::Box report = answerer.only();
+        QCOMPARE(report.icon, QMessageBox::Critical);
+        QCOMPARE(report.text, QStringLiteral("database disk image is malformed."));
+        // Reported once, not again and again.
+        QTest::qWait(200);
+        QCOMPARE(answerer.boxes().size(), 1);
+        QVERIFY(!model->canFetchMore({}));
+        QVERIFY(model->rowCount() < rows);
+        if (how == QLatin1String("sum")) {
+            // The rows read so far are never taken for the whole ledger.
+            w.form->ledger->Label9->clear();
+            QTest::mouseClick(w.form->ledger->Button3, Qt::LeftButton);
+            QTRY_COMPARE(answerer.boxes().size(), 2);
+            QCOMPARE(answerer.boxes()[1].text, report.text);
+            QVERIFY(w.form->ledger->Label9->text().isEmpty());
+        }
+        // The window goes on: the refresh lists the ledger again, as far as it can be read.
+        answerer.clear();
+        w.form->ledger->N1->trigger();
+        QVERIFY(w.form->ADOQuery1->isOpen() || !answerer.boxes().isEmpty());
     }
 
     void failedStatementKeepsTheEditorOpen() {

@@ -141,6 +141,7 @@ private slots:
         QFETCH(QString, backend);
         TestInstall install(backend);
         auto form = shownForm();
+        unlock(*form); // the entry sits in the ledger grid's menu
         QAction* mute = form->presentation->N4;
         const QList<QAction*> entries = form->ledger->PopupMenu1->actions();
         QCOMPARE(entries.back(), mute);

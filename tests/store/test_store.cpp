@@ -13,6 +13,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 #include <sodium.h>
 
@@ -52,12 +53,51 @@ private slots:
         const qlonglong id =
             install.scalar(QStringLiteral("select idon from db where name = ?"), {hostile[0]})
                 .toLongLong();
-        query.setStatement(Statements::changeExpense(id, hostile[0], QStringLiteral("2026-02-04"),
+        const Statements::LoadedExpense loaded{
+            id,         hostile[0], QStringLiteral("2026-02-03 10:11:12"), QStringLiteral("12.5"),
+            hostile[0], hostile[0]};
+        query.setStatement(Statements::changeExpense(loaded, hostile[0],
+                                                     QStringLiteral("2026-02-04"),
                                                      QStringLiteral("1"), hostile[1], hostile[2]));
         QCOMPARE(query.execute(), 1);
         query.setStatement(Statements::deleteExpense(hostile[0], id));
         QCOMPARE(query.execute(), 1);
         QCOMPARE(install.ledgerCount(), hostile.size());
+    }
+
+    // A read that fails halfway (damaged pages): the rows read before stay,
+    // no further read is tried, and every walk past them fails the same way.
+    void readFailureIsKept() {
+        TestInstall install;
+        const int rows = 6000;
+        install.addManyExpenses(rows);
+        install.damageMiddlePages();
+        Dataset query(QStringLiteral("ADOQuery1"), DataSource::resolve());
+        DatasetModel model(query, {{QStringLiteral("info"), QStringLiteral("备注信息")}});
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy failures(&model, &DatasetModel::readFailed);
+        query.setStatement(Statements::ledgerNewestFirst());
+        query.open();
+        for (int i = 0; i < 1000 && model.canFetchMore({}); ++i)
+            model.fetchMore({}); // as a view asks: nothing is thrown back
+        QCOMPARE(failures.count(), 1);
+        const QString malformed = QStringLiteral("database disk image is malformed");
+        QCOMPARE(failures.front().front().toString(), malformed);
+        const int kept = query.fetchedRowCount();
+        QVERIFY2(kept > 256 && kept < rows, qPrintable(QString::number(kept)));
+        QCOMPARE(model.rowCount(), kept);
+        QVERIFY(!query.canFetchMore());
+
+        QCOMPARE(errorOf([&] { query.fetchMore(); }), QString());
+        QCOMPARE(errorOf([&] { query.fetchAll(); }), malformed);
+        QCOMPARE(errorOf([&] { moneySum(query); }), malformed);
+        QCOMPARE(query.fetchedRowCount(), kept);
+        // Opening again starts afresh: the rows up to the damage read again.
+        query.open();
+        QVERIFY(query.canFetchMore());
+        QCOMPARE(errorOf([&] { query.fetchAll(); }), malformed);
+        QCOMPARE(query.fetchedRowCount(), kept);
     }
 
     void moneySumOverRows_data() { TestInstall::addBackendRows(); }

@@ -2,6 +2,7 @@
 
 #include "setup/Installer.h"
 #include "store/DataSource.h"
+#include "store/InstallFolder.h"
 #include "store/QuillError.h"
 
 #include <QCoreApplication>
@@ -213,4 +214,27 @@ qlonglong TestInstall::addExpense(const QString& name, const QString& date, cons
              "insert into db (name, datetime, money, something, info) values (?, ?, ?, ?, ?)"),
          {name, date, money, item, remark});
     return scalar(QStringLiteral("select max(idon) from db")).toLongLong();
+}
+
+void TestInstall::addManyExpenses(int rows) {
+    exec(QStringLiteral("insert into db (name, datetime, money, something, info) "
+                        "with recursive n(i) as (select 1 union all select i + 1 from n "
+                        "where i < ?) select '张三', '2026-04-01', '2', '买菜', 'row #' || i "
+                        "from n"),
+         {rows});
+}
+
+void TestInstall::damageMiddlePages() {
+    if (kind != QLatin1String("sqlite"))
+        qFatal("only the embedded ledger is a file to damage");
+    reconnect(); // the last connection out moves the write-ahead log into the file
+    QFile file(InstallFolder::ledgerFile());
+    if (!file.open(QIODevice::ReadWrite))
+        qFatal("cannot open the ledger file to damage it");
+    const qint64 pageSize = 4096;
+    const qint64 pages = file.size() / pageSize;
+    for (qint64 page = pages * 2 / 5; page < pages * 3 / 5; ++page) {
+        file.seek(page * pageSize);
+        file.write(QByteArray(pageSize, '\x5a'));
+    }
 }

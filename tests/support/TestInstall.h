@@ -39,6 +39,12 @@ public:
                          const QString& item = QStringLiteral("买菜"),
                          const QString& remark = QString());
     int ledgerCount() { return scalar(QStringLiteral("select count(*) from db")).toInt(); }
+    // Adds `rows` expenses of 张三 at once, remarks "row #1", "row #2", ...
+    void addManyExpenses(int rows);
+    // Overwrites the middle fifth of the embedded ledger file with garbage,
+    // as a failing disk would; the first and last pages stay readable.
+    // Closes the test's own connection first.
+    void damageMiddlePages();
     int archiveCount() { return scalar(QStringLiteral("select count(*) from shenhe")).toInt(); }
     // Changes one entry of the registered "dateinfo" (postgres only), as a
     // user editing odbc.ini would: "Password", "Database", "Port", ...

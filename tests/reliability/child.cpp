@@ -1,0 +1,155 @@
+// quillmere-reliability-child: one Quillmere window, offscreen, doing one
+// kind of action over and over through its own buttons, for the kill tests
+// to end at a random moment. It reports on standard output, one line each:
+// "ready" once the window is unlocked, then what it completed ("added 7",
+// "changed 12", "deleted 31", "audited"; "audits <n>" at the end of the
+// repeated audits), and "error: <text>" for every error box. The install folder and data source
+// come from the environment.
+//
+//   audit               one audit, then exit
+//   audits              audits until standard input closes
+//   add <tag> <count>   adds "<tag>#0" .. "<tag>#<count-1>" (amount i)
+//   change <count>      changes rows in turn: item and remark both "v<n>"
+//   delete <count>      deletes the first row of the ledger in turn
+#include "BoxAnswerer.h"
+#include "Unlock.h"
+
+#include "app/Unit1.h"
+#include "ledger/LedgerView.h"
+#include "ledger/RecordEditor.h"
+#include "settlement/AuditPanel.h"
+#include "settlement/SettlementCentre.h"
+#include "store/Dataset.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSocketNotifier>
+#include <QTest>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+void say(const QString& line) {
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+// Reports the error boxes seen since the last call; true when there were none.
+bool noErrors(BoxAnswerer& boxes) {
+    bool none = true;
+    for (const BoxAnswerer::Box& box : boxes.boxes()) {
+        if (box.icon == QMessageBox::Critical) {
+            say(QStringLiteral("error: ") + box.text);
+            none = false;
+        }
+    }
+    boxes.clear();
+    return none;
+}
+
+int audit(TForm1& form, BoxAnswerer& boxes, bool untilStdinCloses) {
+    form.ledger->Button6->click();
+    form.settlement->Button12->click();
+    AuditPanel& panel = *form.auditPanel;
+    say(QStringLiteral("ready"));
+    bool stdinOpen = true;
+    QSocketNotifier stdinWatch(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&stdinWatch, &QSocketNotifier::activated, [&] {
+        char buffer[64];
+        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
+            stdinOpen = false;
+    });
+    int audits = 0;
+    do {
+        panel.Button14->setEnabled(true); // as a new run of the program would
+        panel.Button14->click();
+        // Only the first run reports each audit: the repeating one would fill
+        // its output while the test waits for the other window.
+        if (noErrors(boxes) && !untilStdinCloses)
+            say(QStringLiteral("audited"));
+        ++audits;
+        QCoreApplication::processEvents();
+    } while (untilStdinCloses && stdinOpen);
+    say(QStringLiteral("audits %1").arg(audits));
+    return 0;
+}
+
+int add(TForm1& form, BoxAnswerer& boxes, const QString& tag, int count) {
+    RecordEditor& editor = *form.recordEditor;
+    say(QStringLiteral("ready"));
+    for (int i = 0; i < count; ++i) {
+        form.ledger->BitBtn7->click();
+        editor.ComboBox1->setCurrentText(QStringLiteral("张三"));
+        editor.Edit3->setText(QString::number(i));
+        editor.ComboBox3->setCurrentText(QStringLiteral("买菜"));
+        editor.Edit5->setText(QStringLiteral("%1#%2").arg(tag).arg(i));
+        editor.Button1->click();
+        if (noErrors(boxes) && editor.Panel2->isHidden())
+            say(QStringLiteral("added %1").arg(i));
+    }
+    return 0;
+}
+
+int change(TForm1& form, BoxAnswerer& boxes, int count) {
+    RecordEditor& editor = *form.recordEditor;
+    Dataset& ledger = *form.ADOQuery1;
+    say(QStringLiteral("ready"));
+    for (int n = 1; n <= count; ++n) {
+        ledger.setCurrentRow(n % std::max(1, ledger.fetchedRowCount()));
+        const qlonglong id = ledger.value(QStringLiteral("idon")).toLongLong();
+        form.ledger->BitBtn8->click();
+        const QString value = QStringLiteral("v%1").arg(n);
+        editor.ComboBox3->setCurrentText(value);
+        editor.Edit5->setText(value);
+        editor.Button1->click();
+        if (noErrors(boxes) && editor.Panel2->isHidden())
+            say(QStringLiteral("changed %1 %2").arg(id).arg(value));
+    }
+    return 0;
+}
+
+int remove(TForm1& form, BoxAnswerer& boxes, int count) {
+    Dataset& ledger = *form.ADOQuery1;
+    say(QStringLiteral("ready"));
+    for (int n = 0; n < count && ledger.fetchedRowCount() > 0; ++n) {
+        ledger.setCurrentRow(0);
+        const qlonglong id = ledger.value(QStringLiteral("idon")).toLongLong();
+        boxes.answerNext(QStringLiteral("&Yes"));
+        form.ledger->BitBtn9->click();
+        if (noErrors(boxes))
+            say(QStringLiteral("deleted %1").arg(id));
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty())
+        return 2;
+    TForm1 form;
+    form.show();
+    BoxAnswerer boxes;
+    typeCodeAndConfirm(form, QStringLiteral("1234"));
+    if (!form.isUnlocked()) {
+        say(QStringLiteral("error: the gate stayed shut"));
+        return 1;
+    }
+    const QString mode = args[0];
+    if (mode == QLatin1String("audit") || mode == QLatin1String("audits"))
+        return audit(form, boxes, mode == QLatin1String("audits"));
+    if (mode == QLatin1String("add") && args.size() == 3)
+        return add(form, boxes, args[1], args[2].toInt());
+    if (mode == QLatin1String("change") && args.size() == 2)
+        return change(form, boxes, args[1].toInt());
+    if (mode == QLatin1String("delete") && args.size() == 2)
+        return remove(form, boxes, args[1].toInt());
+    return 2;
+}

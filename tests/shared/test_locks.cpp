@@ -1,0 +1,226 @@
+// Another program holding the embedded ledger locked: the window keeps
+// waiting for it, shows at once that it waits, and a start-up on a locked
+// ledger ends with its window or its error in bounded time.
+#include "BoxAnswerer.h"
+#include "TestInstall.h"
+#include "Unlock.h"
+
+#include "app/StartupError.h"
+#include "app/Unit1.h"
+#include "ledger/LedgerView.h"
+#include "ledger/RecordEditor.h"
+#include "members/MemberPanel.h"
+#include "settlement/AuditPanel.h"
+#include "store/Dataset.h"
+#include "store/InstallFolder.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QTest>
+#include <QThread>
+#include <atomic>
+#include <sqlite3.h>
+
+namespace {
+
+// Another program's hold on the ledger file: a connection of its own, on a
+// thread of its own, in an exclusive transaction for `holdMs` or until
+// released.
+class LockHolder : public QThread {
+public:
+    LockHolder(const QString& file, int holdMs) : path(file.toUtf8()), holdFor(holdMs) {}
+    ~LockHolder() override {
+        release();
+        wait();
+    }
+
+    // Starts the thread and returns once the lock is held.
+    bool hold() {
+        start();
+        return held.tryAcquire(1, 10000) && ok;
+    }
+    void release() { stop = true; }
+
+protected:
+    void run() override {
+        sqlite3* db = nullptr;
+        ok = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+             sqlite3_exec(db, "begin exclusive", nullptr, nullptr, nullptr) == SQLITE_OK;
+        held.release();
+        QElapsedTimer clock;
+        clock.start();
+        while (ok && !stop && clock.elapsed() < holdFor)
+            msleep(5);
+        sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+
+private:
+    QByteArray path;
+    int holdFor;
+    QSemaphore held;
+    std::atomic<bool> ok{false};
+    std::atomic<bool> stop{false};
+};
+
+// What the window showed each time a statement paused in its wait.
+struct Pause {
+    qint64 waited;
+    bool waitCursor;
+    bool noteShown;
+};
+
+void makeNeverOpened(TestInstall& install) {
+    // A ledger that no window has opened yet keeps SQLite's rollback journal,
+    // in which a writer's lock keeps readers out as well.
+    install.reconnect();
+    sqlite3* db = nullptr;
+    QVERIFY(sqlite3_open_v2(QFile::encodeName(InstallFolder::ledgerFile()).constData(), &db,
+                            SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK);
+    QVERIFY(sqlite3_exec(db, "pragma journal_mode=delete", nullptr, nullptr, nullptr) == SQLITE_OK);
+    sqlite3_close(db);
+}
+
+} // namespace
+
+class TestLocks : public QObject {
+    Q_OBJECT
+
+private slots:
+    void actionWaitsAndShowsIt_data() {
+        QTest::addColumn<QString>("action");
+        for (const char* action : {"add", "change", "delete", "audit", "new member"})
+            QTest::newRow(action) << QString::fromLatin1(action);
+    }
+    void actionWaitsAndShowsIt() {
+        QFETCH(QString, action);
+        TestInstall install;
+        install.addExpense(QStringLiteral("张三"), QStringLiteral("2026-11-02"),
+                           QStringLiteral("6"), QStringLiteral("买菜"), QStringLiteral("old"));
+        TForm1 form;
+        form.show();
+        unlock(form);
+        auto* note = form.findChild<QLabel*>(QStringLiteral("LockWaitNote"));
+        QVERIFY(note);
+        QVERIFY(note->isHidden());
+        QList<Pause> pauses;
+        for (Dataset* dataset : {form.ADOQuery1, form.ADOQuery2, form.ADOQuery3, form.ADOTable1}) {
+            connect(dataset, &Dataset::waitingForLock, this, [&](qint64 waited) {
+                const QCursor* cursor = QApplication::overrideCursor();
+                pauses << Pause{waited, cursor && cursor->shape() == Qt::WaitCursor,
+                                note->isVisible()};
+            });
+        }
+
+        // Everything up to the last click, which sends the statement.
+        RecordEditor& editor = *form.recordEditor;
+        QPushButton* last = nullptr;
+        BoxAnswerer answerer;
+        if (action == QLatin1String("add")) {
+            QTest::mouseClick(form.ledger->BitBtn7, Qt::LeftButton);
+            editor.ComboBox1->setCurrentText(QStringLiteral("李四"));
+            QTest::keyClicks(editor.Edit3, QStringLiteral("8"));
+            editor.ComboBox3->setCurrentText(QStringLiteral("交网费"));
+            last = editor.Button1;
+        } else if (action == QLatin1String("change")) {
+            QTest::mouseClick(form.ledger->BitBtn8, Qt::LeftButton);
+            editor.Edit5->setText(QStringLiteral("new"));
+            last = editor.Button1;
+        } else if (action == QLatin1String("delete")) {
+            answerer.answerNext(QStringLiteral("&Yes"));
+            last = form.ledger->BitBtn9;
+        } else if (action == QLatin1String("audit")) {
+            form.auditPanel->Panel5->show();
+            last = form.auditPanel->Button14;
+        } else {
+            QTest::mouseClick(form.ledger->Button7, Qt::LeftButton);
+            form.memberPanel->Edit1->setText(QStringLiteral("赵六"));
+            last = form.memberPanel->Button8;
+        }
+
+        LockHolder other(InstallFolder::ledgerFile(), 1500);
+        QVERIFY(other.hold());
+        QTest::mouseClick(last, Qt::LeftButton);
+        QVERIFY(other.wait(10000));
+
+        // A busy cursor from the start, the note once half a second has passed.
+        QVERIFY(!pauses.isEmpty());
+        QCOMPARE(pauses.front().waited, 0);
+        QVERIFY(pauses.front().waitCursor);
+        QVERIFY2(pauses.back().waited >= 1000, qPrintable(QString::number(pauses.back().waited)));
+        for (const Pause& pause : std::as_const(pauses)) {
+            QVERIFY(pause.waitCursor);
+            if (pause.waited < 500)
+                QVERIFY(!pause.noteShown);
+            if (pause.waited >= 600)
+                QVERIFY(pause.noteShown);
+        }
+        // The wait has ended: the note and the cursor are gone, and the action went through.
+        QTRY_VERIFY(note->isHidden());
+        QVERIFY(!QApplication::overrideCursor());
+        for (const BoxAnswerer::Box& box : answerer.boxes())
+            QVERIFY2(box.icon != QMessageBox::Critical, qPrintable(box.text));
+        if (action == QLatin1String("add"))
+            QCOMPARE(install.ledgerCount(), 2);
+        else if (action == QLatin1String("change"))
+            QCOMPARE(install.scalar(QStringLiteral("select info from db")).toString(),
+                     QStringLiteral("new"));
+        else if (action == QLatin1String("delete"))
+            QCOMPARE(install.ledgerCount(), 0);
+        else if (action == QLatin1String("audit"))
+            QCOMPARE(install.archiveCount(), 1);
+        else
+            QCOMPARE(install.scalar(QStringLiteral("select count(*) from xmb")).toInt(), 4);
+    }
+
+    // On a ledger no window has opened yet, another program's lock keeps
+    // even the reads of start-up waiting: the window opens once the lock is
+    // released, or start-up ends with the error within 11 s.
+    void startUpOnALockedLedger_data() {
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("released after 1.5 s") << 1500 << true;
+        QTest::newRow("held for good") << 60000 << false;
+    }
+    void startUpOnALockedLedger() {
+        QFETCH(int, holdMs);
+        QFETCH(bool, opens);
+        TestInstall install;
+        makeNeverOpened(install);
+        LockHolder other(InstallFolder::ledgerFile(), holdMs);
+        QVERIFY(other.hold());
+        BoxAnswerer answerer;
+        QElapsedTimer clock;
+        clock.start();
+        std::unique_ptr<TForm1> form;
+        QString failure;
+        try {
+            form = std::make_unique<TForm1>();
+        } catch (const StartupError& error) {
+            failure = error.message();
+        }
+        const qint64 took = clock.elapsed();
+        other.release();
+        QVERIFY2(took < 11000, qPrintable(QStringLiteral("start-up took %1 ms").arg(took)));
+        if (opens) {
+            QVERIFY2(form, qPrintable(failure));
+            QVERIFY(took >= 1000);
+            QCOMPARE(answerer.texts(), QStringList());
+            form->show();
+            unlock(*form);
+        } else {
+            QVERIFY(!form);
+            QCOMPARE(failure, QStringLiteral("database is locked"));
+        }
+        QVERIFY(!QApplication::overrideCursor());
+    }
+};
+
+QTEST_MAIN(TestLocks)
+#include "test_locks.moc"
