@@ -1,4 +1,4 @@
-#include "app/Branding.h"
+#include "app/Application.h"
 #include "app/Dialogs.h"
 #include "app/StartupError.h"
 #include "app/Unit1.h"
@@ -8,8 +8,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(Branding::applicationTitle);
-    QApplication::setApplicationDisplayName(Branding::applicationTitle);
+    prepareApplication(application);
 
     std::unique_ptr<TForm1> form;
     try {

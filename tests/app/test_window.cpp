@@ -2,6 +2,8 @@
 #include "TestInstall.h"
 #include "Unlock.h"
 
+#include "app/Application.h"
+#include "app/Branding.h"
 #include "app/DBGrid.h"
 #include "app/DateTimePicker.h"
 #include "app/Dialogs.h"
@@ -10,9 +12,11 @@
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
 #include "members/MemberPanel.h"
+#include "settlement/AuditPanel.h"
 #include "settlement/SettlementCentre.h"
 #include "store/PasswordHash.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
@@ -32,6 +36,21 @@ std::unique_ptr<TForm1> build(std::optional<StartupError>* failure = nullptr) {
             failure->emplace(error);
     }
     return nullptr;
+}
+
+// The caption a window manager shows for a title. Qt's window-system plugins
+// append " — " and the application's display name to every title that does
+// not already end in it, whenever the program has set a display name; unset,
+// the display name follows the application name.
+QString shownCaption(const QString& title) {
+    const QString name = QGuiApplication::applicationName();
+    QGuiApplication::setApplicationName(name + QStringLiteral("-probe"));
+    const QString displayName = QGuiApplication::applicationDisplayName();
+    const bool displayNameSet = displayName != QGuiApplication::applicationName();
+    QGuiApplication::setApplicationName(name);
+    if (!displayNameSet || title.endsWith(displayName))
+        return title;
+    return title + QStringLiteral(" \u2014 ") + displayName;
 }
 
 } // namespace
@@ -303,6 +322,49 @@ private slots:
         form->show();
         QTest::mouseClick(form->Button20, Qt::LeftButton);
         QVERIFY(!form->isVisible());
+    }
+
+    // Through the program's own start-up: every caption is exactly the text it was given.
+    void captionsAreExact_data() { TestInstall::addBackendRows(); }
+    void captionsAreExact() {
+        QFETCH(QString, backend);
+        prepareApplication(*qApp);
+        QCOMPARE(QGuiApplication::applicationName(), QStringLiteral("Quillmere"));
+        QStringList titles;
+        {
+            TestInstall install(backend);
+            install.addExpense(QStringLiteral("张三"), QStringLiteral("2026-12-01"),
+                               QStringLiteral("5"));
+            install.addExpense(QStringLiteral("李四"), QStringLiteral("2026-12-02"),
+                               QStringLiteral("6"));
+            auto form = build();
+            QVERIFY(form);
+            form->show();
+            QCOMPARE(form->windowTitle(), Branding::windowCaption);
+            titles << form->windowTitle();
+            BoxAnswerer answerer;
+            typeCodeAndConfirm(*form, QStringLiteral("9"));
+            unlock(*form);
+            answerer.answerNext(QStringLiteral("&Yes"));
+            QTest::mouseClick(form->ledger->BitBtn9, Qt::LeftButton);
+            QTest::mouseClick(form->ledger->Button6, Qt::LeftButton);
+            QTest::mouseClick(form->settlement->Button12, Qt::LeftButton);
+            QTest::mouseClick(form->auditPanel->Button14, Qt::LeftButton);
+            for (const BoxAnswerer::Box& box : answerer.boxes())
+                titles << box.title;
+            QCOMPARE(titles, (QStringList{Branding::windowCaption, "Quillmere", "Confirm", "删除",
+                                          "审核"}));
+        }
+        {
+            TestInstall install(backend);
+            qputenv("FERNCASK_HOME", QByteArray("/nonexistent/ferncask-for-test"));
+            BoxAnswerer answerer;
+            QVERIFY(!build());
+            titles << answerer.only().title;
+            QCOMPARE(titles.back(), QStringLiteral("警告!!!"));
+        }
+        for (const QString& title : titles)
+            QCOMPARE(shownCaption(title), title);
     }
 
     void errorReportText_data() {

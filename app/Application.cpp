@@ -1,0 +1,11 @@
+#include "app/Application.h"
+
+#include "app/Branding.h"
+
+#include <QApplication>
+
+void prepareApplication(QApplication& application) {
+    // Only the name: a display name would make the window system append
+    // " — Quillmere" to every caption that does not already end in it.
+    application.setApplicationName(Branding::applicationTitle);
+}
