@@ -324,6 +324,60 @@ private slots:
         QVERIFY(!form->isVisible());
     }
 
+    // Keys that type no visible character edit the amount and new-code boxes
+    // silently. Each key carries the text X11 gives it (Delete carries U+007F).
+    void editingKeysPassTheKeyFilters_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("left");
+        const QList<std::pair<const char*, const char*>> boxes{{"amount", "Edit3"},
+                                                               {"new code", "Edit2"}};
+        for (const auto& [label, box] : boxes) {
+            auto row = [&](const char* name) -> QTestData& {
+                return QTest::newRow(qPrintable(
+                           QStringLiteral("%1: %2").arg(QLatin1String(label), QLatin1String(name))))
+                       << QString::fromLatin1(box);
+            };
+            // The caret starts between "1" and "23".
+            row("Delete") << QList<int>{Qt::Key_Delete} << QStringLiteral("13");
+            row("Backspace") << QList<int>{Qt::Key_Backspace} << QStringLiteral("23");
+            row("Left, Delete") << QList<int>{Qt::Key_Left, Qt::Key_Delete} << QStringLiteral("23");
+            row("Right, Delete") << QList<int>{Qt::Key_Right, Qt::Key_Delete}
+                                 << QStringLiteral("12");
+            row("Home, Delete") << QList<int>{Qt::Key_Home, Qt::Key_Delete} << QStringLiteral("23");
+            row("End, Backspace") << QList<int>{Qt::Key_End, Qt::Key_Backspace}
+                                  << QStringLiteral("12");
+        }
+    }
+    void editingKeysPassTheKeyFilters() {
+        QFETCH(QString, box);
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, left);
+        TestInstall install;
+        auto form = build();
+        form->show();
+        unlock(*form);
+        QTest::mouseClick(form->ledger->BitBtn7, Qt::LeftButton);
+        QTest::mouseClick(form->ledger->Button7, Qt::LeftButton);
+        auto* entry = form->findChild<QLineEdit*>(box);
+        QVERIFY(entry && entry->isVisible());
+        entry->setFocus();
+        QTest::keyClicks(entry, QStringLiteral("123"));
+        entry->setCursorPosition(1);
+        BoxAnswerer answerer;
+        for (int key : keys) {
+            QString text;
+            if (key == Qt::Key_Delete)
+                text = QChar(0x7F);
+            else if (key == Qt::Key_Backspace)
+                text = QChar(8);
+            QTest::sendKeyEvent(QTest::Click, entry, Qt::Key(key), text, Qt::NoModifier);
+        }
+        QTest::qWait(50);
+        QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.texts().join(u'|')));
+        QCOMPARE(entry->text(), left);
+    }
+
     // Through the program's own start-up: every caption is exactly the text it was given.
     void captionsAreExact_data() { TestInstall::addBackendRows(); }
     void captionsAreExact() {
