@@ -56,12 +56,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     ADOTable1->setTable(QStringLiteral("xmb"), {QStringLiteral("xingming")});
     ADOQuery2->setStatement(Statements::archiveInStoredOrder());
 
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("Noto Sans")});
-    font.setPixelSize(12);
-    setFont(font);
-
     client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
     setCentralWidget(client);

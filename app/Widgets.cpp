@@ -17,3 +17,9 @@ QComboBox* placeEditableBox(QWidget* parent, const char* name, QRect geometry) {
     box->lineEdit()->setMaxLength(50);
     return box;
 }
+
+void setPicture(QPushButton* button, const QString& path) {
+    button->setIcon(QIcon(path));
+    button->setIconSize(QSize(14, 14));
+    button->setProperty(picturePathProperty, path);
+}

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QPushButton>
 #include <QRect>
 #include <QString>
 
@@ -26,3 +27,10 @@ QFrame* placePanel(QWidget* parent, const char* name, QRect geometry);
 // An editable drop-down list whose typed text fits a 50-character column and
 // never adds itself to the list.
 QComboBox* placeEditableBox(QWidget* parent, const char* name, QRect geometry);
+
+// The property under which a button keeps the path of its picture, so that
+// each look can draw the picture in its own colour.
+inline constexpr char picturePathProperty[] = "picturePath";
+
+// Gives a button its picture (a resource path), drawn 14 pixels square.
+void setPicture(QPushButton* button, const QString& path);
