@@ -131,7 +131,7 @@ void SettlementCentre::Button16Click() {
     form.ledger->showInLedger(Statements::ledgerOldestFirst());
     const double total = moneySum(*form.ADOQuery1);
     readHeadCount();
-    perHead = SettlementRules::equalShare(total, Edit4->text());
+    perHead = SettlementRules::asShareBoxHolds(SettlementRules::equalShare(total, Edit4->text()));
     Button17->setEnabled(true);
     form.ledger->Label9->setText(SettlementRules::splitLine(
         DateTimePicker4->value(), DateTimePicker5->value(), total, *perHead));
