@@ -165,6 +165,21 @@ void RecordEditor::Edit3KeyPress(QChar& key) {
     key = QChar();
 }
 
+void RecordEditor::deleteFailed(const Statement& shown, int mark) {
+    // The grid shows again the rows it showed, so nothing looks lost; a
+    // ledger that cannot be reopened is reported after the failure itself.
+    QString reopenError;
+    try {
+        form.ledger->showInLedger(shown);
+        form.ADOQuery1->setCurrentRow(mark);
+    } catch (const QuillError& error) {
+        reopenError = error.message();
+    }
+    Dialogs::info(QStringLiteral("删除失败！"));
+    if (!reopenError.isEmpty())
+        throw QuillError(reopenError);
+}
+
 void RecordEditor::BitBtn9Click() {
     if (!requireCurrentRow())
         return;
@@ -173,6 +188,8 @@ void RecordEditor::BitBtn9Click() {
     const qlonglong id = query.value(QStringLiteral("idon")).toLongLong();
     if (!Dialogs::confirm(QStringLiteral("你确定要删除") + name + QStringLiteral("的记录吗？")))
         return;
+    const Statement shown = query.statement();
+    const int mark = query.currentRow();
     try {
         query.close();
         query.setStatement(Statements::deleteExpense(name, id));
@@ -180,7 +197,7 @@ void RecordEditor::BitBtn9Click() {
             throw QuillError(QStringLiteral("no row was deleted"));
         Dialogs::titled(nullptr, QStringLiteral("删除"), QStringLiteral("删除记录成功!"));
     } catch (const QuillError&) {
-        Dialogs::info(QStringLiteral("删除失败！"));
+        deleteFailed(shown, mark);
         return;
     }
     form.ledger->showInLedger(Statements::ledgerInStoredOrder());

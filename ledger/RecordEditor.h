@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TForm1;
+struct Statement;
 
 // The floating editor that adds an expense or changes the current one, and
 // the command bar's delete.
@@ -51,6 +52,8 @@ private:
     bool amountAccepted(const QString& amount);
     void confirmChange();
     void confirmAdd();
+    // After a failed delete: reopens what the ledger showed, then says so.
+    void deleteFailed(const Statement& shown, int mark);
 
     TForm1& form;
     Mode editorMode = Adding;

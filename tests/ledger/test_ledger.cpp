@@ -490,8 +490,41 @@ private slots:
         answerer.answerNext(QStringLiteral("&Yes"));
         QTest::mouseClick(w.form->ledger->BitBtn9, Qt::LeftButton);
         QCOMPARE(answerer.texts(), (QStringList{"你确定要删除张三的记录吗？", "删除失败！"}));
-        QVERIFY(!w.form->ADOQuery1->isOpen());
+        // The grid shows what the ledger holds: nothing, since the row is gone.
+        QVERIFY(w.form->ADOQuery1->isOpen());
         QCOMPARE(gridRows(*w.form).size(), 0);
+    }
+
+    // A delete the data source refuses leaves the grid showing its rows,
+    // with the same row current.
+    void failedDeleteKeepsTheRowsShown_data() { TestInstall::addBackendRows(); }
+    void failedDeleteKeepsTheRowsShown() {
+        QFETCH(QString, backend);
+        Window w(backend);
+        for (const char* money : {"6", "7", "8"})
+            w.install.addExpense(QStringLiteral("张三"), QStringLiteral("2026-11-02"),
+                                 QString::fromLatin1(money));
+        if (backend == QLatin1String("sqlite")) {
+            w.install.exec(QStringLiteral("create trigger keep_rows before delete on db "
+                                          "begin select raise(abort, 'the ledger is kept'); end"));
+        } else {
+            w.install.exec(QStringLiteral("create function keep_rows() returns trigger language "
+                                          "plpgsql as $$ begin raise exception 'the ledger is "
+                                          "kept'; end $$"));
+            w.install.exec(QStringLiteral("create trigger keep_rows before delete on db for each "
+                                          "row execute function keep_rows()"));
+        }
+        w.open();
+        const QStringList shown = gridRows(*w.form);
+        QCOMPARE(shown.size(), 3);
+        clickRow(*w.form, 1);
+        BoxAnswerer answerer;
+        answerer.answerNext(QStringLiteral("&Yes"));
+        QTest::mouseClick(w.form->ledger->BitBtn9, Qt::LeftButton);
+        QCOMPARE(answerer.texts(), (QStringList{"你确定要删除张三的记录吗？", "删除失败！"}));
+        QCOMPARE(w.install.ledgerCount(), 3);
+        QCOMPARE(gridRows(*w.form), shown);
+        QCOMPARE(w.form->ADOQuery1->currentRow(), 1);
     }
 
     void failedStatementKeepsTheEditorOpen() {
