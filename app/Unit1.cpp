@@ -7,6 +7,7 @@
 #include "app/EventBoundary.h"
 #include "app/StartupError.h"
 #include "app/Widgets.h"
+#include "app/WindowPlacement.h"
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
 #include "members/MemberPanel.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
@@ -78,7 +80,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     auditPanel->wire();
     presentation->wire();
 
-    move(179, 93);
+    // The designed place, moved only as far as it takes to lie wholly on the
+    // screen's free area; the frame is taken at its designed outer size.
+    move(WindowPlacement::onScreen(QRect(179, 93, 1026, 551), screen()->availableGeometry()));
     resize(1018, 517);
     layoutClient();
 

@@ -9,6 +9,7 @@
 #include "app/Dialogs.h"
 #include "app/StartupError.h"
 #include "app/Unit1.h"
+#include "app/WindowPlacement.h"
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
 #include "members/MemberPanel.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -301,6 +303,42 @@ private slots:
         QVERIFY(widget);
         QCOMPARE(widget->geometry(), geometry);
         QCOMPARE(widget->isVisible(), shown);
+    }
+
+    // The window keeps its designed place (179, 93), outer size 1026 x 551,
+    // where the screen's free area holds it, and otherwise moves only as far
+    // as it must to lie wholly on that area.
+    void placementOnTheScreen_data() {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QPoint>("topLeft");
+        QTest::newRow("large screen") << QRect(0, 0, 1400, 900) << QPoint(179, 93);
+        QTest::newRow("just large enough") << QRect(0, 0, 1205, 644) << QPoint(179, 93);
+        QTest::newRow("a panel above") << QRect(0, 30, 1920, 1050) << QPoint(179, 93);
+        QTest::newRow("one pixel too narrow") << QRect(0, 0, 1204, 900) << QPoint(178, 93);
+        QTest::newRow("1280 x 600") << QRect(0, 0, 1280, 600) << QPoint(179, 49);
+        QTest::newRow("1024 x 768") << QRect(0, 0, 1024, 768) << QPoint(0, 93);
+        QTest::newRow("1024 x 768 with a panel above") << QRect(0, 28, 1024, 740) << QPoint(0, 93);
+        QTest::newRow("a panel on the left") << QRect(200, 0, 1720, 1080) << QPoint(200, 93);
+        QTest::newRow("second screen") << QRect(1920, 0, 1280, 1024) << QPoint(1920, 93);
+        QTest::newRow("smaller than the window") << QRect(0, 24, 800, 500) << QPoint(0, 24);
+    }
+    void placementOnTheScreen() {
+        QFETCH(QRect, available);
+        QFETCH(QPoint, topLeft);
+        const QRect designed(179, 93, 1026, 551);
+        QCOMPARE(WindowPlacement::onScreen(designed, available), topLeft);
+        if (available.width() >= designed.width() && available.height() >= designed.height())
+            QVERIFY(available.contains(QRect(topLeft, designed.size())));
+    }
+
+    // The window itself, on the test screen, which is smaller than the window.
+    void windowLiesOnTheScreen() {
+        TestInstall install;
+        auto form = build();
+        const QRect available = form->screen()->availableGeometry();
+        QVERIFY2(available.width() < 179 + 1026, "the test screen is large");
+        QCOMPARE(form->pos(), WindowPlacement::onScreen(QRect(179, 93, 1026, 551), available));
+        QCOMPARE(form->pos().x(), available.left());
     }
 
     void creationOrderStacksLaterPanelsOnTop() {
