@@ -2,6 +2,17 @@
 
 #include <QLineEdit>
 
+void focusFirstControl(QWidget* panel) {
+    for (QWidget* widget = panel->nextInFocusChain(); widget && widget != panel;
+         widget = widget->nextInFocusChain()) {
+        if (panel->isAncestorOf(widget) && widget->isVisible() && widget->isEnabled() &&
+            (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy()) {
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
 QFrame* placePanel(QWidget* parent, const char* name, QRect geometry) {
     auto* panel = place<QFrame>(parent, name, geometry);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);

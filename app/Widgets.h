@@ -11,6 +11,9 @@ template <class W> W* place(QWidget* parent, const char* name, QRect geometry) {
     auto* widget = new W(parent);
     widget->setObjectName(QString::fromLatin1(name));
     widget->setGeometry(geometry);
+    // Enter on a focused button presses it, as Space does.
+    if constexpr (std::is_base_of_v<QPushButton, W>)
+        widget->setAutoDefault(true);
     return widget;
 }
 
@@ -20,6 +23,10 @@ W* place(QWidget* parent, const char* name, QRect geometry, const QString& text)
     widget->setText(text);
     return widget;
 }
+
+// Moves the keyboard focus to the first control of a panel that takes it by
+// Tab: one that is shown and enabled.
+void focusFirstControl(QWidget* panel);
 
 // A raised panel, as the floating panels and the command bar are drawn.
 QFrame* placePanel(QWidget* parent, const char* name, QRect geometry);

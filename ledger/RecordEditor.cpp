@@ -12,7 +12,9 @@
 #include "store/Statements.h"
 #include "store/TextRules.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -59,6 +61,27 @@ void RecordEditor::wire() {
     connect(Button1, &QPushButton::clicked, this, guard(this, &RecordEditor::Button1Click));
     connect(Button2, &QPushButton::clicked, this, guard(this, &RecordEditor::Button2Click));
     EventBoundary::onKeyPress(Edit3, [this](QChar& key) { Edit3KeyPress(key); });
+    // In any box, Enter confirms and Escape cancels.
+    for (QWidget* box : QList<QWidget*>{ComboBox1, DateTimePicker1, Edit3, ComboBox3, Edit5}) {
+        EventBoundary::onKeyDown(box, [this](int key) {
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                Button1->click();
+            else if (key == Qt::Key_Escape)
+                Button2->click();
+        });
+    }
+    Panel2->installEventFilter(this);
+}
+
+bool RecordEditor::eventFilter(QObject* watched, QEvent* event) {
+    // Closing the editor gives the focus back to the button that opened it.
+    if (watched == Panel2 && event->type() == QEvent::Hide &&
+        Panel2->isAncestorOf(QApplication::focusWidget())) {
+        QPushButton* opener = editorMode == Adding ? form.ledger->BitBtn7 : form.ledger->BitBtn8;
+        if (opener->isVisible())
+            opener->setFocus(Qt::OtherFocusReason);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool RecordEditor::requireCurrentRow() {
@@ -87,6 +110,7 @@ void RecordEditor::BitBtn7Click() {
     ComboBox3->setCurrentText(QString());
     Edit5->clear();
     ComboBox1->setCurrentText(QString());
+    focusFirstControl(Panel2);
 }
 
 void RecordEditor::BitBtn8Click() {
@@ -106,6 +130,7 @@ void RecordEditor::BitBtn8Click() {
     // The row keeps its date unless the user picks another.
     if (const auto stored = TextRules::parseDateTimeText(query.text(QStringLiteral("datetime"))))
         DateTimePicker1->setValue(*stored);
+    focusFirstControl(Panel2);
 }
 
 void RecordEditor::Button2Click() {

@@ -45,6 +45,9 @@ public:
     void Button2Click();
     void Edit3KeyPress(QChar& key);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // Asks the user to pick a record when the ledger has no current row.
     bool requireCurrentRow();

@@ -67,6 +67,7 @@ void MemberPanel::wire() {
 
 void MemberPanel::Button7Click() {
     Panel4->show();
+    focusFirstControl(Panel4);
 }
 
 void MemberPanel::Button10Click() {

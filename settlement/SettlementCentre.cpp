@@ -92,6 +92,7 @@ double SettlementCentre::memberSum() {
 
 void SettlementCentre::Button6Click() {
     Panel3->show();
+    focusFirstControl(Panel3);
     ComboBox4->setCurrentIndex(-1);
     ComboBox4->clearEditText();
     readHeadCount();

@@ -416,6 +416,38 @@ private slots:
         QCOMPARE(entry->text(), left);
     }
 
+    // Enter on a focused button presses it, as Space does, and a panel it
+    // opens takes the keyboard focus.
+    void keyboardOpensPanels_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("结算中心, Return") << "Button6" << int(Qt::Key_Return) << "Panel3"
+                                          << "ComboBox4";
+        QTest::newRow("设置成员, Enter") << "Button7" << int(Qt::Key_Enter) << "Panel4"
+                                         << "Edit1";
+        QTest::newRow("增加, Space") << "BitBtn7" << int(Qt::Key_Space) << "Panel2"
+                                     << "ComboBox1";
+    }
+    void keyboardOpensPanels() {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QFETCH(QString, panel);
+        QFETCH(QString, focus);
+        TestInstall install;
+        auto form = build();
+        form->show();
+        unlock(*form);
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        auto* pressed = form->findChild<QPushButton*>(button);
+        pressed->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(pressed, Qt::Key(key));
+        QVERIFY(form->findChild<QWidget*>(panel)->isVisible());
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    }
+
     // Through the program's own start-up: every caption is exactly the text it was given.
     void captionsAreExact_data() { TestInstall::addBackendRows(); }
     void captionsAreExact() {
