@@ -474,8 +474,15 @@ private slots:
             QTest::mouseClick(form->ledger->Button6, Qt::LeftButton);
             QTest::mouseClick(form->settlement->Button12, Qt::LeftButton);
             QTest::mouseClick(form->auditPanel->Button14, Qt::LeftButton);
-            for (const BoxAnswerer::Box& box : answerer.boxes())
+            for (const BoxAnswerer::Box& box : answerer.boxes()) {
                 titles << box.title;
+                // Wide enough that the title bar shows the caption whole.
+                QFont titleFont = QApplication::font("QMessageBox");
+                titleFont.setBold(true);
+                QVERIFY2(box.width >= QFontMetrics(titleFont).horizontalAdvance(box.title) +
+                                          Dialogs::captionRoom,
+                         qPrintable(box.title + QStringLiteral(": %1").arg(box.width)));
+            }
             QCOMPARE(titles, (QStringList{Branding::windowCaption, "Quillmere", "Confirm", "删除",
                                           "审核"}));
         }
