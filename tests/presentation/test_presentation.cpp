@@ -251,8 +251,8 @@ private slots:
             {"buttonText", "hoverTop"},
             {"buttonText", "hoverBottom"},
             {"pressedText", "pressed"},
-            {"disabledText", "buttonTop"},
-            {"disabledText", "buttonBottom"},
+            {"disabledText", "panel"}, // a disabled button is flat
+            {"disabledText", "memberPanel"},
             {"disabledText", "gridBase"}, // a calendar's days out of range
             {"entryText", "entryBase"},
             {"disabledEntryText", "disabledEntryBase"},
