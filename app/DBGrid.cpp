@@ -5,6 +5,7 @@
 #include "store/Dataset.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 
 DBGrid::DBGrid(Dataset& dataset, QList<GridColumn> columns, QWidget* parent)
     : QTableView(parent), gridModel(new DatasetModel(dataset, std::move(columns), this)) {
@@ -13,6 +14,8 @@ DBGrid::DBGrid(Dataset& dataset, QList<GridColumn> columns, QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setShowGrid(true);
+    // Tab moves to the next control; the arrow keys move in the grid.
+    setTabKeyNavigation(false);
     setWordWrap(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(18);
@@ -49,6 +52,13 @@ DBGrid::DBGrid(Dataset& dataset, QList<GridColumn> columns, QWidget* parent)
             },
             Qt::QueuedConnection);
     });
+    connect(verticalScrollBar(), &QAbstractSlider::sliderReleased, this, [this] {
+        QScrollBar* bar = verticalScrollBar();
+        if (bar->value() < bar->maximum() || !gridModel->canFetchMore({}))
+            return;
+        fetchToTheEnd();
+        scrollToBottom();
+    });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 Dataset& ds = gridModel->dataset();
@@ -56,6 +66,30 @@ DBGrid::DBGrid(Dataset& dataset, QList<GridColumn> columns, QWidget* parent)
                     return;
                 EventBoundary::run([&] { ds.setCurrentRow(current.row()); });
             });
+}
+
+QModelIndex DBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    if (action == MoveEnd && (modifiers & Qt::ControlModifier))
+        fetchToTheEnd();
+    return QTableView::moveCursor(action, modifiers);
+}
+
+void DBGrid::verticalScrollbarValueChanged(int value) {
+    // While the scroll bar is dragged the rows stay as they are (a fetch
+    // would shrink the handle under the pointer); let go at the bottom, the
+    // grid shows the result's last rows.
+    if (verticalScrollBar()->isSliderDown())
+        return;
+    QTableView::verticalScrollbarValueChanged(value);
+}
+
+void DBGrid::fetchToTheEnd() {
+    if (!gridModel->canFetchMore({}))
+        return;
+    EventBoundary::run([this] {
+        gridModel->dataset().fetchAll();
+        gridModel->showFetchedRows();
+    });
 }
 
 void DBGrid::applyColumns() {

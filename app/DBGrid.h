@@ -21,7 +21,15 @@ public:
     // The display text of the selected column in the current row.
     QString selectedText() const;
 
+protected:
+    // Ctrl+End goes to the last row of the whole result, not of the rows
+    // fetched so far.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void verticalScrollbarValueChanged(int value) override;
+
 private:
+    // Fetches every remaining row and shows it.
+    void fetchToTheEnd();
     void applyColumns();
     void followDataset(int row);
 

@@ -12,3 +12,7 @@ void DateTimePicker::setValue(const QDateTime& value) {
     timeOfDay = value.time();
     setDate(value.date());
 }
+
+bool DateTimePicker::focusNextPrevChild(bool next) {
+    return QWidget::focusNextPrevChild(next);
+}

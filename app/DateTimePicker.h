@@ -15,6 +15,11 @@ public:
     void setValue(const QDateTime& value);
     QTime heldTime() const { return timeOfDay; }
 
+protected:
+    // Tab moves to the next control, not to the next part of the date (the
+    // arrow keys reach those).
+    bool focusNextPrevChild(bool next) override;
+
 private:
     QTime timeOfDay{0, 0};
 };

@@ -2,17 +2,37 @@
 
 #include "app/Branding.h"
 
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace Dialogs {
 
+namespace {
+
+// A window manager cuts a caption that does not fit beside its title bar's
+// icon and buttons; a short text would otherwise make a box that narrow.
+void fitCaption(QMessageBox& box) {
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int wanted = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + captionRoom;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+} // namespace
+
 void info(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, Branding::applicationTitle, text, QMessageBox::Ok);
+    fitCaption(box);
     box.exec();
 }
 
 void titled(QWidget* owner, const QString& caption, const QString& text, QMessageBox::Icon icon) {
     QMessageBox box(icon, caption, text, QMessageBox::Ok, owner);
+    fitCaption(box);
     box.exec();
 }
 
@@ -22,6 +42,7 @@ bool confirm(const QString& text) {
     QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
+    fitCaption(box);
     box.exec();
     return box.clickedButton() == yes;
 }
@@ -35,6 +56,7 @@ QString reportText(const QString& text) {
 void errorReport(const QString& text) {
     QMessageBox box(QMessageBox::Critical, Branding::applicationTitle, reportText(text),
                     QMessageBox::Ok);
+    fitCaption(box);
     box.exec();
 }
 

@@ -8,6 +8,10 @@ class QWidget;
 // The program's message boxes. Each is a real modal QMessageBox.
 namespace Dialogs {
 
+// The room, in pixels, a box keeps beside its caption for the title bar's
+// icon and buttons, so the window manager shows the caption whole.
+inline constexpr int captionRoom = 128;
+
 // Centred on the screen, the application title as caption, no icon, OK.
 void info(const QString& text);
 // A box with its own caption; owned by `owner` when given.

@@ -55,9 +55,9 @@ private:
         if (text.isEmpty() || (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
             return {};
         const QChar c = text.front();
-        // Enter, Tab and Escape move focus or press buttons; they are not typed text.
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t') ||
-            c.unicode() == 27)
+        // Only a visible character is typed text. Enter, Tab and Escape move
+        // focus or press buttons, and Delete (U+007F on X11) edits the box.
+        if (!c.isPrint())
             return {};
         return c;
     }

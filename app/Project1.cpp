@@ -1,9 +1,8 @@
-#include "app/Branding.h"
+#include "app/Application.h"
 #include "app/Dialogs.h"
 #include "app/InfoOptions.h"
 #include "app/StartupError.h"
 #include "app/Unit1.h"
-#include "desktop/AppIcon.h"
 
 #include <QApplication>
 #include <memory>
@@ -19,10 +18,7 @@ int main(int argc, char* argv[]) {
                             "  -v, --version  Show the version.\n"))
         return 0;
     QApplication application(argc, argv);
-    QApplication::setApplicationName(Branding::applicationTitle);
-    QApplication::setApplicationDisplayName(Branding::applicationTitle);
-    QApplication::setWindowIcon(AppIcon::icon());
-    QGuiApplication::setDesktopFileName(QStringLiteral("quillmere"));
+    prepareApplication(application);
 
     std::unique_ptr<TForm1> form;
     try {

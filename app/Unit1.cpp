@@ -7,6 +7,7 @@
 #include "app/EventBoundary.h"
 #include "app/StartupError.h"
 #include "app/Widgets.h"
+#include "app/WindowPlacement.h"
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
 #include "members/MemberPanel.h"
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
@@ -59,12 +61,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), lockout(InstallFolder::lo
     ADOTable1->setTable(QStringLiteral("xmb"), {QStringLiteral("xingming")});
     ADOQuery2->setStatement(Statements::archiveInStoredOrder());
 
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("Noto Sans")});
-    font.setPixelSize(12);
-    setFont(font);
-
     client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
     setCentralWidget(client);
@@ -87,7 +83,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), lockout(InstallFolder::lo
     auditPanel->wire();
     presentation->wire();
 
-    move(179, 93);
+    // The designed place, moved only as far as it takes to lie wholly on the
+    // screen's free area; the frame is taken at its designed outer size.
+    move(WindowPlacement::onScreen(QRect(179, 93, 1026, 551), screen()->availableGeometry()));
     resize(1018, 517);
     layoutClient();
     setOutsideGateEnabled(false);

@@ -4,6 +4,17 @@
 
 #include <QLineEdit>
 
+void focusFirstControl(QWidget* panel) {
+    for (QWidget* widget = panel->nextInFocusChain(); widget && widget != panel;
+         widget = widget->nextInFocusChain()) {
+        if (panel->isAncestorOf(widget) && widget->isVisible() && widget->isEnabled() &&
+            (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy()) {
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
 QFrame* placePanel(QWidget* parent, const char* name, QRect geometry) {
     auto* panel = place<QFrame>(parent, name, geometry);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -18,4 +29,10 @@ QComboBox* placeEditableBox(QWidget* parent, const char* name, QRect geometry) {
     box->setInsertPolicy(QComboBox::NoInsert);
     CharacterLimit::applyTo(box->lineEdit());
     return box;
+}
+
+void setPicture(QPushButton* button, const QString& path) {
+    button->setIcon(QIcon(path));
+    button->setIconSize(QSize(14, 14));
+    button->setProperty(picturePathProperty, path);
 }

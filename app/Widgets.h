@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QPushButton>
 #include <QRect>
 #include <QString>
 
@@ -10,6 +11,9 @@ template <class W> W* place(QWidget* parent, const char* name, QRect geometry) {
     auto* widget = new W(parent);
     widget->setObjectName(QString::fromLatin1(name));
     widget->setGeometry(geometry);
+    // Enter on a focused button presses it, as Space does.
+    if constexpr (std::is_base_of_v<QPushButton, W>)
+        widget->setAutoDefault(true);
     return widget;
 }
 
@@ -20,9 +24,20 @@ W* place(QWidget* parent, const char* name, QRect geometry, const QString& text)
     return widget;
 }
 
+// Moves the keyboard focus to the first control of a panel that takes it by
+// Tab: one that is shown and enabled.
+void focusFirstControl(QWidget* panel);
+
 // A raised panel, as the floating panels and the command bar are drawn.
 QFrame* placePanel(QWidget* parent, const char* name, QRect geometry);
 
 // An editable drop-down list whose typed text fits a text column (50 characters) and
 // never adds itself to the list.
 QComboBox* placeEditableBox(QWidget* parent, const char* name, QRect geometry);
+
+// The property under which a button keeps the path of its picture, so that
+// each look can draw the picture in its own colour.
+inline constexpr char picturePathProperty[] = "picturePath";
+
+// Gives a button its picture (a resource path), drawn 14 pixels square.
+void setPicture(QPushButton* button, const QString& path);

@@ -1,10 +1,10 @@
 // quillmere-start: what the desktop menu runs. Setup first (it only adds what
 // is missing), then the window in this same process, so the desktop sees one
 // program start.
+#include "app/Application.h"
 #include "app/Branding.h"
 #include "app/Dialogs.h"
 #include "app/InfoOptions.h"
-#include "desktop/AppIcon.h"
 #include "setup/StartingCode.h"
 #include "store/InstallFolder.h"
 
@@ -60,8 +60,7 @@ void showBox(QMessageBox::Icon icon, const QString& text) {
     static char name[] = "quillmere-start";
     static char* argv[] = {name, nullptr};
     QApplication application(argc, argv);
-    QApplication::setApplicationName(Branding::applicationTitle);
-    QApplication::setWindowIcon(AppIcon::icon());
+    prepareApplication(application);
     if (icon == QMessageBox::Critical) {
         std::fprintf(stderr, "quillmere-start: %s\n", qPrintable(text));
         Dialogs::errorReport(text);

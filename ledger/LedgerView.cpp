@@ -30,8 +30,7 @@ namespace {
 QPushButton* imageButton(QWidget* parent, const char* name, QRect geometry, const QString& text,
                          const char* image) {
     auto* button = place<QPushButton>(parent, name, geometry, text);
-    button->setIcon(QIcon(QString::fromLatin1(image)));
-    button->setIconSize(QSize(14, 14));
+    setPicture(button, QString::fromLatin1(image));
     return button;
 }
 

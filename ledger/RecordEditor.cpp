@@ -14,7 +14,9 @@
 #include "store/Statements.h"
 #include "store/TextRules.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,6 +63,27 @@ void RecordEditor::wire() {
     connect(Button1, &QPushButton::clicked, this, guard(this, &RecordEditor::Button1Click));
     connect(Button2, &QPushButton::clicked, this, guard(this, &RecordEditor::Button2Click));
     EventBoundary::onKeyPress(Edit3, [this](QChar& key) { Edit3KeyPress(key); });
+    // In any box, Enter confirms and Escape cancels.
+    for (QWidget* box : QList<QWidget*>{ComboBox1, DateTimePicker1, Edit3, ComboBox3, Edit5}) {
+        EventBoundary::onKeyDown(box, [this](int key) {
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                Button1->click();
+            else if (key == Qt::Key_Escape)
+                Button2->click();
+        });
+    }
+    Panel2->installEventFilter(this);
+}
+
+bool RecordEditor::eventFilter(QObject* watched, QEvent* event) {
+    // Closing the editor gives the focus back to the button that opened it.
+    if (watched == Panel2 && event->type() == QEvent::Hide &&
+        Panel2->isAncestorOf(QApplication::focusWidget())) {
+        QPushButton* opener = editorMode == Adding ? form.ledger->BitBtn7 : form.ledger->BitBtn8;
+        if (opener->isVisible())
+            opener->setFocus(Qt::OtherFocusReason);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool RecordEditor::requireCurrentRow() {
@@ -89,6 +112,7 @@ void RecordEditor::BitBtn7Click() {
     ComboBox3->setCurrentText(QString());
     Edit5->clear();
     ComboBox1->setCurrentText(QString());
+    focusFirstControl(Panel2);
 }
 
 void RecordEditor::BitBtn8Click() {
@@ -111,6 +135,7 @@ void RecordEditor::BitBtn8Click() {
     // The row keeps its date unless the user picks another.
     if (const auto stored = TextRules::parseDateTimeText(query.text(QStringLiteral("datetime"))))
         DateTimePicker1->setValue(*stored);
+    focusFirstControl(Panel2);
 }
 
 void RecordEditor::Button2Click() {
@@ -185,6 +210,21 @@ void RecordEditor::Edit3KeyPress(QChar& key) {
     key = QChar();
 }
 
+void RecordEditor::deleteFailed(const Statement& shown, int mark) {
+    // The grid shows again the rows it showed, so nothing looks lost; a
+    // ledger that cannot be reopened is reported after the failure itself.
+    QString reopenError;
+    try {
+        form.ledger->showInLedger(shown);
+        form.ADOQuery1->setCurrentRow(mark);
+    } catch (const QuillError& error) {
+        reopenError = error.message();
+    }
+    Dialogs::info(QStringLiteral("删除失败！"));
+    if (!reopenError.isEmpty())
+        throw QuillError(reopenError);
+}
+
 void RecordEditor::BitBtn9Click() {
     if (!requireCurrentRow())
         return;
@@ -193,6 +233,8 @@ void RecordEditor::BitBtn9Click() {
     const qlonglong id = query.value(QStringLiteral("idon")).toLongLong();
     if (!Dialogs::confirm(QStringLiteral("你确定要删除") + name + QStringLiteral("的记录吗？")))
         return;
+    const Statement shown = query.statement();
+    const int mark = query.currentRow();
     try {
         query.close();
         query.setStatement(Statements::deleteExpense(name, id));
@@ -200,7 +242,7 @@ void RecordEditor::BitBtn9Click() {
             throw QuillError(QStringLiteral("no row was deleted"));
         Dialogs::titled(nullptr, QStringLiteral("删除"), QStringLiteral("删除记录成功!"));
     } catch (const QuillError&) {
-        Dialogs::info(QStringLiteral("删除失败！"));
+        deleteFailed(shown, mark);
         return;
     }
     form.ledger->showInLedger(Statements::ledgerInStoredOrder());

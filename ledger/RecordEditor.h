@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TForm1;
+struct Statement;
 
 // The floating editor that adds an expense or changes the current one, and
 // the command bar's delete.
@@ -46,6 +47,9 @@ public:
     void Button2Click();
     void Edit3KeyPress(QChar& key);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // Asks the user to pick a record when the ledger has no current row.
     bool requireCurrentRow();
@@ -53,6 +57,8 @@ private:
     bool amountAccepted(const QString& amount);
     void confirmChange();
     void confirmAdd();
+    // After a failed delete: reopens what the ledger showed, then says so.
+    void deleteFailed(const Statement& shown, int mark);
 
     TForm1& form;
     Mode editorMode = Adding;

@@ -26,8 +26,8 @@ MemberPanel::MemberPanel(TForm1& owner) : QObject(&owner), form(owner) {
     light.setColor(QPalette::Window, light.color(QPalette::Light));
     Panel4->setPalette(light);
     Panel4->hide();
+    // Red text, in the shade of red each look can be read in.
     Label15 = place<QLabel>(Panel4, "Label15", QRect(48, 13, 81, 13), QStringLiteral("增加新成员"));
-    Label15->setStyleSheet(QStringLiteral("color: red;"));
     Label16 = place<QLabel>(Panel4, "Label16", QRect(8, 43, 41, 13), QStringLiteral("姓名"));
     Edit1 = place<QLineEdit>(Panel4, "Edit1", QRect(40, 40, 73, 21));
     CharacterLimit::applyTo(Edit1);
@@ -69,6 +69,7 @@ void MemberPanel::wire() {
 
 void MemberPanel::Button7Click() {
     Panel4->show();
+    focusFirstControl(Panel4);
 }
 
 void MemberPanel::Button10Click() {

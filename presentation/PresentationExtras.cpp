@@ -10,6 +10,7 @@
 #include "presentation/TunePlayer.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 
 PresentationExtras::PresentationExtras(TForm1& owner) : QObject(&owner), form(owner) {
@@ -18,7 +19,15 @@ PresentationExtras::PresentationExtras(TForm1& owner) : QObject(&owner), form(ow
     SkinStore1->setObjectName(QStringLiteral("SkinStore1"));
     SkinData1 = new SkinData(form, this);
     SkinData1->setObjectName(QStringLiteral("SkinData1"));
-    SkinData1->loadFromStore(*SkinStore1, startingSkin);
+
+    // The style entries mark the look in use, one at a time.
+    styleEntries = new QActionGroup(this);
+    for (QAction* entry :
+         {form.ledger->N11, form.ledger->N21, form.ledger->N31, form.ledger->N41}) {
+        entry->setCheckable(true);
+        styleEntries->addAction(entry);
+    }
+    chooseSkin(startingSkin);
 
     QMenu* menu = form.ledger->PopupMenu1;
     menu->addSeparator();
@@ -39,19 +48,26 @@ void PresentationExtras::wire() {
 }
 
 void PresentationExtras::N11Click() {
-    SkinData1->loadFromStore(*SkinStore1, 0);
+    chooseSkin(0);
 }
 
 void PresentationExtras::N21Click() {
-    SkinData1->loadFromStore(*SkinStore1, 1);
+    chooseSkin(1);
 }
 
 void PresentationExtras::N31Click() {
-    SkinData1->loadFromStore(*SkinStore1, 2);
+    chooseSkin(2);
 }
 
 void PresentationExtras::N41Click() {
-    SkinData1->loadFromStore(*SkinStore1, 3);
+    chooseSkin(3);
+}
+
+void PresentationExtras::chooseSkin(int index) {
+    SkinData1->loadFromStore(*SkinStore1, index);
+    const QList<QAction*> entries = styleEntries->actions();
+    if (index >= 0 && index < entries.size() && SkinData1->skinName() == SkinStore1->name(index))
+        entries[index]->setChecked(true);
 }
 
 void PresentationExtras::N2Click() {

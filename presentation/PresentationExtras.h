@@ -3,6 +3,7 @@
 #include <QObject>
 
 class QAction;
+class QActionGroup;
 class SkinData;
 class SkinStore;
 class TForm1;
@@ -32,5 +33,9 @@ public:
     void N4Click();
 
 private:
+    // Loads entry `index` and marks its style entry in the pop-up menu.
+    void chooseSkin(int index);
+
     TForm1& form;
+    QActionGroup* styleEntries = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+class SkinPalette;
 class SkinStore;
 class QWidget;
 
@@ -14,13 +15,15 @@ class SkinData : public QObject {
 public:
     explicit SkinData(QWidget& window, QObject* parent = nullptr);
 
-    // Redraws the window at once with entry `index` of `store`; a number
-    // outside the store does nothing.
+    // Redraws the window at once with entry `index` of `store`, its button
+    // pictures in the entry's colours; a number outside the store does nothing.
     void loadFromStore(const SkinStore& store, int index);
     // The name of the skin in use ("SkinItem3"), empty before the first.
     const QString& skinName() const { return current; }
 
 private:
+    void drawPictures(const SkinPalette& palette);
+
     QWidget& window;
     QString current;
 };

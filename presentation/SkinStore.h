@@ -1,10 +1,13 @@
 #pragma once
 
+#include "presentation/SkinPalette.h"
+
 #include <QObject>
 #include <QString>
 
-// The stored skins: Qt style sheets compiled into the program, entries 0 to
-// count() - 1, named "SkinItem0", "SkinItem1", ...
+// The stored skins, entries 0 to count() - 1, named "SkinItem0", "SkinItem1",
+// ...: one Qt style sheet template compiled into the program, filled from
+// each entry's palette.
 class SkinStore : public QObject {
     Q_OBJECT
 
@@ -16,4 +19,6 @@ public:
     QString name(int index) const;
     // The entry's style sheet, or empty for a number outside the store.
     QString styleSheet(int index) const;
+    // The entry's palette (an invalid one for a number outside the store).
+    SkinPalette palette(int index) const { return SkinPalette(index); }
 };

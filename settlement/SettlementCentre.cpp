@@ -41,8 +41,7 @@ SettlementCentre::SettlementCentre(TForm1& owner) : QObject(&owner), form(owner)
         place<QPushButton>(Panel3, "Button18", QRect(447, 20, 67, 25), QStringLiteral("设置人数"));
     BitBtn5 =
         place<QPushButton>(Panel3, "BitBtn5", QRect(16, 63, 76, 20), QStringLiteral("开始查询"));
-    BitBtn5->setIcon(QIcon(QStringLiteral(":/ledger/images/search.png")));
-    BitBtn5->setIconSize(QSize(14, 14));
+    setPicture(BitBtn5, QStringLiteral(":/ledger/images/search.png"));
     Button4 = place<QPushButton>(Panel3, "Button4", QRect(114, 59, 49, 25), QStringLiteral("计算"));
     Button16 =
         place<QPushButton>(Panel3, "Button16", QRect(185, 58, 33, 25), QStringLiteral("A A"));
@@ -104,6 +103,7 @@ double SettlementCentre::memberSum() {
 
 void SettlementCentre::Button6Click() {
     Panel3->show();
+    focusFirstControl(Panel3);
     ComboBox4->setCurrentIndex(-1);
     ComboBox4->clearEditText();
     readHeadCount();
@@ -154,7 +154,7 @@ void SettlementCentre::Button16Click() {
     form.ledger->showInLedger(Statements::ledgerOldestFirst());
     const double total = moneySum(*form.ADOQuery1);
     readHeadCount();
-    perHead = SettlementRules::equalShare(total, Edit4->text());
+    perHead = SettlementRules::asShareBoxHolds(SettlementRules::equalShare(total, Edit4->text()));
     Button17->setEnabled(true);
     form.ledger->Label9->setText(SettlementRules::splitLine(
         DateTimePicker4->value(), DateTimePicker5->value(), total, *perHead));

@@ -17,6 +17,10 @@ double equalShare(double total, const QString& headCount) {
     return total / count;
 }
 
+double asShareBoxHolds(double share) {
+    return TextRules::parseNumber(numberText(share));
+}
+
 QString headCountSet(const QString& count) {
     return QStringLiteral("您当前已经设置成") + count + QStringLiteral("个人参与记账！");
 }

@@ -13,6 +13,10 @@ namespace SettlementRules {
 // of 0 ("Floating point division by zero", or "Invalid floating point
 // operation" when the total is 0 as well).
 double equalShare(double total, const QString& headCount);
+// The share as the share box holds it: its number text (15 significant
+// digits) read back. Balances are computed from this value, so their digits
+// agree with the share the result line shows.
+double asShareBoxHolds(double share);
 
 // The info box after the head count was written.
 QString headCountSet(const QString& count);

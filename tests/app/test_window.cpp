@@ -2,11 +2,14 @@
 #include "TestInstall.h"
 #include "Unlock.h"
 
+#include "app/Application.h"
+#include "app/Branding.h"
 #include "app/DBGrid.h"
 #include "app/DateTimePicker.h"
 #include "app/Dialogs.h"
 #include "app/StartupError.h"
 #include "app/Unit1.h"
+#include "app/WindowPlacement.h"
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
 #include "members/MemberPanel.h"
@@ -20,6 +23,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -28,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -60,6 +65,21 @@ std::unique_ptr<TForm1> build(std::optional<StartupError>* failure = nullptr) {
             failure->emplace(error);
     }
     return nullptr;
+}
+
+// The caption a window manager shows for a title. Qt's window-system plugins
+// append " — " and the application's display name to every title that does
+// not already end in it, whenever the program has set a display name; unset,
+// the display name follows the application name.
+QString shownCaption(const QString& title) {
+    const QString name = QGuiApplication::applicationName();
+    QGuiApplication::setApplicationName(name + QStringLiteral("-probe"));
+    const QString displayName = QGuiApplication::applicationDisplayName();
+    const bool displayNameSet = displayName != QGuiApplication::applicationName();
+    QGuiApplication::setApplicationName(name);
+    if (!displayNameSet || title.endsWith(displayName))
+        return title;
+    return title + QStringLiteral(" \u2014 ") + displayName;
 }
 
 } // namespace
@@ -458,6 +478,42 @@ private slots:
         QCOMPARE(widget->isVisible(), shown);
     }
 
+    // The window keeps its designed place (179, 93), outer size 1026 x 551,
+    // where the screen's free area holds it, and otherwise moves only as far
+    // as it must to lie wholly on that area.
+    void placementOnTheScreen_data() {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QPoint>("topLeft");
+        QTest::newRow("large screen") << QRect(0, 0, 1400, 900) << QPoint(179, 93);
+        QTest::newRow("just large enough") << QRect(0, 0, 1205, 644) << QPoint(179, 93);
+        QTest::newRow("a panel above") << QRect(0, 30, 1920, 1050) << QPoint(179, 93);
+        QTest::newRow("one pixel too narrow") << QRect(0, 0, 1204, 900) << QPoint(178, 93);
+        QTest::newRow("1280 x 600") << QRect(0, 0, 1280, 600) << QPoint(179, 49);
+        QTest::newRow("1024 x 768") << QRect(0, 0, 1024, 768) << QPoint(0, 93);
+        QTest::newRow("1024 x 768 with a panel above") << QRect(0, 28, 1024, 740) << QPoint(0, 93);
+        QTest::newRow("a panel on the left") << QRect(200, 0, 1720, 1080) << QPoint(200, 93);
+        QTest::newRow("second screen") << QRect(1920, 0, 1280, 1024) << QPoint(1920, 93);
+        QTest::newRow("smaller than the window") << QRect(0, 24, 800, 500) << QPoint(0, 24);
+    }
+    void placementOnTheScreen() {
+        QFETCH(QRect, available);
+        QFETCH(QPoint, topLeft);
+        const QRect designed(179, 93, 1026, 551);
+        QCOMPARE(WindowPlacement::onScreen(designed, available), topLeft);
+        if (available.width() >= designed.width() && available.height() >= designed.height())
+            QVERIFY(available.contains(QRect(topLeft, designed.size())));
+    }
+
+    // The window itself, on the test screen, which is smaller than the window.
+    void windowLiesOnTheScreen() {
+        TestInstall install;
+        auto form = build();
+        const QRect available = form->screen()->availableGeometry();
+        QVERIFY2(available.width() < 179 + 1026, "the test screen is large");
+        QCOMPARE(form->pos(), WindowPlacement::onScreen(QRect(179, 93, 1026, 551), available));
+        QCOMPARE(form->pos().x(), available.left());
+    }
+
     void creationOrderStacksLaterPanelsOnTop() {
         TestInstall install;
         auto form = build();
@@ -477,6 +533,142 @@ private slots:
         form->show();
         QTest::mouseClick(form->Button20, Qt::LeftButton);
         QVERIFY(!form->isVisible());
+    }
+
+    // Keys that type no visible character edit the amount and new-code boxes
+    // silently. Each key carries the text X11 gives it (Delete carries U+007F).
+    void editingKeysPassTheKeyFilters_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("left");
+        const QList<std::pair<const char*, const char*>> boxes{{"amount", "Edit3"},
+                                                               {"new code", "Edit2"}};
+        for (const auto& [label, box] : boxes) {
+            auto row = [&](const char* name) -> QTestData& {
+                return QTest::newRow(qPrintable(
+                           QStringLiteral("%1: %2").arg(QLatin1String(label), QLatin1String(name))))
+                       << QString::fromLatin1(box);
+            };
+            // The caret starts between "1" and "23".
+            row("Delete") << QList<int>{Qt::Key_Delete} << QStringLiteral("13");
+            row("Backspace") << QList<int>{Qt::Key_Backspace} << QStringLiteral("23");
+            row("Left, Delete") << QList<int>{Qt::Key_Left, Qt::Key_Delete} << QStringLiteral("23");
+            row("Right, Delete") << QList<int>{Qt::Key_Right, Qt::Key_Delete}
+                                 << QStringLiteral("12");
+            row("Home, Delete") << QList<int>{Qt::Key_Home, Qt::Key_Delete} << QStringLiteral("23");
+            row("End, Backspace") << QList<int>{Qt::Key_End, Qt::Key_Backspace}
+                                  << QStringLiteral("12");
+        }
+    }
+    void editingKeysPassTheKeyFilters() {
+        QFETCH(QString, box);
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, left);
+        TestInstall install;
+        auto form = build();
+        form->show();
+        unlock(*form);
+        QTest::mouseClick(form->ledger->BitBtn7, Qt::LeftButton);
+        QTest::mouseClick(form->ledger->Button7, Qt::LeftButton);
+        auto* entry = form->findChild<QLineEdit*>(box);
+        QVERIFY(entry && entry->isVisible());
+        entry->setFocus();
+        QTest::keyClicks(entry, QStringLiteral("123"));
+        entry->setCursorPosition(1);
+        BoxAnswerer answerer;
+        for (int key : keys) {
+            QString text;
+            if (key == Qt::Key_Delete)
+                text = QChar(0x7F);
+            else if (key == Qt::Key_Backspace)
+                text = QChar(8);
+            QTest::sendKeyEvent(QTest::Click, entry, Qt::Key(key), text, Qt::NoModifier);
+        }
+        QTest::qWait(50);
+        QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.texts().join(u'|')));
+        QCOMPARE(entry->text(), left);
+    }
+
+    // Enter on a focused button presses it, as Space does, and a panel it
+    // opens takes the keyboard focus.
+    void keyboardOpensPanels_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("结算中心, Return") << "Button6" << int(Qt::Key_Return) << "Panel3"
+                                          << "ComboBox4";
+        QTest::newRow("设置成员, Enter") << "Button7" << int(Qt::Key_Enter) << "Panel4"
+                                         << "Edit1";
+        QTest::newRow("增加, Space") << "BitBtn7" << int(Qt::Key_Space) << "Panel2"
+                                     << "ComboBox1";
+    }
+    void keyboardOpensPanels() {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QFETCH(QString, panel);
+        QFETCH(QString, focus);
+        TestInstall install;
+        auto form = build();
+        form->show();
+        unlock(*form);
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        auto* pressed = form->findChild<QPushButton*>(button);
+        pressed->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(pressed, Qt::Key(key));
+        QVERIFY(form->findChild<QWidget*>(panel)->isVisible());
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    }
+
+    // Through the program's own start-up: every caption is exactly the text it was given.
+    void captionsAreExact_data() { TestInstall::addBackendRows(); }
+    void captionsAreExact() {
+        QFETCH(QString, backend);
+        prepareApplication(*qApp);
+        QCOMPARE(QGuiApplication::applicationName(), QStringLiteral("Quillmere"));
+        QStringList titles;
+        {
+            TestInstall install(backend);
+            install.addExpense(QStringLiteral("张三"), QStringLiteral("2026-12-01"),
+                               QStringLiteral("5"));
+            install.addExpense(QStringLiteral("李四"), QStringLiteral("2026-12-02"),
+                               QStringLiteral("6"));
+            auto form = build();
+            QVERIFY(form);
+            form->show();
+            QCOMPARE(form->windowTitle(), Branding::windowCaption);
+            titles << form->windowTitle();
+            BoxAnswerer answerer;
+            typeCodeAndConfirm(*form, QStringLiteral("9"));
+            unlock(*form);
+            answerer.answerNext(QStringLiteral("&Yes"));
+            QTest::mouseClick(form->ledger->BitBtn9, Qt::LeftButton);
+            QTest::mouseClick(form->ledger->Button6, Qt::LeftButton);
+            QTest::mouseClick(form->settlement->Button12, Qt::LeftButton);
+            QTest::mouseClick(form->auditPanel->Button14, Qt::LeftButton);
+            for (const BoxAnswerer::Box& box : answerer.boxes()) {
+                titles << box.title;
+                // Wide enough that the title bar shows the caption whole.
+                QFont titleFont = QApplication::font("QMessageBox");
+                titleFont.setBold(true);
+                QVERIFY2(box.width >= QFontMetrics(titleFont).horizontalAdvance(box.title) +
+                                          Dialogs::captionRoom,
+                         qPrintable(box.title + QStringLiteral(": %1").arg(box.width)));
+            }
+            QCOMPARE(titles, (QStringList{Branding::windowCaption, "Quillmere", "Confirm", "删除",
+                                          "审核"}));
+        }
+        {
+            TestInstall install(backend);
+            qputenv("FERNCASK_HOME", QByteArray("/nonexistent/ferncask-for-test"));
+            BoxAnswerer answerer;
+            QVERIFY(!build());
+            titles << answerer.only().title;
+            QCOMPARE(titles.back(), QStringLiteral("警告!!!"));
+        }
+        for (const QString& title : titles)
+            QCOMPARE(shownCaption(title), title);
     }
 
     void errorReportText_data() {

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 namespace {
@@ -99,6 +100,33 @@ struct Window {
     std::unique_ptr<TForm1> form;
     std::unique_ptr<QAbstractItemModelTester> tester;
 };
+
+// Presses a key where the keyboard focus is, as a person at the keyboard would.
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QVERIFY(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+}
+
+// After a message box the window manager makes the window active again; the
+// test screen has none to do it.
+void reactivate(QWidget* window) {
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+QString focusName() {
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QStringLiteral("<none>");
+}
+
+// Adds `count` rows in one statement, their amounts 1 to count.
+void addRows(TestInstall& install, int count) {
+    install.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n "
+                                "where i < ?) insert into db (name, datetime, money, something, "
+                                "info) select '张三', '2026-01-01', cast(i as varchar(50)), "
+                                "'买菜', '' from n"),
+                 {count});
+}
 
 void fillEditor(RecordEditor& editor, const QString& name, const QString& money,
                 const QString& item, const QString& remark) {
@@ -244,6 +272,166 @@ private slots:
         QTest::mouseClick(w.form->ledger->BitBtn9, Qt::LeftButton);
         QCOMPARE(answerer.texts().last(), QStringLiteral("删除记录成功!"));
         QCOMPARE(w.install.ledgerCount(), 2);
+    }
+
+    // Tab leaves the grid for the command bar, Enter presses "增加", and the
+    // editor takes the expense from the keyboard alone.
+    void keyboardAloneAddsAnExpense_data() { TestInstall::addBackendRows(); }
+    void keyboardAloneAddsAnExpense() {
+        QFETCH(QString, backend);
+        Window w(backend);
+        w.install.addExpense(QStringLiteral("李四"), QStringLiteral("2026-12-01"),
+                             QStringLiteral("6"));
+        w.install.addExpense(QStringLiteral("王五"), QStringLiteral("2026-12-02"),
+                             QStringLiteral("7"));
+        w.open();
+        QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+        DBGrid* grid = w.form->ledger->DBGrid2;
+        QCOMPARE(focusName(), QStringLiteral("DBGrid2"));
+        // The arrow keys still move in the grid.
+        press(Qt::Key_Down);
+        QCOMPARE(w.form->ADOQuery1->currentRow(), 1);
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), QStringLiteral("BitBtn7"));
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focusName(), QStringLiteral("DBGrid2"));
+        QCOMPARE(grid->currentIndex().row(), 1);
+        press(Qt::Key_Tab);
+
+        RecordEditor& editor = *w.form->recordEditor;
+        press(Qt::Key_Return);
+        QVERIFY(editor.Panel2->isVisible());
+        QCOMPARE(focusName(), QStringLiteral("ComboBox1"));
+        press(Qt::Key_Down); // a member from the list
+        const QString name = editor.ComboBox1->currentText();
+        QVERIFY(!name.isEmpty());
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), QStringLiteral("DateTimePicker1"));
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), QStringLiteral("Edit3"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12.5"));
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), QStringLiteral("ComboBox3"));
+        press(Qt::Key_Down); // "买菜"
+        BoxAnswerer answerer;
+        press(Qt::Key_Enter);
+        QCOMPARE(answerer.only().text, QStringLiteral("新增成功！"));
+        QVERIFY(editor.Panel2->isHidden());
+        QCOMPARE(w.install
+                     .scalar(QStringLiteral("select count(*) from db where name = ? and money = ? "
+                                            "and something = ?"),
+                             {name, QStringLiteral("12.5"), QStringLiteral("买菜")})
+                     .toInt(),
+                 1);
+        // The focus goes back to "增加", ready for the next one.
+        reactivate(w.form.get());
+        QCOMPARE(focusName(), QStringLiteral("BitBtn7"));
+    }
+
+    // The editor opens with the focus in its first box that can be changed;
+    // Enter in any box confirms, Escape cancels.
+    void editorKeys_data() {
+        QTest::addColumn<QString>("box");
+        for (const char* box : {"ComboBox1", "DateTimePicker1", "Edit3", "ComboBox3", "Edit5"})
+            QTest::newRow(box) << QString::fromLatin1(box);
+    }
+    void editorKeys() {
+        QFETCH(QString, box);
+        Window w(QStringLiteral("sqlite"));
+        w.install.addExpense(QStringLiteral("张三"), QStringLiteral("2026-11-02"),
+                             QStringLiteral("6"), QStringLiteral("买菜"), QStringLiteral("早市"));
+        w.open();
+        QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+        RecordEditor& editor = *w.form->recordEditor;
+        auto* widget = editor.Panel2->findChild<QWidget*>(box);
+        QVERIFY(widget);
+        BoxAnswerer answerer;
+
+        // Adding: Enter runs "确定", which refuses the empty amount.
+        QTest::mouseClick(w.form->ledger->BitBtn7, Qt::LeftButton);
+        QCOMPARE(focusName(), QStringLiteral("ComboBox1"));
+        widget->setFocus();
+        press(Qt::Key_Return);
+        QCOMPARE(answerer.only().text,
+                 QStringLiteral("sorry ~ you must be  input the name and money!"));
+        QVERIFY(editor.Panel2->isVisible());
+        reactivate(w.form.get());
+        QCOMPARE(focusName(), widget->objectName());
+        press(Qt::Key_Escape);
+        QVERIFY(editor.Panel2->isHidden());
+        QCOMPARE(w.install.ledgerCount(), 1);
+
+        // Changing: the name and amount cannot be changed, so the date has the focus.
+        QTest::mouseClick(w.form->ledger->BitBtn8, Qt::LeftButton);
+        QCOMPARE(focusName(), QStringLiteral("DateTimePicker1"));
+        answerer.clear();
+        if (widget->isEnabled()) {
+            widget->setFocus();
+            if (auto* remark = qobject_cast<QLineEdit*>(widget); remark == editor.Edit5) {
+                remark->clear();
+                QTest::keyClicks(remark, QStringLiteral("late"));
+            }
+            press(Qt::Key_Enter);
+            QCOMPARE(answerer.only().text, QStringLiteral("修改成功！"));
+            QVERIFY(editor.Panel2->isHidden());
+            QCOMPARE(w.install.scalar(QStringLiteral("select info from db")).toString(),
+                     widget == editor.Edit5 ? QStringLiteral("late") : QStringLiteral("早市"));
+        } else {
+            press(Qt::Key_Escape);
+            QVERIFY(editor.Panel2->isHidden());
+            QVERIFY(answerer.boxes().isEmpty());
+        }
+    }
+
+    // Ctrl+End and the scroll bar dragged to the bottom reach the ledger's
+    // last row, however many rows are not fetched yet.
+    void endOfALargeLedger_data() { TestInstall::addBackendRows(); }
+    void endOfALargeLedger() {
+        QFETCH(QString, backend);
+        Window w(backend);
+        addRows(w.install, 1000);
+        const qlonglong oldest =
+            w.install.scalar(QStringLiteral("select min(idon) from db")).toLongLong();
+        // Without the model tester, which fetches every row to check them.
+        w.form = std::make_unique<TForm1>();
+        w.form->show();
+        unlock(*w.form);
+        QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+        DBGrid* grid = w.form->ledger->DBGrid2;
+        QVERIFY(grid->model()->rowCount() < 1000); // fetched as they are needed
+        press(Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(grid->model()->rowCount(), 1000);
+        QCOMPARE(grid->currentIndex().row(), 999);
+        QCOMPARE(w.form->ADOQuery1->value(QStringLiteral("idon")).toLongLong(), oldest);
+        press(Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(grid->currentIndex().row(), 0);
+
+        // Again from the start, with the mouse on the scroll bar.
+        w.form->ledger->N1->trigger(); // oldest first: the last row is the newest
+        QVERIFY(grid->model()->rowCount() < 1000);
+        QScrollBar* bar = grid->verticalScrollBar();
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = bar->orientation();
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.singleStep = bar->singleStep();
+        option.pageStep = bar->pageStep();
+        const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                          QStyle::SC_ScrollBarSlider, bar);
+        QVERIFY(handle.isValid());
+        const QPoint bottom(handle.center().x(), bar->height() + 40);
+        QTest::mousePress(bar, Qt::LeftButton, {}, handle.center());
+        QTest::mouseMove(bar, QPoint(handle.center().x(), bar->height() / 2));
+        QTest::mouseMove(bar, bottom);
+        QCOMPARE(bar->value(), bar->maximum());
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, bottom);
+        QCOMPARE(grid->model()->rowCount(), 1000);
+        QCOMPARE(bar->value(), bar->maximum());
+        QVERIFY(grid->rowAt(grid->viewport()->height() - 2) == 999 ||
+                grid->rowAt(grid->viewport()->height() - 20) == 999);
     }
 
     void refusedAdds_data() {
@@ -584,7 +772,8 @@ private slots:
         answerer.answerNext(QStringLiteral("&Yes"));
         QTest::mouseClick(w.form->ledger->BitBtn9, Qt::LeftButton);
         QCOMPARE(answerer.texts(), (QStringList{"你确定要删除张三的记录吗？", "删除失败！"}));
-        QVERIFY(!w.form->ADOQuery1->isOpen());
+        // The grid shows what the ledger holds: nothing, since the row is gone.
+        QVERIFY(w.form->ADOQuery1->isOpen());
         QCOMPARE(gridRows(*w.form).size(), 0);
     }
 
@@ -640,6 +829,38 @@ private slots:
         answerer.clear();
         w.form->ledger->N1->trigger();
         QVERIFY(w.form->ADOQuery1->isOpen() || !answerer.boxes().isEmpty());
+    }
+
+    // A delete the data source refuses leaves the grid showing its rows,
+    // with the same row current.
+    void failedDeleteKeepsTheRowsShown_data() { TestInstall::addBackendRows(); }
+    void failedDeleteKeepsTheRowsShown() {
+        QFETCH(QString, backend);
+        Window w(backend);
+        for (const char* money : {"6", "7", "8"})
+            w.install.addExpense(QStringLiteral("张三"), QStringLiteral("2026-11-02"),
+                                 QString::fromLatin1(money));
+        if (backend == QLatin1String("sqlite")) {
+            w.install.exec(QStringLiteral("create trigger keep_rows before delete on db "
+                                          "begin select raise(abort, 'the ledger is kept'); end"));
+        } else {
+            w.install.exec(QStringLiteral("create function keep_rows() returns trigger language "
+                                          "plpgsql as $$ begin raise exception 'the ledger is "
+                                          "kept'; end $$"));
+            w.install.exec(QStringLiteral("create trigger keep_rows before delete on db for each "
+                                          "row execute function keep_rows()"));
+        }
+        w.open();
+        const QStringList shown = gridRows(*w.form);
+        QCOMPARE(shown.size(), 3);
+        clickRow(*w.form, 1);
+        BoxAnswerer answerer;
+        answerer.answerNext(QStringLiteral("&Yes"));
+        QTest::mouseClick(w.form->ledger->BitBtn9, Qt::LeftButton);
+        QCOMPARE(answerer.texts(), (QStringList{"你确定要删除张三的记录吗？", "删除失败！"}));
+        QCOMPARE(w.install.ledgerCount(), 3);
+        QCOMPARE(gridRows(*w.form), shown);
+        QCOMPARE(w.form->ADOQuery1->currentRow(), 1);
     }
 
     void failedStatementKeepsTheEditorOpen() {

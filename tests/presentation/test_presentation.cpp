@@ -7,22 +7,30 @@
 #include "app/StartupError.h"
 #include "app/Unit1.h"
 #include "ledger/LedgerView.h"
+#include "ledger/RecordEditor.h"
 #include "members/MemberPanel.h"
 #include "presentation/BackgroundTune.h"
 #include "presentation/PresentationExtras.h"
 #include "presentation/SkinData.h"
+#include "presentation/SkinPalette.h"
 #include "presentation/SkinStore.h"
 #include "presentation/TunePlayer.h"
+#include "settlement/SettlementCentre.h"
 #include "setup/Installer.h"
 #include "store/InstallFolder.h"
 #include "store/QuillError.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
+#include <cmath>
 
 namespace {
 
@@ -36,6 +44,83 @@ void writeFile(const QString& path, const QByteArray& content) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(content);
+}
+
+// The WCAG contrast ratio of two colours, from 1 to 21.
+double contrast(const QColor& a, const QColor& b) {
+    auto luminance = [](const QColor& c) {
+        auto linear = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// The colour most opaque pixels of a picture have.
+QColor ink(const QImage& picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) == 255)
+                ++counts[image.pixel(x, y) | 0xFF000000u];
+        }
+    }
+    QRgb most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (!counts.contains(most) || it.value() > counts[most])
+            most = it.key();
+    }
+    return QColor::fromRgb(most);
+}
+
+// A widget as drawn, inside its frame: the colour most of it is drawn in (its
+// background), and the strongest contrast any pixel reaches against it (its
+// text).
+struct Drawn {
+    QColor background;
+    double textContrast = 1;
+};
+// A widget as the window shows it, whatever lies beneath it.
+QImage onScreen(QWidget* widget) {
+    QWidget* window = widget->window();
+    return window->grab(QRect(widget->mapTo(window, QPoint()), widget->size())).toImage();
+}
+
+Drawn drawn(QWidget* widget) {
+    const QImage image = onScreen(widget).convertToFormat(QImage::Format_RGB32);
+    const int frame = qobject_cast<QLabel*>(widget) ? 0 : 3;
+    const QRect inside = image.rect().adjusted(frame, frame, -frame, -frame);
+    QHash<QRgb, int> counts;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    Drawn result;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            result.background = QColor::fromRgb(it.key());
+        }
+    }
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        result.textContrast =
+            std::max(result.textContrast, contrast(QColor::fromRgb(it.key()), result.background));
+    return result;
+}
+
+// The lowest contrast a button's picture reaches against the button's
+// background, taken down the column left of the picture and text.
+double pictureContrast(QPushButton* button) {
+    const QColor pictureInk = ink(button->icon().pixmap(QSize(16, 16)).toImage());
+    const QImage image = onScreen(button);
+    double lowest = 21;
+    for (int y = 3; y < image.height() - 3; ++y)
+        lowest = std::min(lowest, contrast(pictureInk, image.pixelColor(4, y)));
+    return lowest;
 }
 
 } // namespace
@@ -107,6 +192,195 @@ private slots:
         const QImage drawn = title->grab().toImage();
         const int left = title->sectionViewportPosition(0);
         QCOMPARE(drawn.pixelColor(left + 4, 3), QColor(0xFF, 0x00, 0xFF));
+    }
+
+    // Right after start "风格4" draws the window exactly as it was drawn.
+    void styleFourAfterStartChangesNothing() {
+        TestInstall install;
+        install.addExpense(QStringLiteral("张三"), QStringLiteral("2026-12-01"),
+                           QStringLiteral("12.5"), QStringLiteral("买菜"), QStringLiteral("早市"));
+        auto form = shownForm();
+        unlock(*form);
+        QTest::mouseClick(form->ledger->Button7, Qt::LeftButton);
+        QTest::mouseClick(form->ledger->Button6, Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        auto fonts = [&] {
+            QStringList all{form->font().toString()};
+            for (QWidget* widget : form->findChildren<QWidget*>())
+                all << widget->objectName() + QLatin1Char('=') + widget->font().toString();
+            return all;
+        };
+        const QStringList fontsBefore = fonts();
+        const QImage before = form->grab().toImage();
+        form->ledger->N41->trigger();
+        QCOMPARE(fonts(), fontsBefore);
+        QVERIFY(form->grab().toImage() == before);
+        // The window's text keeps the size the labels were laid out for.
+        QCOMPARE(form->ledger->Label12->font().pixelSize(), 12);
+    }
+
+    // Each look's pairs of text (or picture) and the background it is drawn on
+    // reach the contrast of 4.5:1 that keeps them legible.
+    void everyLookIsLegible_data() {
+        QTest::addColumn<int>("skin");
+        for (int i = 0; i < SkinPalette::count(); ++i)
+            QTest::newRow(qPrintable(SkinPalette(i).title())) << i;
+    }
+    void everyLookIsLegible() {
+        QFETCH(int, skin);
+        SkinStore store;
+        const SkinPalette palette = store.palette(skin);
+        QVERIFY(palette.isValid());
+        // Every placeholder of the template has its colour.
+        const QString sheet = store.styleSheet(skin);
+        QVERIFY2(!sheet.contains(QLatin1Char('@')), qPrintable(sheet));
+        auto colour = [&](const QString& role) {
+            const QColor c(role.startsWith(QLatin1Char('#')) ? role : palette.value(role));
+            if (!c.isValid())
+                qWarning("no colour for %s", qPrintable(role));
+            return c;
+        };
+        QList<std::pair<QString, QString>> pairs{
+            {"text", "window"},
+            {"text", "panel"},
+            {"text", "memberPanel"},
+            {"newMemberText", "memberPanel"},
+            {"gateText", "#008080"}, // the gate keeps its teal
+            {"buttonText", "buttonTop"},
+            {"buttonText", "buttonBottom"},
+            {"buttonText", "hoverTop"},
+            {"buttonText", "hoverBottom"},
+            {"pressedText", "pressed"},
+            {"disabledText", "panel"}, // a disabled button is flat
+            {"disabledText", "memberPanel"},
+            {"disabledText", "gridBase"}, // a calendar's days out of range
+            {"entryText", "entryBase"},
+            {"disabledEntryText", "disabledEntryBase"},
+            {"selectionText", "selection"},
+            {"gridText", "gridBase"},
+            {"gridText", "gridAlternate"},
+            {"headerText", "headerTop"},
+            {"headerText", "headerBottom"},
+            {"menuText", "menuBase"},
+        };
+        for (const QString picture :
+             {"iconAdd", "iconEdit", "iconDelete", "iconSearch", "iconQuery"}) {
+            for (const QString ground : {"buttonTop", "buttonBottom", "hoverTop", "hoverBottom",
+                                         "pressed", "disabledEntryBase"})
+                pairs.append({picture, ground});
+        }
+        for (const auto& [text, ground] : pairs) {
+            const double ratio = contrast(colour(text), colour(ground));
+            QVERIFY2(ratio >= 4.5,
+                     qPrintable(
+                         QStringLiteral("%1 on %2: %3:1").arg(text, ground).arg(ratio, 0, 'f', 2)));
+        }
+        // The pictures the sheet names: the drop-down arrow, the menu's check
+        // mark, and the check on a selected menu entry.
+        const QString tone = palette.value(QStringLiteral("tone"));
+        const QList<std::tuple<QString, QString>> pictures{
+            {QStringLiteral(":/skins/arrow-%1.png").arg(tone), "dropDown"},
+            {QStringLiteral(":/skins/check-%1.png").arg(tone), "menuBase"},
+            {QStringLiteral(":/skins/check-white.png"), "selection"},
+        };
+        for (const auto& [path, ground] : pictures) {
+            QVERIFY2(sheet.contains(path.mid(1)), qPrintable(path));
+            const double ratio = contrast(ink(QImage(path)), colour(ground));
+            QVERIFY2(ratio >= 4.5,
+                     qPrintable(QStringLiteral("%1 on %2: %3:1").arg(path, ground).arg(ratio)));
+        }
+    }
+
+    // The same, as the window draws it: labels, a disabled button, the boxes
+    // "修改" disables, and the buttons' pictures, in every look.
+    void everyLookDrawsLegibly_data() {
+        QTest::addColumn<int>("skin");
+        SkinStore store;
+        for (int i = 0; i < store.count(); ++i)
+            QTest::newRow(qPrintable(store.name(i))) << i;
+    }
+    void everyLookDrawsLegibly() {
+        QFETCH(int, skin);
+        TestInstall install;
+        install.addExpense(QStringLiteral("张三"), QStringLiteral("2026-12-01"),
+                           QStringLiteral("12.5"), QStringLiteral("买菜"), QStringLiteral("早市"));
+        auto form = shownForm();
+        SkinStore store;
+        form->presentation->SkinData1->loadFromStore(store, skin);
+        auto legible = [](QWidget* widget) {
+            QVERIFY2(widget->isVisible(), qPrintable(widget->objectName()));
+            const double ratio = drawn(widget).textContrast;
+            QVERIFY2(
+                ratio >= 4.5,
+                qPrintable(
+                    QStringLiteral("%1: %2:1").arg(widget->objectName()).arg(ratio, 0, 'f', 2)));
+        };
+        legible(form->Label17);
+        unlock(*form);
+        LedgerView& bar = *form->ledger;
+        QTest::mouseClick(bar.Button7, Qt::LeftButton);
+        QTest::mouseClick(bar.Button6, Qt::LeftButton);
+        QTest::mouseClick(bar.BitBtn8, Qt::LeftButton);
+        RecordEditor& editor = *form->recordEditor;
+        QVERIFY(!editor.Edit3->isEnabled());
+        QVERIFY(!form->settlement->Button17->isEnabled());
+        for (QWidget* widget :
+             QList<QWidget*>{bar.Label12, form->memberPanel->Label15, form->settlement->Button17,
+                             bar.BitBtn7, editor.Edit3, editor.ComboBox1})
+            legible(widget);
+        // A box the user cannot change does not look like one they can.
+        QVERIFY(editor.Edit5->isEnabled());
+        QVERIFY(drawn(editor.Edit3).background != drawn(editor.Edit5).background);
+        QVERIFY(drawn(editor.ComboBox1).background != drawn(editor.ComboBox3).background);
+        for (QPushButton* button :
+             {bar.BitBtn7, bar.BitBtn8, bar.BitBtn9, bar.BitBtn4, form->settlement->BitBtn5}) {
+            const double ratio = pictureContrast(button);
+            QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("picture of %1: %2:1")
+                                                  .arg(button->objectName())
+                                                  .arg(ratio, 0, 'f', 2)));
+        }
+    }
+
+    // The pop-up menu marks the look in use; the window starts with "风格4"'s.
+    void menuMarksTheLookInUse() {
+        TestInstall install;
+        auto form = shownForm();
+        unlock(*form);
+        LedgerView& bar = *form->ledger;
+        const QList<QAction*> entries{bar.N11, bar.N21, bar.N31, bar.N41};
+        auto marked = [&] {
+            QList<QAction*> checked;
+            for (QAction* entry : entries) {
+                if (entry->isChecked())
+                    checked << entry;
+            }
+            return checked;
+        };
+        QCOMPARE(marked(), QList<QAction*>{bar.N41});
+        bar.N21->trigger();
+        QCOMPARE(marked(), QList<QAction*>{bar.N21});
+        bar.N21->trigger(); // choosing it again keeps its mark
+        QCOMPARE(marked(), QList<QAction*>{bar.N21});
+        QVERIFY(!bar.N3->isCheckable());
+        QVERIFY(!bar.N2->isCheckable());
+
+        // The mark is drawn: something left of the chosen entry's text, nothing
+        // left of the others'.
+        bar.PopupMenu1->popup(form->mapToGlobal(QPoint(100, 100)));
+        QVERIFY(QTest::qWaitForWindowExposed(bar.PopupMenu1));
+        const QImage menu = bar.PopupMenu1->grab().toImage();
+        const QColor ground =
+            menu.pixelColor(3, bar.PopupMenu1->actionGeometry(bar.N3).center().y());
+        for (QAction* entry : entries) {
+            const QRect row = bar.PopupMenu1->actionGeometry(entry);
+            int drawnPixels = 0;
+            for (int y = row.top(); y <= row.bottom(); ++y) {
+                for (int x = 2; x < 22; ++x)
+                    drawnPixels += menu.pixelColor(x, y) != ground;
+            }
+            QCOMPARE(drawnPixels > 0, entry == bar.N21);
+        }
+        bar.PopupMenu1->hide();
     }
 
     void entryOutsideTheStoreDoesNothing() {

@@ -251,6 +251,34 @@ private slots:
         QCOMPARE(centre.share().value_or(-1), 134.0);
     }
 
+    // "结算" settles against the share as the share box holds it: the split's
+    // number text (15 significant digits) read back, so the balance's last
+    // digits are those of that text.
+    void balanceUsesTheShareAsItIsShown_data() { TestInstall::addBackendRows(); }
+    void balanceUsesTheShareAsItIsShown() {
+        QFETCH(QString, backend);
+        SettlementWindow w(backend);
+        w.install.addExpense(QStringLiteral("张三"), QStringLiteral("2024-03-10"),
+                             QStringLiteral("87.4"));
+        w.install.addExpense(QStringLiteral("李四"), QStringLiteral("2024-03-11"),
+                             QStringLiteral("100"));
+        w.install.addExpense(QStringLiteral("王五"), QStringLiteral("2024-03-12"),
+                             QStringLiteral("162.2"));
+        w.open();
+        openCentre(w);
+        SettlementCentre& centre = w.centre();
+        pickMarch(centre);
+        QTest::mouseClick(centre.Button16, Qt::LeftButton);
+        QVERIFY(w.bar().Label9->text().endsWith(
+            QStringLiteral("的总金额为: 349.6 元 ，平均每人付116.533333333333元")));
+        QVERIFY(centre.share() == 116.533333333333); // exactly, not nearly
+        centre.ComboBox4->setCurrentText(QStringLiteral("张三"));
+        QTest::mouseClick(centre.Button17, Qt::LeftButton);
+        QCOMPARE(w.bar().Label9->text(),
+                 QStringLiteral("张三 在 2024-03-01 15:10:42  至   2024-03-31 15:11:00 的总金额为: "
+                                "87.4 元 ，张三 应得到  -29.133333333333元"));
+    }
+
     void equalSplitStopsOnABadHeadCount_data() {
         QTest::addColumn<QString>("backend");
         QTest::addColumn<bool>("withExpenses");

@@ -38,7 +38,7 @@ void BoxAnswerer::poll() {
     if (!box || !box->isVisible() || box->property("answered").toBool())
         return;
     box->setProperty("answered", true);
-    Box noted{box->windowTitle(), box->text(), box->icon(), {}};
+    Box noted{box->windowTitle(), box->text(), box->icon(), {}, box->width()};
     for (QAbstractButton* button : box->buttons())
         noted.buttons << button->text();
     seen << noted;

@@ -18,6 +18,7 @@ public:
         QString text;
         QMessageBox::Icon icon;
         QStringList buttons;
+        int width = 0;
     };
 
     BoxAnswerer();
