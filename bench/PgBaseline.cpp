@@ -44,9 +44,17 @@ Baseline::Result PgBaseline::select(const Statement& statement, long long limit)
     timer.start();
     const QByteArray text = PgConnection::numberedMarkers(statement.text);
     if (limit < 0) {
-        PGresult* rows = run(db, text, statement.values);
-        readAll(rows, result);
-        PQclear(rows);
+        // Row by row as the server sends them: on this machine faster than
+        // waiting for the whole result, and in constant memory.
+        const PgConnection::Parameters parameters(statement.values);
+        if (!PQsendQueryParams(db.handle(), text.constData(), int(parameters.pointers.size()),
+                               nullptr, parameters.pointers.constData(), nullptr, nullptr, 0) ||
+            !PQsetSingleRowMode(db.handle()))
+            db.fail(nullptr);
+        while (PGresult* rows = PQgetResult(db.handle())) {
+            readAll(db.check(rows), result);
+            PQclear(rows);
+        }
     } else {
         db.exec("begin");
         PQclear(run(db, "declare screenful no scroll cursor for " + text, statement.values));

@@ -6,8 +6,8 @@
 // The same statements run straight through libpq, every column read as text.
 // A screenful is read through a declared cursor (declare, fetch one
 // screenful, commit), so the server plans for the first rows and sends no
-// more; a full scan reads the whole result of one statement, strtod and add
-// for sums.
+// more; a full scan streams every row in single-row mode, strtod and add for
+// sums.
 class PgBaseline : public Baseline {
 public:
     PgBaseline(const PgServer::Address& address, const QString& database);
