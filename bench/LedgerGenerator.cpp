@@ -1,10 +1,10 @@
 #include "LedgerGenerator.h"
 
 #include <QDate>
-#include <QStringList>
 #include <random>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <vector>
 
 namespace LedgerGenerator {
 
@@ -17,16 +17,7 @@ void check(int rc, sqlite3* db) {
 
 } // namespace
 
-void fill(const QString& file, int rows) {
-    sqlite3* db = nullptr;
-    check(sqlite3_open(file.toUtf8().constData(), &db), db);
-    check(sqlite3_exec(db, "pragma journal_mode=wal; begin", nullptr, nullptr, nullptr), db);
-    sqlite3_stmt* insert = nullptr;
-    check(sqlite3_prepare_v2(db,
-                             "insert into db (name, datetime, money, something, info) "
-                             "values (?, ?, ?, ?, ?)",
-                             -1, &insert, nullptr),
-          db);
+void generate(int rows, const std::function<void(const Row&)>& take) {
     std::mt19937 random(20261211);
     const QStringList items{QStringLiteral("买菜"),     QStringLiteral("买米和菜"),
                             QStringLiteral("交房租"),   QStringLiteral("交网费"),
@@ -53,15 +44,29 @@ void fill(const QString& file, int rows) {
         const QByteArray remarkUtf8 = remark.toUtf8();
         const QByteArray& member = memberText[random() % memberText.size()];
         const QByteArray& item = itemText[random() % itemText.size()];
-        sqlite3_bind_text(insert, 1, member.constData(), int(member.size()), SQLITE_STATIC);
-        sqlite3_bind_text(insert, 2, date.constData(), int(date.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 3, money.constData(), int(money.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 4, item.constData(), int(item.size()), SQLITE_STATIC);
-        sqlite3_bind_text(insert, 5, remarkUtf8.constData(), int(remarkUtf8.size()),
-                          SQLITE_TRANSIENT);
+        take(Row{member, date, money, item, remarkUtf8});
+    }
+}
+
+void fill(const QString& file, int rows) {
+    sqlite3* db = nullptr;
+    check(sqlite3_open(file.toUtf8().constData(), &db), db);
+    check(sqlite3_exec(db, "pragma journal_mode=wal; begin", nullptr, nullptr, nullptr), db);
+    sqlite3_stmt* insert = nullptr;
+    check(sqlite3_prepare_v2(db,
+                             "insert into db (name, datetime, money, something, info) "
+                             "values (?, ?, ?, ?, ?)",
+                             -1, &insert, nullptr),
+          db);
+    generate(rows, [&](const Row& row) {
+        int column = 1;
+        for (const QByteArray* text :
+             {&row.name, &row.dateTime, &row.money, &row.item, &row.remark})
+            sqlite3_bind_text(insert, column++, text->constData(), int(text->size()),
+                              SQLITE_TRANSIENT);
         check(sqlite3_step(insert), db);
         sqlite3_reset(insert);
-    }
+    });
     sqlite3_finalize(insert);
     check(sqlite3_exec(db, "commit; pragma wal_checkpoint(truncate)", nullptr, nullptr, nullptr),
           db);

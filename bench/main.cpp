@@ -1,6 +1,13 @@
 // quillmere-bench: times the window's own handlers on generated ledgers of
-// several sizes against the same statements run straight through SQLite.
+// several sizes, on the embedded file and on a private PostgreSQL server,
+// against the same statements run straight through SQLite and libpq.
+#include "Interruption.h"
 #include "LedgerGenerator.h"
+#include "PeakMemory.h"
+#include "PgBaseline.h"
+#include "PgLedger.h"
+#include "PgServer.h"
+#include "PrivateOdbc.h"
 #include "RawBaseline.h"
 #include "WindowDriver.h"
 
@@ -13,15 +20,16 @@
 #include "settlement/AuditPanel.h"
 #include "settlement/SettlementCentre.h"
 #include "setup/Installer.h"
+#include "store/AtomicFile.h"
 #include "store/DataSource.h"
 #include "store/Dataset.h"
 #include "store/InstallFolder.h"
+#include "store/QuillError.h"
 #include "store/Statements.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -32,7 +40,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <sys/resource.h>
+#include <optional>
 
 namespace {
 
@@ -45,25 +53,48 @@ struct Measure {
     double baseline = 0;
 };
 
-QJsonObject runOneSize(int rows) {
-    QTemporaryDir tmp;
-    const QString home = tmp.path() + QStringLiteral("/ferncask");
+// `folder` is made and removed by the parent process, so that nothing of a
+// run that is interrupted stays behind.
+QJsonObject runOneSize(int rows, const QString& backend, const QString& folder) {
+    const QString home = folder + QStringLiteral("/ferncask");
     qputenv("FERNCASK_HOME", home.toUtf8());
-    // The embedded ledger, whatever data sources this machine registers.
-    QDir().mkpath(tmp.path() + QStringLiteral("/odbc"));
-    QFile(tmp.path() + QStringLiteral("/odbc/odbc.ini")).open(QIODevice::WriteOnly);
-    QFile(tmp.path() + QStringLiteral("/odbc/odbcinst.ini")).open(QIODevice::WriteOnly);
-    qputenv("ODBCSYSINI", (tmp.path() + QStringLiteral("/odbc")).toUtf8());
-    qputenv("ODBCINI", (tmp.path() + QStringLiteral("/odbc/odbc.ini")).toUtf8());
+    // The embedded ledger, or "dateinfo" on the bench's server, whatever data
+    // sources this machine registers.
+    const bool onServer = backend == QLatin1String("pg");
+    const PgServer::Address server = PgServer::Address::fromEnvironment();
+    std::optional<PgLedger> serverLedger;
+    if (onServer) {
+        serverLedger.emplace(server, rows);
+        serverLedger->create();
+        PrivateOdbc::use(folder + QStringLiteral("/odbc"),
+                         {{QStringLiteral("Description"), QStringLiteral("Quillmere bench ledger")},
+                          {QStringLiteral("Driver"), server.odbcDriver},
+                          {QStringLiteral("Servername"), server.host},
+                          {QStringLiteral("Port"), server.port},
+                          {QStringLiteral("Database"), serverLedger->database()},
+                          {QStringLiteral("Username"), server.user},
+                          {QStringLiteral("Password"), server.password}});
+    } else {
+        PrivateOdbc::use(folder + QStringLiteral("/odbc"));
+    }
 
     Installer::Options options;
     options.members = LedgerGenerator::members;
     Installer::run(options);
-    const QString ledger = InstallFolder::ledgerFile();
-    LedgerGenerator::fill(ledger, rows);
-    const qint64 fileSize = QFileInfo(ledger).size();
-    const QString copy = tmp.path() + QStringLiteral("/baseline.db");
-    QFile::copy(ledger, copy);
+    std::unique_ptr<Baseline> raw;
+    qint64 dataBytes = 0;
+    if (onServer) {
+        serverLedger->loadAndCopy(rows);
+        dataBytes = serverLedger->tableBytes();
+        raw = std::make_unique<PgBaseline>(server, serverLedger->baselineDatabase());
+    } else {
+        const QString ledger = InstallFolder::ledgerFile();
+        LedgerGenerator::fill(ledger, rows);
+        dataBytes = QFileInfo(ledger).size();
+        const QString copy = folder + QStringLiteral("/baseline.db");
+        QFile::copy(ledger, copy);
+        raw = std::make_unique<RawBaseline>(copy);
+    }
 
     const QString member = LedgerGenerator::members.front();
     const QDate monthFrom(2025, 6, 1), monthTo(2025, 6, 30);
@@ -89,35 +120,36 @@ QJsonObject runOneSize(int rows) {
                     row.value(QStringLiteral("info"))};
     }
 
-    // The baseline first, on its own copy of the same file.
-    RawBaseline raw(copy);
+    // The baseline first, on its own copy of the same ledger.
     const auto b = [&](const Statement& s, long long limit = -1) {
-        return raw.select(s, limit).ms;
+        return raw->select(s, limit).ms;
     };
     const double bOpen = b(Statements::ledgerNewestFirst(), screenful);
     const double bName = b(Statements::ledgerOfMember(member), screenful);
     const double bDates = b(Statements::ledgerBetweenDays(monthFrom, monthTo), screenful);
     const double bRefresh = b(Statements::ledgerOldestFirst(), screenful);
     const double bAdd =
-        raw.execute(
+        raw->execute(
                {Statements::addExpense(member, QStringLiteral("2026-12-11"), QStringLiteral("12.5"),
                                        QStringLiteral("买菜"), QStringLiteral("bench"))})
             .ms +
         b(Statements::ledgerInStoredOrder(), screenful);
     const double bChange =
-        raw.execute({Statements::changeExpense(firstRow, member, QStringLiteral("2026-12-11"),
-                                               QStringLiteral("12.5"), QStringLiteral("其他"),
-                                               QStringLiteral("bench"))})
+        raw->execute({Statements::changeExpense(firstRow, member, QStringLiteral("2026-12-11"),
+                                                QStringLiteral("12.5"), QStringLiteral("其他"),
+                                                QStringLiteral("bench"))})
             .ms +
         b(Statements::ledgerInStoredOrder(), screenful);
-    const double bDelete = raw.execute({Statements::deleteExpense(member, 1)}).ms +
+    const double bDelete = raw->execute({Statements::deleteExpense(member, 1)}).ms +
                            b(Statements::ledgerInStoredOrder(), screenful);
     const double bSum = b(Statements::ledgerOldestFirst());
     const double bSplit = b(Statements::ledgerOldestFirst());
     const double bMember = b(Statements::ledgerOfMemberBetweenDays(member, yearFrom, yearTo));
     const double bSettle = b(Statements::ledgerOfMemberBetweenDays(member, yearFrom, yearTo));
     const double bAudit =
-        raw.execute({Statements::archiveLedger(), Statements::emptyLedger()}, true).ms;
+        raw->execute({Statements::archiveLedger(), Statements::emptyLedger()}, true).ms;
+    raw.reset();
+    PeakMemory::restart();
 
     WindowDriver driver;
     std::unique_ptr<TForm1> form;
@@ -183,8 +215,7 @@ QJsonObject runOneSize(int rows) {
     note("audit, whole ledger", "full scan",
          driver.untilLastBox([&] { form->auditPanel->Button14->click(); }), bAudit);
 
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    const qint64 peak = PeakMemory::peakBytes();
     QJsonArray list;
     for (const Measure& m : measures) {
         list.append(QJsonObject{{"operation", m.operation},
@@ -194,15 +225,19 @@ QJsonObject runOneSize(int rows) {
                                 {"ratio", m.baseline > 0 ? m.quillmere / m.baseline : 0.0}});
     }
     return QJsonObject{{"rows", rows},
+                       {"backend", backend},
                        {"operations", list},
-                       {"peak_memory_bytes", double(usage.ru_maxrss) * 1024.0},
-                       {"database_bytes", double(fileSize)},
+                       {"peak_memory_bytes", double(peak)},
+                       {"database_bytes", double(dataBytes)},
                        {"errors", QJsonArray::fromStringList(driver.errors())}};
 }
 
 void printTable(const QJsonObject& size) {
     const int rows = size["rows"].toInt();
-    std::printf("\n%-40s %9s %14s %13s %7s\n", "operation", "rows", "Quillmere ms", "baseline ms",
+    const bool onServer = size["backend"].toString() == QLatin1String("pg");
+    std::printf("\n%s, %d rows:\n",
+                onServer ? "PostgreSQL through psqlODBC" : "embedded SQLite file", rows);
+    std::printf("%-40s %9s %14s %13s %7s\n", "operation", "rows", "Quillmere ms", "baseline ms",
                 "ratio");
     for (const QJsonValue& value : size["operations"].toArray()) {
         const QJsonObject op = value.toObject();
@@ -212,7 +247,8 @@ void printTable(const QJsonObject& size) {
     }
     const double peak = size["peak_memory_bytes"].toDouble() / 1048576.0;
     const double file = size["database_bytes"].toDouble() / 1048576.0;
-    std::printf("peak memory %.1f MiB, database file %.1f MiB, ratio %.2f\n", peak, file,
+    std::printf("peak memory %.1f MiB, %s %.1f MiB, ratio %.2f\n", peak,
+                onServer ? "ledger table on the server" : "database file", file,
                 file > 0 ? peak / file : 0.0);
     for (const QJsonValue& error : size["errors"].toArray())
         std::printf("ERROR BOX: %s\n", qPrintable(error.toString()));
@@ -227,22 +263,45 @@ int main(int argc, char* argv[]) {
     QStringList arguments = QCoreApplication::arguments().mid(1);
 
     // One size per child process, so that each size's peak memory is its own.
-    if (arguments.size() == 2 && arguments[0] == QLatin1String("--child")) {
-        const QJsonObject result = runOneSize(arguments[1].toInt());
-        std::printf("RESULT %s\n",
-                    QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
-        return 0;
+    // One size and backend per child process, so that its peak memory is its own.
+    if (arguments.size() == 4 && arguments[0] == QLatin1String("--child")) {
+        try {
+            const QJsonObject result = runOneSize(arguments[1].toInt(), arguments[2], arguments[3]);
+            std::printf("RESULT %s\n",
+                        QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
+            return 0;
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "quillmere-bench: %s\n", error.what());
+            return 1;
+        }
     }
 
     QString jsonFile;
     QList<int> sizes;
+    QStringList backends{QStringLiteral("sqlite")};
     for (int i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("--json") && i + 1 < arguments.size()) {
             jsonFile = arguments[++i];
+        } else if (arguments[i] == QLatin1String("--backend") && i + 1 < arguments.size()) {
+            const QString backend = arguments[++i];
+            if (backend == QLatin1String("both")) {
+                backends = {QStringLiteral("sqlite"), QStringLiteral("pg")};
+            } else if (backend == QLatin1String("sqlite") || backend == QLatin1String("pg")) {
+                backends = {backend};
+            } else {
+                std::fprintf(stderr, "quillmere-bench: not a backend: %s (sqlite, pg or both)\n",
+                             qPrintable(backend));
+                return 2;
+            }
         } else if (arguments[i] == QLatin1String("--help")) {
-            std::printf("usage: quillmere-bench [--json FILE] [ROWS ...]\n"
-                        "Default sizes: 10000 100000 1000000 rows.\n"
-                        "  --version  Show the version.\n");
+            std::printf(
+                "usage: quillmere-bench [--backend sqlite|pg|both] [--json FILE] [ROWS ...]\n"
+                "Default sizes: 10000 100000 1000000 rows.\n"
+                "  --backend  Where the ledger lives: the embedded SQLite file (the\n"
+                "             default), a private PostgreSQL server the bench starts\n"
+                "             and stops itself, or both, one after the other.\n"
+                "  --json     Also write every figure to FILE.\n"
+                "  --version  Show the version.\n");
             return 0;
         } else if (arguments[i] == QLatin1String("--version")) {
             std::printf("quillmere-bench %s\n", Version::text);
@@ -261,29 +320,63 @@ int main(int argc, char* argv[]) {
     if (sizes.isEmpty())
         sizes = {10000, 100000, 1000000};
 
-    QJsonArray all;
-    for (int rows : sizes) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--child"), QString::number(rows)});
-        child.waitForFinished(-1);
-        const QByteArray out = child.readAllStandardOutput();
-        const qsizetype at = out.indexOf("RESULT ");
-        if (child.exitCode() != 0 || at < 0) {
-            std::fprintf(stderr, "quillmere-bench: the run with %d rows failed\n", rows);
+    // The server is stopped however the bench ends: by returning from here,
+    // on an error, or on Ctrl-C.
+    Interruption::install();
+    std::optional<PgServer> server;
+    if (backends.contains(QLatin1String("pg"))) {
+        try {
+            server.emplace();
+            server->address().exportToEnvironment();
+            std::printf("PostgreSQL %s on %s:%s, a private server for this run\n",
+                        qPrintable(server->version()), qPrintable(server->address().host),
+                        qPrintable(server->address().port));
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "quillmere-bench: cannot start PostgreSQL: %s\n", error.what());
             return 1;
         }
-        const QJsonObject result = QJsonDocument::fromJson(out.mid(at + 7)).object();
-        printTable(result);
+    }
+
+    QJsonArray all;
+    for (int rows : sizes) {
+        QHash<QString, double> peakOf;
+        for (const QString& backend : backends) {
+            if (Interruption::requested())
+                return Interruption::exitCode();
+            QTemporaryDir folder;
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--child"), QString::number(rows), backend, folder.path()});
+            Interruption::watch(child.processId());
+            if (Interruption::requested())
+                child.terminate();
+            child.waitForFinished(-1);
+            Interruption::watch(0);
+            if (Interruption::requested())
+                return Interruption::exitCode();
+            const QByteArray out = child.readAllStandardOutput();
+            const qsizetype at = out.indexOf("RESULT ");
+            if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || at < 0) {
+                std::fprintf(stderr, "quillmere-bench: the run with %d rows on %s failed\n", rows,
+                             qPrintable(backend));
+                return 1;
+            }
+            const QJsonObject result = QJsonDocument::fromJson(out.mid(at + 7)).object();
+            printTable(result);
+            peakOf[backend] = result["peak_memory_bytes"].toDouble();
+            all.append(result);
+        }
+        if (peakOf.value(QStringLiteral("sqlite")) > 0 && peakOf.contains(QStringLiteral("pg")))
+            std::printf("peak memory on the server / on the embedded file: %.2f\n",
+                        peakOf[QStringLiteral("pg")] / peakOf[QStringLiteral("sqlite")]);
         std::fflush(stdout);
-        all.append(result);
     }
     if (!jsonFile.isEmpty()) {
-        QFile file(jsonFile);
-        if (!file.open(QIODevice::WriteOnly) ||
-            file.write(QJsonDocument(QJsonObject{{"sizes", all}}).toJson()) < 0) {
-            std::fprintf(stderr, "quillmere-bench: cannot write %s\n", qPrintable(jsonFile));
+        try {
+            AtomicFile::write(jsonFile, QJsonDocument(QJsonObject{{"sizes", all}}).toJson());
+        } catch (const QuillError& error) {
+            std::fprintf(stderr, "quillmere-bench: %s\n", qPrintable(error.message()));
             return 1;
         }
     }

@@ -58,8 +58,16 @@ QSqlDatabase DataSource::connect(const QString& connectionName) const {
     QSqlDatabase db;
     if (sourceKind == Kind::Odbc) {
         db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connectionName);
-        // The bare name: QODBC puts "DSN=" in front itself.
-        db.setDatabaseName(QString::fromLatin1(odbcName));
+        // The bare name: QODBC puts "DSN=" in front itself, and the options
+        // after it override the data source's own. UseDeclareFetch: the
+        // driver reads a result through a server-side cursor, a block of
+        // rows at a time, instead of loading all of it before the first row.
+        // UseServerSidePrepare=0: a change goes to the server in one round
+        // trip instead of four (parse, describe, execute, deallocate); the
+        // driver writes the bound values into it as quoted literals itself,
+        // as it already does for the statement of a cursor.
+        db.setDatabaseName(QString::fromLatin1(odbcName) +
+                           QStringLiteral(";UseDeclareFetch=1;UseServerSidePrepare=0"));
         // A server that accepts the connection but never answers would
         // otherwise freeze the window for good.
         db.setConnectOptions(

@@ -14,6 +14,7 @@
 #include <QAbstractItemModelTester>
 #include <QFile>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTest>
 #include <sodium.h>
 
@@ -178,6 +179,45 @@ private slots:
         QVERIFY(query.eof());
         QCOMPARE(query.currentRow(), -1);
         QCOMPARE(model.rowCount(), 0);
+    }
+
+    void serverKeepsTheRestOfALargeResult() {
+        // Reading the first rows of a large result on the server must not
+        // bring the whole result over first: the rest waits on the server,
+        // in the open transaction of the cursor that reads it block by block.
+        if (!TestInstall::backends().contains(QStringLiteral("postgres")))
+            QSKIP("needs the test PostgreSQL server (run ./test.sh)");
+        TestInstall install(QStringLiteral("postgres"), {});
+        install.exec(QStringLiteral(
+            "insert into db (name, datetime, money, something, info) select '张三', "
+            "'2026-04-01', '2', '买菜', 'row ' || i from generate_series(1, 5000) i"));
+        const QString name = QStringLiteral("large-result");
+        {
+            QSqlDatabase db = DataSource::resolve().connect(name);
+            QSqlQuery whoAmI(db);
+            QVERIFY(whoAmI.exec(QStringLiteral("select pg_backend_pid()")) && whoAmI.next());
+            const qlonglong backend = whoAmI.value(0).toLongLong();
+            whoAmI = QSqlQuery();
+
+            QSqlQuery rows(db);
+            rows.setForwardOnly(true);
+            QVERIFY(rows.exec(Statements::ledgerOldestFirst().text));
+            QVERIFY(rows.next());
+            const auto state = [&] {
+                return install
+                    .scalar(QStringLiteral("select state from pg_stat_activity where pid = ?"),
+                            {backend})
+                    .toString();
+            };
+            QCOMPARE(state(), QStringLiteral("idle in transaction"));
+            int count = 1;
+            while (rows.next())
+                ++count;
+            QCOMPARE(count, 5000);
+            rows.finish();
+            QCOMPARE(state(), QStringLiteral("idle")); // nothing is left open
+        }
+        QSqlDatabase::removeDatabase(name);
     }
 
     void tableCursorDeletesOneRow_data() { TestInstall::addBackendRows(); }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "store/Statement.h"
+
+#include <QList>
+
+// The same statements the window sends, run straight through an engine's
+// own C library, as the yardstick for each operation.
+class Baseline {
+public:
+    virtual ~Baseline() = default;
+
+    struct Result {
+        double ms = 0;
+        long long rows = 0;
+        double sum = 0;
+    };
+
+    // Reads at most `limit` rows (all when negative), every column as text,
+    // summing the money column.
+    virtual Result select(const Statement& statement, long long limit = -1) = 0;
+    // Runs statements that return no rows, in one transaction that locks out
+    // other writers when `atomic` is set.
+    virtual Result execute(const QList<Statement>& statements, bool atomic = false) = 0;
+};

@@ -1,0 +1,87 @@
+#include "PgBaseline.h"
+
+#include <QElapsedTimer>
+#include <cstdlib>
+#include <cstring>
+#include <libpq-fe.h>
+
+namespace {
+
+PGresult* run(PgConnection& db, const QByteArray& text, const QVariantList& values) {
+    const PgConnection::Parameters parameters(values);
+    return db.check(PQexecParams(db.handle(), text.constData(), int(parameters.pointers.size()),
+                                 nullptr, parameters.pointers.constData(), nullptr, nullptr, 0));
+}
+
+// Reads every cell of every row as text and adds up the money column.
+void readAll(PGresult* result, Baseline::Result& into) {
+    const int rows = PQntuples(result);
+    const int columns = PQnfields(result);
+    const int money = PQfnumber(result, "money");
+    std::size_t touched = 0;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const char* text = PQgetvalue(result, r, c);
+            touched += std::strlen(text);
+            if (c == money && !PQgetisnull(result, r, c))
+                into.sum += std::strtod(text, nullptr);
+        }
+    }
+    into.rows += rows;
+    // Keeps the reads from being optimised away.
+    if (touched == std::size_t(-1))
+        into.sum = 0;
+}
+
+} // namespace
+
+PgBaseline::PgBaseline(const PgServer::Address& address, const QString& database)
+    : db(address, database) {}
+
+Baseline::Result PgBaseline::select(const Statement& statement, long long limit) {
+    Result result;
+    QElapsedTimer timer;
+    timer.start();
+    const QByteArray text = PgConnection::numberedMarkers(statement.text);
+    if (limit < 0) {
+        // Row by row as the server sends them: on this machine faster than
+        // waiting for the whole result, and in constant memory.
+        const PgConnection::Parameters parameters(statement.values);
+        if (!PQsendQueryParams(db.handle(), text.constData(), int(parameters.pointers.size()),
+                               nullptr, parameters.pointers.constData(), nullptr, nullptr, 0) ||
+            !PQsetSingleRowMode(db.handle()))
+            db.fail(nullptr);
+        while (PGresult* rows = PQgetResult(db.handle())) {
+            readAll(db.check(rows), result);
+            PQclear(rows);
+        }
+    } else {
+        db.exec("begin");
+        PQclear(run(db, "declare screenful no scroll cursor for " + text, statement.values));
+        PGresult* rows = db.check(PQexec(
+            db.handle(),
+            QByteArray("fetch " + QByteArray::number(limit) + " from screenful").constData()));
+        readAll(rows, result);
+        PQclear(rows);
+        db.exec("commit");
+    }
+    result.ms = double(timer.nsecsElapsed()) / 1e6;
+    return result;
+}
+
+Baseline::Result PgBaseline::execute(const QList<Statement>& statements, bool atomic) {
+    Result result;
+    QElapsedTimer timer;
+    timer.start();
+    if (atomic)
+        db.exec("begin isolation level repeatable read");
+    for (const Statement& statement : statements) {
+        PGresult* done = run(db, PgConnection::numberedMarkers(statement.text), statement.values);
+        result.rows += std::atoll(PQcmdTuples(done));
+        PQclear(done);
+    }
+    if (atomic)
+        db.exec("commit");
+    result.ms = double(timer.nsecsElapsed()) / 1e6;
+    return result;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Baseline.h"
+#include "PgConnection.h"
+
+// The same statements run straight through libpq, every column read as text.
+// A screenful is read through a declared cursor (declare, fetch one
+// screenful, commit), so the server plans for the first rows and sends no
+// more; a full scan streams every row in single-row mode, strtod and add for
+// sums.
+class PgBaseline : public Baseline {
+public:
+    PgBaseline(const PgServer::Address& address, const QString& database);
+
+    Result select(const Statement& statement, long long limit = -1) override;
+    // The atomic form runs in one repeatable-read transaction.
+    Result execute(const QList<Statement>& statements, bool atomic = false) override;
+
+private:
+    PgConnection db;
+};
