@@ -121,9 +121,11 @@ QString focusName() {
 
 // Adds `count` rows in one statement, their amounts 1 to count.
 void addRows(TestInstall& install, int count) {
-    install.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n "
-                                "where i < ?) insert into db (name, datetime, money, something, "
-                                "info) select '张三', '2026-01-01', cast(i as varchar(50)), "
+    // The insert comes first: the server's driver reads a statement that starts with
+    // "with" as a query and opens a cursor for it.
+    install.exec(QStringLiteral("insert into db (name, datetime, money, something, info) "
+                                "with recursive n(i) as (select 1 union all select i + 1 from n "
+                                "where i < ?) select '张三', '2026-01-01', cast(i as varchar(50)), "
                                 "'买菜', '' from n"),
                  {count});
 }
