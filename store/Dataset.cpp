@@ -1,5 +1,6 @@
 #include "store/Dataset.h"
 
+#include "store/OdbcCursor.h"
 #include "store/QuillError.h"
 
 #include <QSqlError>
@@ -22,6 +23,7 @@ Dataset::Dataset(const QString& name, const DataSource& dataSource, QObject* par
 
 Dataset::~Dataset() {
     query = QSqlQuery();
+    cursor.reset();
     if (db.isValid()) {
         db.close();
         db = QSqlDatabase();
@@ -114,8 +116,12 @@ void Dataset::open() {
     close();
     if (current.isEmpty())
         throw QuillError(QStringLiteral("%1: No SQL statement available").arg(datasetName));
-    if (sqlite3* handle = SqliteCursor::handleOf(connection())) {
+    QSqlDatabase& conn = connection();
+    if (sqlite3* handle = SqliteCursor::handleOf(conn))
         cursor = std::make_unique<SqliteCursor>(handle, current);
+    else if (void* handle = OdbcCursor::handleOf(conn))
+        cursor = std::make_unique<OdbcCursor>(handle, current);
+    if (cursor) {
         fields = cursor->columns();
         rows.reset(int(fields.size()), cursor->integerColumns());
     } else {

@@ -2,6 +2,7 @@
 
 #include "store/DataSource.h"
 #include "store/LockWait.h"
+#include "store/RowCursor.h"
 #include "store/RowStore.h"
 #include "store/SqliteCursor.h"
 #include "store/Statement.h"
@@ -111,7 +112,7 @@ private:
     QString tableName;
 
     QSqlQuery query;
-    std::unique_ptr<SqliteCursor> cursor; // the embedded ledger's fast path
+    std::unique_ptr<RowCursor> cursor; // straight from SQLite or ODBC
     bool opened = false;
     bool inTransaction = false;
     bool exhausted = true;

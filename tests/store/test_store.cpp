@@ -181,6 +181,42 @@ private slots:
         QCOMPARE(model.rowCount(), 0);
     }
 
+    // The server's rows come in blocks that grow as a walk goes on; every
+    // cell must arrive whole across the block edges: NULLs, integers, and
+    // texts at the column's width in characters that take two UTF-16 units.
+    void readsEveryCellAcrossBlocks_data() { TestInstall::addBackendRows(); }
+    void readsEveryCellAcrossBlocks() {
+        QFETCH(QString, backend);
+        TestInstall install(backend, {});
+        QString emoji;
+        for (int i = 0; i < 50; ++i)
+            emoji += QString::fromUcs4(U"\U0001F600");
+        const int count = 6000;
+        install.exec(QStringLiteral("insert into db (name, datetime, money, something, info) "
+                                    "with recursive n(i) as (select 1 union all select i + 1 "
+                                    "from n where i < ?) select '张三', '2026-04-01', "
+                                    "cast(i as varchar(50)), '买菜', case when i % 7 = 0 then "
+                                    "null else substr(?, 1, 1 + i % 50) end from n"),
+                     {count, emoji});
+        Dataset query(QStringLiteral("ADOQuery1"), DataSource::resolve());
+        query.setStatement(Statements::ledgerOldestFirst());
+        query.open();
+        query.fetchAll();
+        QCOMPARE(query.fetchedRowCount(), count);
+        for (int row = 0; row < count; ++row) {
+            const int i = row + 1;
+            const QVariant id = query.valueAt(row, query.fieldIndex(QStringLiteral("idon")));
+            QCOMPARE(id.typeId(), int(QMetaType::LongLong));
+            QCOMPARE(query.valueAt(row, query.fieldIndex(QStringLiteral("money"))).toString(),
+                     QString::number(i));
+            const QVariant info = query.valueAt(row, query.fieldIndex(QStringLiteral("info")));
+            if (i % 7 == 0)
+                QVERIFY2(info.isNull(), qPrintable(QString::number(i)));
+            else
+                QCOMPARE(info.toString(), emoji.left(2 * (1 + i % 50)));
+        }
+    }
+
     void serverKeepsTheRestOfALargeResult() {
         // Reading the first rows of a large result on the server must not
         // bring the whole result over first: the rest waits on the server,

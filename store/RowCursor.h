@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QStringList>
+#include <vector>
+
+class RowStore;
+
+// Reads a select's rows straight from a database library into the row
+// store, bypassing Qt SQL's per-cell QVariants.
+class RowCursor {
+public:
+    virtual ~RowCursor() = default;
+    const QStringList& columns() const { return names; }
+    const std::vector<bool>& integerColumns() const { return integers; }
+    // Appends the next row to `rows`; false at the end. Throws QuillError.
+    virtual bool fetch(RowStore& rows) = 0;
+
+protected:
+    QStringList names;
+    std::vector<bool> integers;
+};
