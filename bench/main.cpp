@@ -13,7 +13,7 @@
 
 #include "app/DBGrid.h"
 #include "app/DateTimePicker.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "app/Version.h"
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
@@ -152,9 +152,9 @@ QJsonObject runOneSize(int rows, const QString& backend, const QString& folder) 
     PeakMemory::restart();
 
     WindowDriver driver;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     const double qOpen = driver.untilPainted([&]() -> QWidget* {
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<MainWindow>();
         form->show();
         form->Edit6->setText(QStringLiteral("1234"));
         form->Button22->click();

@@ -4,7 +4,7 @@
 #include "app/DateTimePicker.h"
 #include "app/Dialogs.h"
 #include "app/EventBoundary.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "app/Widgets.h"
 #include "ledger/ExpenseRules.h"
 #include "store/Dataset.h"
@@ -42,7 +42,7 @@ DateTimePicker* picker(QWidget* parent, const char* name, QRect geometry, QDate 
 
 } // namespace
 
-LedgerView::LedgerView(TForm1& owner) : QObject(&owner), form(owner) {
+LedgerView::LedgerView(MainWindow& owner) : QObject(&owner), form(owner) {
     setObjectName(QStringLiteral("LedgerView"));
     loadLedgerImages();
     buildCommandBar();

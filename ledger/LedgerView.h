@@ -11,7 +11,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 struct Statement;
-class TForm1;
+class MainWindow;
 
 // The ledger grid and the command bar below it, with the name and date
 // filters and the grid's pop-up menu.
@@ -19,7 +19,7 @@ class LedgerView : public QObject {
     Q_OBJECT
 
 public:
-    explicit LedgerView(TForm1& form);
+    explicit LedgerView(MainWindow& form);
     void wire();
     // Grid on top, command bar filling the rest of the client area.
     void layout(int width, int height);
@@ -65,5 +65,5 @@ private:
     void buildCommandBar();
     void buildMenu();
 
-    TForm1& form;
+    MainWindow& form;
 };

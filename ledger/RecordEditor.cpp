@@ -5,7 +5,7 @@
 #include "app/DateTimePicker.h"
 #include "app/Dialogs.h"
 #include "app/EventBoundary.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "app/Widgets.h"
 #include "ledger/ExpenseRules.h"
 #include "ledger/LedgerView.h"
@@ -27,7 +27,7 @@ const QString pickFirst = QStringLiteral("请先在列表中选择一条记录�
 
 } // namespace
 
-RecordEditor::RecordEditor(TForm1& owner) : QObject(&owner), form(owner) {
+RecordEditor::RecordEditor(MainWindow& owner) : QObject(&owner), form(owner) {
     setObjectName(QStringLiteral("RecordEditor"));
     Panel2 = placePanel(form.clientArea(), "Panel2", QRect(325, 249, 364, 160));
     Panel2->hide();

@@ -10,7 +10,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TForm1;
+class MainWindow;
 struct Statement;
 
 // The floating editor that adds an expense or changes the current one, and
@@ -21,7 +21,7 @@ class RecordEditor : public QObject {
 public:
     enum Mode { Adding = 0, Changing = 1 };
 
-    explicit RecordEditor(TForm1& form);
+    explicit RecordEditor(MainWindow& form);
     void wire();
 
     Mode mode() const { return editorMode; }
@@ -60,7 +60,7 @@ private:
     // After a failed delete: reopens what the ledger showed, then says so.
     void deleteFailed(const Statement& shown, int mark);
 
-    TForm1& form;
+    MainWindow& form;
     Mode editorMode = Adding;
     Statements::LoadedExpense loaded; // the row "修改" loaded
 };

@@ -4,7 +4,7 @@
 #include "app/DBGrid.h"
 #include "app/Dialogs.h"
 #include "app/EventBoundary.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "app/Widgets.h"
 #include "ledger/LedgerView.h"
 #include "members/PasswordRules.h"
@@ -19,7 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-MemberPanel::MemberPanel(TForm1& owner) : QObject(&owner), form(owner) {
+MemberPanel::MemberPanel(MainWindow& owner) : QObject(&owner), form(owner) {
     setObjectName(QStringLiteral("MemberPanel"));
     Panel4 = placePanel(form.clientArea(), "Panel4", QRect(761, 104, 187, 241));
     QPalette light = Panel4->palette();

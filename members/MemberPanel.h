@@ -8,14 +8,14 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TForm1;
+class MainWindow;
 
 // The member panel: the member list and the password change.
 class MemberPanel : public QObject {
     Q_OBJECT
 
 public:
-    explicit MemberPanel(TForm1& form);
+    explicit MemberPanel(MainWindow& form);
     void wire();
 
     QFrame* Panel4 = nullptr;
@@ -40,5 +40,5 @@ private:
     // Refills the name boxes, keeping the member grid's mark where it was.
     void refreshNameBoxes();
 
-    TForm1& form;
+    MainWindow& form;
 };

@@ -3,7 +3,7 @@
 #include "app/Branding.h"
 #include "app/Dialogs.h"
 #include "app/EventBoundary.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "ledger/LedgerView.h"
 #include "presentation/SkinData.h"
 #include "presentation/SkinStore.h"
@@ -13,7 +13,7 @@
 #include <QActionGroup>
 #include <QMenu>
 
-PresentationExtras::PresentationExtras(TForm1& owner) : QObject(&owner), form(owner) {
+PresentationExtras::PresentationExtras(MainWindow& owner) : QObject(&owner), form(owner) {
     setObjectName(QStringLiteral("PresentationExtras"));
     SkinStore1 = new SkinStore(this);
     SkinStore1->setObjectName(QStringLiteral("SkinStore1"));

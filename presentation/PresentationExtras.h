@@ -6,7 +6,7 @@ class QAction;
 class QActionGroup;
 class SkinData;
 class SkinStore;
-class TForm1;
+class MainWindow;
 
 // The touches that leave the ledger alone: the window's skin, the pop-up
 // menu's style entries, the mute entry and the about box.
@@ -17,7 +17,7 @@ public:
     // The skin the window starts with, and "风格4" chooses again.
     static constexpr int startingSkin = 3;
 
-    explicit PresentationExtras(TForm1& form);
+    explicit PresentationExtras(MainWindow& form);
     void wire();
 
     SkinStore* SkinStore1 = nullptr;
@@ -36,6 +36,6 @@ private:
     // Loads entry `index` and marks its style entry in the pop-up menu.
     void chooseSkin(int index);
 
-    TForm1& form;
+    MainWindow& form;
     QActionGroup* styleEntries = nullptr;
 };

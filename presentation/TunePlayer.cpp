@@ -1,13 +1,13 @@
 #include "presentation/TunePlayer.h"
 
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "presentation/StandardMidiFile.h"
 #include "store/InstallFolder.h"
 #include "store/QuillError.h"
 
 #include <QFileInfo>
 
-TunePlayer::TunePlayer(TForm1& form) : QWidget(form.clientArea()) {
+TunePlayer::TunePlayer(MainWindow& form) : QWidget(form.clientArea()) {
     setObjectName(QStringLiteral("MediaPlayer1"));
     setGeometry(16, 392, 253, 30);
     hide();

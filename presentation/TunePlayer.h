@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class TForm1;
+class MainWindow;
 
 // The hidden player of the background tune, music/music.mid in the install
 // folder. It plays the tune over and over until the program ends; on a
@@ -13,7 +13,7 @@ class TunePlayer : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TunePlayer(TForm1& form);
+    explicit TunePlayer(MainWindow& form);
 
     // Opens the tune file; throws QuillError when it is missing, unreadable
     // or not a MIDI file.

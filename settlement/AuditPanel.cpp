@@ -3,14 +3,14 @@
 #include "app/DBGrid.h"
 #include "app/Dialogs.h"
 #include "app/EventBoundary.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "app/Widgets.h"
 #include "store/Dataset.h"
 #include "store/Statements.h"
 
 #include <QPushButton>
 
-AuditPanel::AuditPanel(TForm1& owner) : QObject(&owner), form(owner) {
+AuditPanel::AuditPanel(MainWindow& owner) : QObject(&owner), form(owner) {
     setObjectName(QStringLiteral("AuditPanel"));
     Panel5 = placePanel(form.clientArea(), "Panel5", QRect(192, 56, 681, 289));
     Panel5->hide();

@@ -5,14 +5,14 @@
 class DBGrid;
 class QFrame;
 class QPushButton;
-class TForm1;
+class MainWindow;
 
 // The audit panel: moves the ledger into the archive and lists the archive.
 class AuditPanel : public QObject {
     Q_OBJECT
 
 public:
-    explicit AuditPanel(TForm1& form);
+    explicit AuditPanel(MainWindow& form);
     void wire();
 
     QFrame* Panel5 = nullptr;
@@ -26,5 +26,5 @@ public:
     void Button13Click();
 
 private:
-    TForm1& form;
+    MainWindow& form;
 };

@@ -4,7 +4,7 @@
 #include "app/DateTimePicker.h"
 #include "app/Dialogs.h"
 #include "app/EventBoundary.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "app/Widgets.h"
 #include "ledger/ExpenseRules.h"
 #include "ledger/LedgerView.h"
@@ -24,7 +24,7 @@
 #include <QProcess>
 #include <QPushButton>
 
-SettlementCentre::SettlementCentre(TForm1& owner) : QObject(&owner), form(owner) {
+SettlementCentre::SettlementCentre(MainWindow& owner) : QObject(&owner), form(owner) {
     setObjectName(QStringLiteral("SettlementCentre"));
     Panel3 = placePanel(form.clientArea(), "Panel3", QRect(280, 344, 521, 89));
     Panel3->hide();

@@ -9,7 +9,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TForm1;
+class MainWindow;
 
 // The settlement centre: head count, member totals, the equal split and each
 // member's balance.
@@ -17,7 +17,7 @@ class SettlementCentre : public QObject {
     Q_OBJECT
 
 public:
-    explicit SettlementCentre(TForm1& form);
+    explicit SettlementCentre(MainWindow& form);
     void wire();
 
     QFrame* Panel3 = nullptr;
@@ -60,6 +60,6 @@ private:
     bool rangeInOrder();
     double memberSum();
 
-    TForm1& form;
+    MainWindow& form;
     std::optional<double> perHead;
 };

@@ -7,8 +7,8 @@
 #include "app/DBGrid.h"
 #include "app/DateTimePicker.h"
 #include "app/Dialogs.h"
+#include "app/MainWindow.h"
 #include "app/StartupError.h"
-#include "app/Unit1.h"
 #include "app/WindowPlacement.h"
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
@@ -51,15 +51,15 @@ void pressFromCode(QPushButton* button) {
 // A clock for the gate's delays that moves only when the test moves it.
 struct GateClock {
     QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
-    void attach(TForm1& form) {
+    void attach(MainWindow& form) {
         form.gateLockout().setClock([this] { return now; });
     }
 };
 
 // Builds the window; returns the start-up error instead when there is one.
-std::unique_ptr<TForm1> build(std::optional<StartupError>* failure = nullptr) {
+std::unique_ptr<MainWindow> build(std::optional<StartupError>* failure = nullptr) {
     try {
-        return std::make_unique<TForm1>();
+        return std::make_unique<MainWindow>();
     } catch (const StartupError& error) {
         if (failure)
             failure->emplace(error);

@@ -4,7 +4,7 @@
 
 #include "app/DBGrid.h"
 #include "app/DateTimePicker.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
 #include "store/Dataset.h"
@@ -30,7 +30,7 @@
 namespace {
 
 // The rows the ledger grid shows, as "name|date|money|item|remark".
-QStringList gridRows(TForm1& form) {
+QStringList gridRows(MainWindow& form) {
     QAbstractItemModel* model = form.ledger->DBGrid2->model();
     QStringList rows;
     for (int r = 0; r < model->rowCount(); ++r) {
@@ -42,7 +42,7 @@ QStringList gridRows(TForm1& form) {
     return rows;
 }
 
-QList<qlonglong> gridIds(TForm1& form) {
+QList<qlonglong> gridIds(MainWindow& form) {
     QAbstractItemModel* model = form.ledger->DBGrid2->model();
     QList<qlonglong> ids;
     for (int r = 0; r < model->rowCount(); ++r)
@@ -51,7 +51,7 @@ QList<qlonglong> gridIds(TForm1& form) {
 }
 
 // Picks a row of the ledger grid with the mouse.
-void clickRow(TForm1& form, int row, int column = 1) {
+void clickRow(MainWindow& form, int row, int column = 1) {
     DBGrid* grid = form.ledger->DBGrid2;
     const QRect cell = grid->visualRect(grid->model()->index(row, column));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
@@ -90,14 +90,14 @@ void chooseName(QComboBox* box, const QString& name) {
 struct Window {
     explicit Window(const QString& backend) : install(backend) {}
     void open() {
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<MainWindow>();
         form->show();
         unlock(*form);
         tester = std::make_unique<QAbstractItemModelTester>(
             form->ledger->DBGrid2->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     }
     TestInstall install;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     std::unique_ptr<QAbstractItemModelTester> tester;
 };
 
@@ -395,7 +395,7 @@ private slots:
         const qlonglong oldest =
             w.install.scalar(QStringLiteral("select min(idon) from db")).toLongLong();
         // Without the model tester, which fetches every row to check them.
-        w.form = std::make_unique<TForm1>();
+        w.form = std::make_unique<MainWindow>();
         w.form->show();
         unlock(*w.form);
         QVERIFY(QTest::qWaitForWindowActive(w.form.get()));

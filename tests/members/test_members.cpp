@@ -3,7 +3,7 @@
 #include "Unlock.h"
 
 #include "app/DBGrid.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
 #include "members/MemberPanel.h"
@@ -53,8 +53,8 @@ QStringList gridNames(const DBGrid* grid) {
 }
 
 // The window, shown and unlocked, with the member panel open.
-std::unique_ptr<TForm1> openMemberPanel() {
-    auto form = std::make_unique<TForm1>();
+std::unique_ptr<MainWindow> openMemberPanel() {
+    auto form = std::make_unique<MainWindow>();
     form->show();
     unlock(*form);
     QTest::mouseClick(form->ledger->Button7, Qt::LeftButton);
@@ -216,7 +216,7 @@ private slots:
         QVERIFY(!stored.contains(QStringLiteral("8642")));
         QCOMPARE(install.scalar(QStringLiteral("select count(*) from mima")).toInt(), 1);
 
-        TForm1 again;
+        MainWindow again;
         again.show();
         BoxAnswerer answerer;
         typeCodeAndConfirm(again, QStringLiteral("1234"));
@@ -251,7 +251,7 @@ private slots:
             QCOMPARE(answerer.only().text, QStringLiteral("修改密码成功！"));
         }
         // The gate takes the code exactly as it was typed, and nothing shorter.
-        TForm1 again;
+        MainWindow again;
         again.show();
         BoxAnswerer answerer;
         typeCodeAndConfirm(again, code.chopped(1));

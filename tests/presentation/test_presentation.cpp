@@ -4,8 +4,8 @@
 
 #include "app/Branding.h"
 #include "app/DBGrid.h"
+#include "app/MainWindow.h"
 #include "app/StartupError.h"
-#include "app/Unit1.h"
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
 #include "members/MemberPanel.h"
@@ -34,8 +34,8 @@
 
 namespace {
 
-std::unique_ptr<TForm1> shownForm() {
-    auto form = std::make_unique<TForm1>();
+std::unique_ptr<MainWindow> shownForm() {
+    auto form = std::make_unique<MainWindow>();
     form->show();
     return form;
 }
@@ -482,7 +482,7 @@ private slots:
         BoxAnswerer answerer;
         QString message;
         try {
-            TForm1 form;
+            MainWindow form;
         } catch (const StartupError& failure) {
             message = failure.message();
         }

@@ -3,8 +3,8 @@
 #include "BoxAnswerer.h"
 #include "Unlock.h"
 
+#include "app/MainWindow.h"
 #include "app/StartupError.h"
-#include "app/Unit1.h"
 #include "presentation/StandardMidiFile.h"
 #include "settlement/HeadCountFile.h"
 #include "store/Dataset.h"
@@ -51,9 +51,9 @@ inline QString installProblem(const QString& code, int people, const QStringList
     if (const QString problem = StandardMidiFile::problem(tune.readAll()); !problem.isEmpty())
         return problem;
 
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     try {
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<MainWindow>();
     } catch (const QuillError& error) {
         return QStringLiteral("the window does not start: %1").arg(error.message());
     }

@@ -14,7 +14,7 @@
 #include "BoxAnswerer.h"
 #include "Unlock.h"
 
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
 #include "settlement/AuditPanel.h"
@@ -51,7 +51,7 @@ bool noErrors(BoxAnswerer& boxes) {
     return none;
 }
 
-int audit(TForm1& form, BoxAnswerer& boxes, bool untilStdinCloses) {
+int audit(MainWindow& form, BoxAnswerer& boxes, bool untilStdinCloses) {
     form.ledger->Button6->click();
     form.settlement->Button12->click();
     AuditPanel& panel = *form.auditPanel;
@@ -78,7 +78,7 @@ int audit(TForm1& form, BoxAnswerer& boxes, bool untilStdinCloses) {
     return 0;
 }
 
-int add(TForm1& form, BoxAnswerer& boxes, const QString& tag, int count) {
+int add(MainWindow& form, BoxAnswerer& boxes, const QString& tag, int count) {
     RecordEditor& editor = *form.recordEditor;
     say(QStringLiteral("ready"));
     for (int i = 0; i < count; ++i) {
@@ -94,7 +94,7 @@ int add(TForm1& form, BoxAnswerer& boxes, const QString& tag, int count) {
     return 0;
 }
 
-int change(TForm1& form, BoxAnswerer& boxes, int count) {
+int change(MainWindow& form, BoxAnswerer& boxes, int count) {
     RecordEditor& editor = *form.recordEditor;
     Dataset& ledger = *form.ADOQuery1;
     say(QStringLiteral("ready"));
@@ -112,7 +112,7 @@ int change(TForm1& form, BoxAnswerer& boxes, int count) {
     return 0;
 }
 
-int remove(TForm1& form, BoxAnswerer& boxes, int count) {
+int remove(MainWindow& form, BoxAnswerer& boxes, int count) {
     Dataset& ledger = *form.ADOQuery1;
     say(QStringLiteral("ready"));
     for (int n = 0; n < count && ledger.fetchedRowCount() > 0; ++n) {
@@ -134,7 +134,7 @@ int main(int argc, char* argv[]) {
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
         return 2;
-    TForm1 form;
+    MainWindow form;
     form.show();
     BoxAnswerer boxes;
     typeCodeAndConfirm(form, QStringLiteral("1234"));

@@ -29,7 +29,7 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
 // The start-up error of a window on the current install, or empty when it starts.
 QString startupError() {
     try {
-        TForm1 form;
+        MainWindow form;
     } catch (const QuillError& error) {
         return error.message();
     }
@@ -94,7 +94,7 @@ private slots:
             writeBytes(path, {});
 
         if (file == QLatin1String("number.ini")) {
-            TForm1 form;
+            MainWindow form;
             form.show();
             unlock(form, QStringLiteral("2468"));
             BoxAnswerer answerer;

@@ -98,7 +98,7 @@ private slots:
         Installer::run({});
         const QString headCount = home + QStringLiteral("/number.ini");
 
-        TForm1 form;
+        MainWindow form;
         form.show();
         unlock(form);
         SettlementCentre& centre = *form.settlement;

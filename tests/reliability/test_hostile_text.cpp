@@ -7,7 +7,7 @@
 #include "Unlock.h"
 
 #include "app/DBGrid.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
 #include "members/MemberPanel.h"
@@ -81,7 +81,7 @@ private slots:
     void storedAsTyped() {
         QFETCH(QString, backend);
         TestInstall install(backend);
-        TForm1 form;
+        MainWindow form;
         form.show();
         unlock(form);
         RecordEditor& editor = *form.recordEditor;

@@ -5,7 +5,7 @@
 #include "Unlock.h"
 
 #include "app/DBGrid.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "ledger/LedgerView.h"
 #include "settlement/AuditPanel.h"
 #include "settlement/SettlementCentre.h"
@@ -21,7 +21,7 @@ struct SettlementWindow {
     explicit SettlementWindow(const QString& backend) : install(backend) {}
 
     void open() {
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<MainWindow>();
         form->show();
         unlock(*form);
         for (DBGrid* grid : {form->ledger->DBGrid2, form->auditPanel->DBGrid4})
@@ -62,7 +62,7 @@ struct SettlementWindow {
     }
 
     TestInstall install;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
 };
 

@@ -5,8 +5,8 @@
 #include "TestInstall.h"
 #include "Unlock.h"
 
+#include "app/MainWindow.h"
 #include "app/StartupError.h"
-#include "app/Unit1.h"
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
 #include "members/MemberPanel.h"
@@ -103,7 +103,7 @@ private slots:
         TestInstall install;
         install.addExpense(QStringLiteral("张三"), QStringLiteral("2026-11-02"),
                            QStringLiteral("6"), QStringLiteral("买菜"), QStringLiteral("old"));
-        TForm1 form;
+        MainWindow form;
         form.show();
         unlock(form);
         auto* note = form.findChild<QLabel*>(QStringLiteral("LockWaitNote"));
@@ -198,10 +198,10 @@ private slots:
         BoxAnswerer answerer;
         QElapsedTimer clock;
         clock.start();
-        std::unique_ptr<TForm1> form;
+        std::unique_ptr<MainWindow> form;
         QString failure;
         try {
-            form = std::make_unique<TForm1>();
+            form = std::make_unique<MainWindow>();
         } catch (const StartupError& error) {
             failure = error.message();
         }

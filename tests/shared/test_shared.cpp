@@ -7,8 +7,8 @@
 #include "Unlock.h"
 
 #include "app/DBGrid.h"
+#include "app/MainWindow.h"
 #include "app/StartupError.h"
-#include "app/Unit1.h"
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
 #include "settlement/AuditPanel.h"
@@ -38,7 +38,7 @@ namespace {
 // An unlocked window on the current install, its ledger grid watched by the
 // model tester.
 struct Client {
-    Client() : form(std::make_unique<TForm1>()) {
+    Client() : form(std::make_unique<MainWindow>()) {
         form->show();
         unlock(*form);
         tester = std::make_unique<QAbstractItemModelTester>(
@@ -80,7 +80,7 @@ struct Client {
 
     void refresh() { form->ledger->N1->trigger(); }
 
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     std::unique_ptr<QAbstractItemModelTester> tester;
 };
 
@@ -429,7 +429,7 @@ private slots:
 
         QString thrown;
         try {
-            TForm1 form;
+            MainWindow form;
         } catch (const StartupError& error) {
             thrown = error.message();
         }
@@ -484,7 +484,7 @@ private slots:
 
         // The ledger it made opens with the code it was given.
         BoxAnswerer boxes;
-        TForm1 form;
+        MainWindow form;
         unlock(form, QStringLiteral("2468"));
     }
 

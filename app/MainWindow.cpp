@@ -1,4 +1,4 @@
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 
 #include "app/Branding.h"
 #include "app/DBGrid.h"
@@ -42,7 +42,8 @@ bool isInside(const QWidget* widget, const QWidget* container) {
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent), lockout(InstallFolder::lockoutFile()) {
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), lockout(InstallFolder::lockoutFile()) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(Branding::windowCaption);
 
@@ -115,12 +116,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), lockout(InstallFolder::lo
     EventBoundary::run([this] { FormCreate(); });
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
     if (lockWaitShown)
         QApplication::restoreOverrideCursor();
 }
 
-void TForm1::showLockWait(qint64 waitedMs) {
+void MainWindow::showLockWait(qint64 waitedMs) {
     if (!lockWaitShown) {
         lockWaitShown = true;
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -136,7 +137,7 @@ void TForm1::showLockWait(qint64 waitedMs) {
     }
 }
 
-void TForm1::endLockWait() {
+void MainWindow::endLockWait() {
     if (!lockWaitShown)
         return;
     lockWaitShown = false;
@@ -144,7 +145,7 @@ void TForm1::endLockWait() {
     QApplication::restoreOverrideCursor();
 }
 
-void TForm1::buildGate() {
+void MainWindow::buildGate() {
     Panel6 = placePanel(client, "Panel6", QRect(368, 152, 241, 113));
     QPalette teal = Panel6->palette();
     teal.setColor(QPalette::Window, QColor(0x00, 0x80, 0x80));
@@ -158,9 +159,9 @@ void TForm1::buildGate() {
         place<QPushButton>(Panel6, "Button20", QRect(136, 72, 75, 25), QStringLiteral("Cancel"));
 
     connect(Button22, &QPushButton::clicked, this,
-            EventBoundary::guard(this, &TForm1::Button22Click));
+            EventBoundary::guard(this, &MainWindow::Button22Click));
     connect(Button20, &QPushButton::clicked, this,
-            EventBoundary::guard(this, &TForm1::Button20Click));
+            EventBoundary::guard(this, &MainWindow::Button20Click));
     EventBoundary::onKeyDown(Edit6, [this](int key) { Edit6KeyDown(key); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (isInside(now, Panel6) && !isInside(old, Panel6))
@@ -168,19 +169,19 @@ void TForm1::buildGate() {
     });
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == client && event->type() == QEvent::Resize)
         layoutClient();
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::layoutClient() {
+void MainWindow::layoutClient() {
     if (!ledger)
         return;
     ledger->layout(client->width(), client->height());
 }
 
-void TForm1::setOutsideGateEnabled(bool enabled) {
+void MainWindow::setOutsideGateEnabled(bool enabled) {
     for (QObject* child : client->children()) {
         auto* widget = qobject_cast<QWidget*>(child);
         if (widget && widget != Panel6)
@@ -201,7 +202,7 @@ void TForm1::setOutsideGateEnabled(bool enabled) {
     }
 }
 
-void TForm1::fillNameBoxes() {
+void MainWindow::fillNameBoxes() {
     QList<QComboBox*> boxes{ledger->ComboBox2, recordEditor->ComboBox1, settlement->ComboBox4};
     QStringList typed;
     for (QComboBox* box : boxes) {
@@ -221,7 +222,7 @@ void TForm1::fillNameBoxes() {
         boxes[i]->setCurrentText(typed[i]);
 }
 
-void TForm1::FormCreate() {
+void MainWindow::FormCreate() {
     ledger->DBGrid2->hide();
     ledger->Panel1->hide();
     ledger->BitBtn8->hide();
@@ -231,7 +232,7 @@ void TForm1::FormCreate() {
     fillNameBoxes();
 }
 
-void TForm1::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (shownBefore)
         return;
@@ -239,7 +240,7 @@ void TForm1::showEvent(QShowEvent* event) {
     EventBoundary::run([this] { FormShow(); });
 }
 
-void TForm1::FormShow() {
+void MainWindow::FormShow() {
     const QDate today = QDate::currentDate();
     recordEditor->DateTimePicker1->setDate(today);
     ledger->DateTimePicker3->setDate(today);
@@ -248,16 +249,16 @@ void TForm1::FormShow() {
         Edit6->setFocus();
 }
 
-void TForm1::Panel6Enter() {
+void MainWindow::Panel6Enter() {
     Edit6->setFocus();
 }
 
-void TForm1::Edit6KeyDown(int key) {
+void MainWindow::Edit6KeyDown(int key) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
         Button22->click();
 }
 
-void TForm1::Button22Click() {
+void MainWindow::Button22Click() {
     ADOQuery3->setStatement(Statements::storedPassword());
     ADOQuery3->open();
     const bool hasCode = !ADOQuery3->isEmpty();
@@ -286,7 +287,7 @@ void TForm1::Button22Click() {
     ledger->showInLedger(Statements::ledgerNewestFirst());
 }
 
-void TForm1::openGate() {
+void MainWindow::openGate() {
     unlocked = true;
     setOutsideGateEnabled(true);
     ledger->DBGrid2->show();
@@ -297,6 +298,6 @@ void TForm1::openGate() {
     Edit6->clear();
 }
 
-void TForm1::Button20Click() {
+void MainWindow::Button20Click() {
     close();
 }

@@ -23,12 +23,12 @@ class TunePlayer;
 // The main window. It owns every panel and dataset for the whole run and
 // starts locked behind the authorisation panel. The constructor throws
 // StartupError when start-up cannot go on; it never ends the process itself.
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Datasets, each on a connection of its own.
     Dataset* ADOQuery1 = nullptr; // ledger query

@@ -1,8 +1,8 @@
 #include "app/Application.h"
 #include "app/Dialogs.h"
 #include "app/InfoOptions.h"
+#include "app/MainWindow.h"
 #include "app/StartupError.h"
-#include "app/Unit1.h"
 
 #include <QApplication>
 #include <memory>
@@ -20,9 +20,9 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     prepareApplication(application);
 
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     try {
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<MainWindow>();
     } catch (const StartupError& error) {
         if (!error.alreadyShown())
             Dialogs::errorReport(error.message());
