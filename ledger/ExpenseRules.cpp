@@ -6,6 +6,15 @@
 
 namespace ExpenseRules {
 
+bool isAmountKey(QChar key) {
+    return key.unicode() == 8 || key == QLatin1Char(' ') || key == QLatin1Char('.') ||
+           (key >= QLatin1Char('0') && key <= QLatin1Char('9'));
+}
+
+QString amountKeyRefused() {
+    return QStringLiteral("非法输入！ 只能输入数字！请重新输入！");
+}
+
 int significantDigits(const QString& number) {
     QString digits;
     qsizetype point = -1;

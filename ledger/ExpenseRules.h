@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QChar>
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -16,6 +17,12 @@ inline constexpr int amountDigits = 15;
 // The significant digits of a number text: from the first non-zero digit
 // to the last, trailing zeros after the decimal point left out.
 int significantDigits(const QString& number);
+// Whether a key typed into the amount box passes silently: backspace, a
+// blank, "." and the digits. Any other visible character gets a warning;
+// keys that type nothing (Delete, arrows) never reach this rule.
+bool isAmountKey(QChar key);
+// The warning for any other key.
+QString amountKeyRefused();
 // Whether the amount may be stored: a number by the number text rule, from
 // 0 to largestAmount, with at most amountDigits significant digits.
 bool amountAccepted(const QString& amount);

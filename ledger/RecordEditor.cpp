@@ -203,10 +203,9 @@ void RecordEditor::confirmAdd() {
 }
 
 void RecordEditor::Edit3KeyPress(QChar& key) {
-    if (key.unicode() == 8 || key == QLatin1Char(' ') || key == QLatin1Char('.') ||
-        (key >= QLatin1Char('0') && key <= QLatin1Char('9')))
+    if (ExpenseRules::isAmountKey(key))
         return;
-    Dialogs::info(QStringLiteral("非法输入！ 只能输入数字！请重新输入！"));
+    Dialogs::info(ExpenseRules::amountKeyRefused());
     key = QChar();
 }
 

@@ -7,6 +7,7 @@
 #include "app/MainWindow.h"
 #include "app/Widgets.h"
 #include "ledger/LedgerView.h"
+#include "members/MemberRules.h"
 #include "members/PasswordRules.h"
 #include "store/Dataset.h"
 #include "store/PasswordHash.h"
@@ -78,8 +79,8 @@ void MemberPanel::Button10Click() {
 
 void MemberPanel::Button8Click() {
     const QString name = Edit1->text();
-    if (name.trimmed().isEmpty()) {
-        Dialogs::info(QStringLiteral("请输入成员姓名！"));
+    if (const auto problem = MemberRules::nameProblem(name)) {
+        Dialogs::info(*problem);
         return;
     }
     form.ADOTable1->appendRecord({QStringLiteral("xingming")}, {name});

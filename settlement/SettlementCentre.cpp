@@ -149,26 +149,26 @@ void SettlementCentre::Button4Click() {
 
 void SettlementCentre::Button16Click() {
     // Settling needs a share: a first split that fails leaves "结算" disabled.
-    if (perHead)
+    if (split.share())
         Button17->setEnabled(true);
     form.ledger->showInLedger(Statements::ledgerOldestFirst());
     const double total = moneySum(*form.ADOQuery1);
     readHeadCount();
-    perHead = SettlementRules::asShareBoxHolds(SettlementRules::equalShare(total, Edit4->text()));
+    const double share = split.split(total, Edit4->text());
     Button17->setEnabled(true);
     form.ledger->Label9->setText(SettlementRules::splitLine(
-        DateTimePicker4->value(), DateTimePicker5->value(), total, *perHead));
+        DateTimePicker4->value(), DateTimePicker5->value(), total, share));
 }
 
 void SettlementCentre::Button17Click() {
-    if (!perHead) // disabled until a split has given a share
+    if (!split.share()) // disabled until a split has given a share
         return;
     if (!rangeInOrder())
         return;
     const double sum = memberSum();
     const QString name = ComboBox4->currentText();
     form.ledger->Label9->setText(SettlementRules::balanceLine(
-        name, DateTimePicker4->value(), DateTimePicker5->value(), sum, sum - *perHead));
+        name, DateTimePicker4->value(), DateTimePicker5->value(), sum, *split.balance(sum)));
 }
 
 void SettlementCentre::Button3Click() {

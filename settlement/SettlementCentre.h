@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settlement/EqualSplit.h"
+
 #include <QObject>
 #include <optional>
 
@@ -38,7 +40,7 @@ public:
     QPushButton* Button5 = nullptr;
 
     // The per-head share of the last equal split in this run, if any.
-    std::optional<double> share() const { return perHead; }
+    std::optional<double> share() const { return split.share(); }
 
     void Button6Click();
     void Button5Click();
@@ -61,5 +63,5 @@ private:
     double memberSum();
 
     MainWindow& form;
-    std::optional<double> perHead;
+    EqualSplit split;
 };

@@ -37,6 +37,26 @@ private slots:
         QCOMPARE(ExpenseRules::amountAccepted(amount), accepted);
     }
 
+    void amountKeys_data() {
+        QTest::addColumn<QChar>("key");
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("digit 0") << QChar(u'0') << true;
+        QTest::newRow("digit 9") << QChar(u'9') << true;
+        QTest::newRow("point") << QChar(u'.') << true;
+        QTest::newRow("blank") << QChar(u' ') << true;
+        QTest::newRow("backspace") << QChar(8) << true;
+        QTest::newRow("letter") << QChar(u'a') << false;
+        QTest::newRow("comma") << QChar(u',') << false;
+        QTest::newRow("minus") << QChar(u'-') << false;
+        QTest::newRow("full-width digit") << QChar(0xFF11) << false;
+        QTest::newRow("Chinese") << QChar(0x5143) << false;
+    }
+    void amountKeys() {
+        QFETCH(QChar, key);
+        QFETCH(bool, passes);
+        QCOMPARE(ExpenseRules::isAmountKey(key), passes);
+    }
+
     void refusedAmountSaysTheLimits() {
         QCOMPARE(ExpenseRules::amountRefused(QStringLiteral("1e308")),
                  QStringLiteral("金额“1e308”无效！请输入0到999999999999.99之间的金额，最多15位有效"

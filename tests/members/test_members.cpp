@@ -7,6 +7,7 @@
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
 #include "members/MemberPanel.h"
+#include "members/MemberRules.h"
 #include "members/PasswordRules.h"
 #include "settlement/SettlementCentre.h"
 #include "setup/Installer.h"
@@ -72,6 +73,26 @@ class TestMembers : public QObject {
     Q_OBJECT
 
 private slots:
+    void memberNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("Chinese") << QStringLiteral("张三") << true;
+        QTest::newRow("quote") << QStringLiteral("O'Brien") << true;
+        QTest::newRow("blank around") << QStringLiteral(" 李四 ") << true;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("blanks") << QStringLiteral("   ") << false;
+        QTest::newRow("ideographic blank") << QStringLiteral("\u3000") << false;
+        QTest::newRow("tab") << QStringLiteral("\t") << false;
+    }
+    void memberNames() {
+        QFETCH(QString, name);
+        QFETCH(bool, accepted);
+        const auto problem = MemberRules::nameProblem(name);
+        QCOMPARE(!problem, accepted);
+        if (problem)
+            QCOMPARE(*problem, QStringLiteral("请输入成员姓名！"));
+    }
+
     void passwordRules_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("valid");

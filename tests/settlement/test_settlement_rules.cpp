@@ -1,5 +1,6 @@
 #include "ErrorOf.h"
 #include "settlement/Calculator.h"
+#include "settlement/EqualSplit.h"
 #include "settlement/HeadCountFile.h"
 #include "settlement/SettlementRules.h"
 #include "store/FileWriteError.h"
@@ -250,6 +251,25 @@ private slots:
             got = error.message();
         }
         QCOMPARE(got, result);
+    }
+
+    // Balances are settled against the share as the share box holds it (15
+    // significant digits), so their digits agree with the share shown; a
+    // split that fails keeps the share of the last one that succeeded.
+    void equalSplitState() {
+        EqualSplit split;
+        QVERIFY(!split.share());
+        QVERIFY(!split.balance(10.0));
+        // 349.6 among 3: the full quotient is 116.5333333333333…; the share
+        // box holds 116.533333333333, and the balance is taken from that.
+        QVERIFY(split.split(349.6, QStringLiteral("3")) == 116.533333333333);
+        QCOMPARE(TextRules::numberText(*split.balance(87.4)), QStringLiteral("-29.133333333333"));
+        QCOMPARE(errorOf([&] { split.split(349.6, QStringLiteral("0")); }),
+                 QStringLiteral("Floating point division by zero"));
+        QVERIFY(split.share() == 116.533333333333);
+        QCOMPARE(TextRules::numberText(split.split(402.0, QStringLiteral("3"))),
+                 QStringLiteral("134"));
+        QCOMPARE(*split.balance(134.0), 0.0);
     }
 
     void texts_data() {
