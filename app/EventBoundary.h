@@ -28,6 +28,12 @@ public:
                 run([&] { (object->*handler)(); });
         };
     }
+    auto operator()(std::function<void()> handler) const {
+        return [open = isOpen, handler = std::move(handler)] {
+            if (open())
+                run(handler);
+        };
+    }
 
 private:
     std::function<bool()> isOpen;

@@ -113,7 +113,7 @@ MainWindow::MainWindow(QWidget* parent)
                 [this](qint64 waited) { EventBoundary::run([&] { showLockWait(waited); }); });
     }
 
-    EventBoundary::run([this] { FormCreate(); });
+    EventBoundary::run([this] { prepareLockedWindow(); });
 }
 
 MainWindow::~MainWindow() {
@@ -159,13 +159,13 @@ void MainWindow::buildGate() {
         place<QPushButton>(Panel6, "Button20", QRect(136, 72, 75, 25), QStringLiteral("Cancel"));
 
     connect(Button22, &QPushButton::clicked, this,
-            EventBoundary::guard(this, &MainWindow::Button22Click));
+            EventBoundary::guard(this, &MainWindow::checkCode));
     connect(Button20, &QPushButton::clicked, this,
-            EventBoundary::guard(this, &MainWindow::Button20Click));
-    EventBoundary::onKeyDown(Edit6, [this](int key) { Edit6KeyDown(key); });
+            EventBoundary::guard(this, &MainWindow::cancelAtGate));
+    EventBoundary::onKeyDown(Edit6, [this](int key) { codeBoxKeyDown(key); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (isInside(now, Panel6) && !isInside(old, Panel6))
-            EventBoundary::run([this] { Panel6Enter(); });
+            EventBoundary::run([this] { focusCodeBox(); });
     });
 }
 
@@ -222,7 +222,7 @@ void MainWindow::fillNameBoxes() {
         boxes[i]->setCurrentText(typed[i]);
 }
 
-void MainWindow::FormCreate() {
+void MainWindow::prepareLockedWindow() {
     ledger->DBGrid2->hide();
     ledger->Panel1->hide();
     ledger->BitBtn8->hide();
@@ -237,10 +237,10 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (shownBefore)
         return;
     shownBefore = true;
-    EventBoundary::run([this] { FormShow(); });
+    EventBoundary::run([this] { firstShown(); });
 }
 
-void MainWindow::FormShow() {
+void MainWindow::firstShown() {
     const QDate today = QDate::currentDate();
     recordEditor->DateTimePicker1->setDate(today);
     ledger->DateTimePicker3->setDate(today);
@@ -249,16 +249,16 @@ void MainWindow::FormShow() {
         Edit6->setFocus();
 }
 
-void MainWindow::Panel6Enter() {
+void MainWindow::focusCodeBox() {
     Edit6->setFocus();
 }
 
-void MainWindow::Edit6KeyDown(int key) {
+void MainWindow::codeBoxKeyDown(int key) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
         Button22->click();
 }
 
-void MainWindow::Button22Click() {
+void MainWindow::checkCode() {
     ADOQuery3->setStatement(Statements::storedPassword());
     ADOQuery3->open();
     const bool hasCode = !ADOQuery3->isEmpty();
@@ -298,6 +298,6 @@ void MainWindow::openGate() {
     Edit6->clear();
 }
 
-void MainWindow::Button20Click() {
+void MainWindow::cancelAtGate() {
     close();
 }

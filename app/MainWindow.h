@@ -69,12 +69,12 @@ public:
     // Fills the three name boxes with the member table's names, in table order.
     void fillNameBoxes();
 
-    void FormCreate();
-    void FormShow();
-    void Panel6Enter();
-    void Edit6KeyDown(int key);
-    void Button22Click();
-    void Button20Click();
+    void prepareLockedWindow();
+    void firstShown();
+    void focusCodeBox();
+    void codeBoxKeyDown(int key);
+    void checkCode();
+    void cancelAtGate();
 
 protected:
     void showEvent(QShowEvent* event) override;

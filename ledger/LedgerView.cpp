@@ -126,11 +126,11 @@ void LedgerView::buildMenu() {
 
 void LedgerView::wire() {
     const auto guard = form.behindGate();
-    connect(ComboBox2, &QComboBox::activated, this, guard(this, &LedgerView::BitBtn6Click));
-    connect(BitBtn6, &QPushButton::clicked, this, guard(this, &LedgerView::BitBtn6Click));
-    connect(BitBtn4, &QPushButton::clicked, this, guard(this, &LedgerView::BitBtn4Click));
-    connect(N1, &QAction::triggered, this, guard(this, &LedgerView::N1Click));
-    connect(N3, &QAction::triggered, this, guard(this, &LedgerView::N3Click));
+    connect(ComboBox2, &QComboBox::activated, this, guard(this, &LedgerView::filterByMember));
+    connect(BitBtn6, &QPushButton::clicked, this, guard(this, &LedgerView::filterByMember));
+    connect(BitBtn4, &QPushButton::clicked, this, guard(this, &LedgerView::filterByDays));
+    connect(N1, &QAction::triggered, this, guard(this, &LedgerView::refreshLedger));
+    connect(N3, &QAction::triggered, this, guard(this, &LedgerView::copyCell));
 }
 
 void LedgerView::layout(int width, int height) {
@@ -146,11 +146,11 @@ void LedgerView::showInLedger(const Statement& statement) {
     query.open();
 }
 
-void LedgerView::BitBtn6Click() {
+void LedgerView::filterByMember() {
     showInLedger(Statements::ledgerOfMember(ComboBox2->currentText()));
 }
 
-void LedgerView::BitBtn4Click() {
+void LedgerView::filterByDays() {
     if (const auto problem =
             ExpenseRules::rangeProblem(DateTimePicker2->date(), DateTimePicker3->date())) {
         Dialogs::info(*problem);
@@ -159,11 +159,11 @@ void LedgerView::BitBtn4Click() {
     showInLedger(Statements::ledgerBetweenDays(DateTimePicker2->date(), DateTimePicker3->date()));
 }
 
-void LedgerView::N1Click() {
+void LedgerView::refreshLedger() {
     showInLedger(Statements::ledgerOldestFirst());
 }
 
-void LedgerView::N3Click() {
+void LedgerView::copyCell() {
     if (!form.ADOQuery1->isOpen() || form.ADOQuery1->currentRow() < 0 ||
         DBGrid2->selectedField().isEmpty())
         return;

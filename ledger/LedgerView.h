@@ -55,10 +55,10 @@ public:
     QAction* N41 = nullptr;
     QAction* N2 = nullptr;
 
-    void BitBtn6Click();
-    void BitBtn4Click();
-    void N1Click();
-    void N3Click();
+    void filterByMember();
+    void filterByDays();
+    void refreshLedger();
+    void copyCell();
 
 private:
     void buildGrid();

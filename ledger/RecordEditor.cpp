@@ -57,12 +57,13 @@ RecordEditor::RecordEditor(MainWindow& owner) : QObject(&owner), form(owner) {
 void RecordEditor::wire() {
     const auto guard = form.behindGate();
     LedgerView& bar = *form.ledger;
-    connect(bar.BitBtn7, &QPushButton::clicked, this, guard(this, &RecordEditor::BitBtn7Click));
-    connect(bar.BitBtn8, &QPushButton::clicked, this, guard(this, &RecordEditor::BitBtn8Click));
-    connect(bar.BitBtn9, &QPushButton::clicked, this, guard(this, &RecordEditor::BitBtn9Click));
-    connect(Button1, &QPushButton::clicked, this, guard(this, &RecordEditor::Button1Click));
-    connect(Button2, &QPushButton::clicked, this, guard(this, &RecordEditor::Button2Click));
-    EventBoundary::onKeyPress(Edit3, [this](QChar& key) { Edit3KeyPress(key); });
+    connect(bar.BitBtn7, &QPushButton::clicked, this, guard(this, &RecordEditor::startAdding));
+    connect(bar.BitBtn8, &QPushButton::clicked, this, guard(this, &RecordEditor::startChanging));
+    connect(bar.BitBtn9, &QPushButton::clicked, this,
+            guard(this, &RecordEditor::deleteCurrentExpense));
+    connect(Button1, &QPushButton::clicked, this, guard(this, &RecordEditor::confirmEditor));
+    connect(Button2, &QPushButton::clicked, this, guard(this, &RecordEditor::cancelEditor));
+    EventBoundary::onKeyPress(Edit3, [this](QChar& key) { amountKeyPress(key); });
     // In any box, Enter confirms and Escape cancels.
     for (QWidget* box : QList<QWidget*>{ComboBox1, DateTimePicker1, Edit3, ComboBox3, Edit5}) {
         EventBoundary::onKeyDown(box, [this](int key) {
@@ -101,7 +102,7 @@ bool RecordEditor::amountAccepted(const QString& amount) {
     return false;
 }
 
-void RecordEditor::BitBtn7Click() {
+void RecordEditor::startAdding() {
     editorMode = Adding;
     Panel2->show();
     Panel2->raise();
@@ -115,7 +116,7 @@ void RecordEditor::BitBtn7Click() {
     focusFirstControl(Panel2);
 }
 
-void RecordEditor::BitBtn8Click() {
+void RecordEditor::startChanging() {
     if (!requireCurrentRow())
         return;
     const Dataset& query = *form.ADOQuery1;
@@ -138,12 +139,12 @@ void RecordEditor::BitBtn8Click() {
     focusFirstControl(Panel2);
 }
 
-void RecordEditor::Button2Click() {
+void RecordEditor::cancelEditor() {
     Panel2->hide();
     Edit3->setEnabled(true);
 }
 
-void RecordEditor::Button1Click() {
+void RecordEditor::confirmEditor() {
     Edit3->setEnabled(true);
     if (editorMode == Changing)
         confirmChange();
@@ -202,7 +203,7 @@ void RecordEditor::confirmAdd() {
     Dialogs::info(QStringLiteral("新增成功！"));
 }
 
-void RecordEditor::Edit3KeyPress(QChar& key) {
+void RecordEditor::amountKeyPress(QChar& key) {
     if (ExpenseRules::isAmountKey(key))
         return;
     Dialogs::info(ExpenseRules::amountKeyRefused());
@@ -224,7 +225,7 @@ void RecordEditor::deleteFailed(const Statement& shown, int mark) {
         throw QuillError(reopenError);
 }
 
-void RecordEditor::BitBtn9Click() {
+void RecordEditor::deleteCurrentExpense() {
     if (!requireCurrentRow())
         return;
     Dataset& query = *form.ADOQuery1;

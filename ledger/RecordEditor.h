@@ -40,12 +40,12 @@ public:
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
 
-    void BitBtn7Click();
-    void BitBtn8Click();
-    void BitBtn9Click();
-    void Button1Click();
-    void Button2Click();
-    void Edit3KeyPress(QChar& key);
+    void startAdding();
+    void startChanging();
+    void deleteCurrentExpense();
+    void confirmEditor();
+    void cancelEditor();
+    void amountKeyPress(QChar& key);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -60,24 +60,24 @@ MemberPanel::MemberPanel(MainWindow& owner) : QObject(&owner), form(owner) {
 void MemberPanel::wire() {
     const auto guard = form.behindGate();
     connect(form.ledger->Button7, &QPushButton::clicked, this,
-            guard(this, &MemberPanel::Button7Click));
-    connect(Button10, &QPushButton::clicked, this, guard(this, &MemberPanel::Button10Click));
-    connect(Button8, &QPushButton::clicked, this, guard(this, &MemberPanel::Button8Click));
-    connect(Button9, &QPushButton::clicked, this, guard(this, &MemberPanel::Button9Click));
-    connect(Button21, &QPushButton::clicked, this, guard(this, &MemberPanel::Button21Click));
-    EventBoundary::onKeyPress(Edit2, [this](QChar& key) { Edit2KeyPress(key); });
+            guard(this, &MemberPanel::openMemberPanel));
+    connect(Button10, &QPushButton::clicked, this, guard(this, &MemberPanel::closeMemberPanel));
+    connect(Button8, &QPushButton::clicked, this, guard(this, &MemberPanel::addMember));
+    connect(Button9, &QPushButton::clicked, this, guard(this, &MemberPanel::removeMember));
+    connect(Button21, &QPushButton::clicked, this, guard(this, &MemberPanel::changeCode));
+    EventBoundary::onKeyPress(Edit2, [this](QChar& key) { codeKeyPress(key); });
 }
 
-void MemberPanel::Button7Click() {
+void MemberPanel::openMemberPanel() {
     Panel4->show();
     focusFirstControl(Panel4);
 }
 
-void MemberPanel::Button10Click() {
+void MemberPanel::closeMemberPanel() {
     Panel4->hide();
 }
 
-void MemberPanel::Button8Click() {
+void MemberPanel::addMember() {
     const QString name = Edit1->text();
     if (const auto problem = MemberRules::nameProblem(name)) {
         Dialogs::info(*problem);
@@ -88,7 +88,7 @@ void MemberPanel::Button8Click() {
     refreshNameBoxes();
 }
 
-void MemberPanel::Button9Click() {
+void MemberPanel::removeMember() {
     form.ADOTable1->deleteCurrent();
     refreshNameBoxes();
 }
@@ -99,7 +99,7 @@ void MemberPanel::refreshNameBoxes() {
     form.ADOTable1->setCurrentRow(mark);
 }
 
-void MemberPanel::Button21Click() {
+void MemberPanel::changeCode() {
     const QString code = Edit2->text();
     if (code.isEmpty()) {
         Dialogs::info(QStringLiteral("请输入密码！"));
@@ -126,7 +126,7 @@ void MemberPanel::Button21Click() {
     Dialogs::info(QStringLiteral("修改密码成功！"));
 }
 
-void MemberPanel::Edit2KeyPress(QChar& key) {
+void MemberPanel::codeKeyPress(QChar& key) {
     if (PasswordRules::isAllowedKey(key))
         return;
     key = QChar();

@@ -29,12 +29,12 @@ public:
     QLineEdit* Edit2 = nullptr;
     QPushButton* Button21 = nullptr;
 
-    void Button7Click();
-    void Button10Click();
-    void Button8Click();
-    void Button9Click();
-    void Button21Click();
-    void Edit2KeyPress(QChar& key);
+    void openMemberPanel();
+    void closeMemberPanel();
+    void addMember();
+    void removeMember();
+    void changeCode();
+    void codeKeyPress(QChar& key);
 
 private:
     // Refills the name boxes, keeping the member grid's mark where it was.

@@ -39,28 +39,11 @@ PresentationExtras::PresentationExtras(MainWindow& owner) : QObject(&owner), for
 void PresentationExtras::wire() {
     const auto guard = form.behindGate();
     const LedgerView& ledger = *form.ledger;
-    connect(ledger.N11, &QAction::triggered, this, guard(this, &PresentationExtras::N11Click));
-    connect(ledger.N21, &QAction::triggered, this, guard(this, &PresentationExtras::N21Click));
-    connect(ledger.N31, &QAction::triggered, this, guard(this, &PresentationExtras::N31Click));
-    connect(ledger.N41, &QAction::triggered, this, guard(this, &PresentationExtras::N41Click));
-    connect(ledger.N2, &QAction::triggered, this, guard(this, &PresentationExtras::N2Click));
-    connect(N4, &QAction::triggered, this, guard(this, &PresentationExtras::N4Click));
-}
-
-void PresentationExtras::N11Click() {
-    chooseSkin(0);
-}
-
-void PresentationExtras::N21Click() {
-    chooseSkin(1);
-}
-
-void PresentationExtras::N31Click() {
-    chooseSkin(2);
-}
-
-void PresentationExtras::N41Click() {
-    chooseSkin(3);
+    const QList<QAction*> lookEntries{ledger.N11, ledger.N21, ledger.N31, ledger.N41};
+    for (int i = 0; i < lookEntries.size(); ++i)
+        connect(lookEntries[i], &QAction::triggered, this, guard([this, i] { chooseSkin(i); }));
+    connect(ledger.N2, &QAction::triggered, this, guard(this, &PresentationExtras::showAbout));
+    connect(N4, &QAction::triggered, this, guard(this, &PresentationExtras::setMuted));
 }
 
 void PresentationExtras::chooseSkin(int index) {
@@ -70,10 +53,10 @@ void PresentationExtras::chooseSkin(int index) {
         entries[index]->setChecked(true);
 }
 
-void PresentationExtras::N2Click() {
+void PresentationExtras::showAbout() {
     Dialogs::info(Branding::creditLine);
 }
 
-void PresentationExtras::N4Click() {
+void PresentationExtras::setMuted() {
     form.tunePlayer->setMuted(N4->isChecked());
 }

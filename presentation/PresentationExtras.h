@@ -25,12 +25,8 @@ public:
     // "静音": mutes and unmutes the background tune for the rest of the run.
     QAction* N4 = nullptr;
 
-    void N11Click();
-    void N21Click();
-    void N31Click();
-    void N41Click();
-    void N2Click();
-    void N4Click();
+    void showAbout();
+    void setMuted();
 
 private:
     // Loads entry `index` and marks its style entry in the pop-up menu.

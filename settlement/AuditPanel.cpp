@@ -37,12 +37,12 @@ AuditPanel::AuditPanel(MainWindow& owner) : QObject(&owner), form(owner) {
 
 void AuditPanel::wire() {
     const auto guard = form.behindGate();
-    connect(Button14, &QPushButton::clicked, this, guard(this, &AuditPanel::Button14Click));
-    connect(Button15, &QPushButton::clicked, this, guard(this, &AuditPanel::Button15Click));
-    connect(Button13, &QPushButton::clicked, this, guard(this, &AuditPanel::Button13Click));
+    connect(Button14, &QPushButton::clicked, this, guard(this, &AuditPanel::auditLedger));
+    connect(Button15, &QPushButton::clicked, this, guard(this, &AuditPanel::showArchive));
+    connect(Button13, &QPushButton::clicked, this, guard(this, &AuditPanel::closeAudit));
 }
 
-void AuditPanel::Button14Click() {
+void AuditPanel::auditLedger() {
     // Copy and empty in one transaction: each row ends up in exactly one of
     // the two tables, and a row another client adds meanwhile stays in the ledger.
     form.ADOQuery1->close();
@@ -52,7 +52,7 @@ void AuditPanel::Button14Click() {
     Dialogs::titled(nullptr, QStringLiteral("审核"), QStringLiteral("审核成功!"));
 }
 
-void AuditPanel::Button15Click() {
+void AuditPanel::showArchive() {
     Dataset& archive = *form.ADOQuery2;
     archive.close();
     archive.clearStatement();
@@ -60,6 +60,6 @@ void AuditPanel::Button15Click() {
     archive.open();
 }
 
-void AuditPanel::Button13Click() {
+void AuditPanel::closeAudit() {
     Panel5->hide();
 }

@@ -21,9 +21,9 @@ public:
     QPushButton* Button15 = nullptr;
     QPushButton* Button13 = nullptr;
 
-    void Button14Click();
-    void Button15Click();
-    void Button13Click();
+    void auditLedger();
+    void showArchive();
+    void closeAudit();
 
 private:
     MainWindow& form;

@@ -58,17 +58,17 @@ SettlementCentre::SettlementCentre(MainWindow& owner) : QObject(&owner), form(ow
 void SettlementCentre::wire() {
     const auto guard = form.behindGate();
     connect(form.ledger->Button6, &QPushButton::clicked, this,
-            guard(this, &SettlementCentre::Button6Click));
+            guard(this, &SettlementCentre::openCentre));
     connect(form.ledger->Button3, &QPushButton::clicked, this,
-            guard(this, &SettlementCentre::Button3Click));
-    connect(Button5, &QPushButton::clicked, this, guard(this, &SettlementCentre::Button5Click));
-    connect(Button18, &QPushButton::clicked, this, guard(this, &SettlementCentre::Button18Click));
-    connect(BitBtn5, &QPushButton::clicked, this, guard(this, &SettlementCentre::BitBtn5Click));
-    connect(Button4, &QPushButton::clicked, this, guard(this, &SettlementCentre::Button4Click));
-    connect(Button16, &QPushButton::clicked, this, guard(this, &SettlementCentre::Button16Click));
-    connect(Button17, &QPushButton::clicked, this, guard(this, &SettlementCentre::Button17Click));
-    connect(Button11, &QPushButton::clicked, this, guard(this, &SettlementCentre::Button11Click));
-    connect(Button12, &QPushButton::clicked, this, guard(this, &SettlementCentre::Button12Click));
+            guard(this, &SettlementCentre::totalShownRows));
+    connect(Button5, &QPushButton::clicked, this, guard(this, &SettlementCentre::closeCentre));
+    connect(Button18, &QPushButton::clicked, this, guard(this, &SettlementCentre::saveHeadCount));
+    connect(BitBtn5, &QPushButton::clicked, this, guard(this, &SettlementCentre::showMemberRows));
+    connect(Button4, &QPushButton::clicked, this, guard(this, &SettlementCentre::showMemberTotal));
+    connect(Button16, &QPushButton::clicked, this, guard(this, &SettlementCentre::splitEqually));
+    connect(Button17, &QPushButton::clicked, this, guard(this, &SettlementCentre::settleMember));
+    connect(Button11, &QPushButton::clicked, this, guard(this, &SettlementCentre::startCalculator));
+    connect(Button12, &QPushButton::clicked, this, guard(this, &SettlementCentre::openAudit));
     BitBtn5->installEventFilter(this);
 }
 
@@ -78,7 +78,7 @@ bool SettlementCentre::eventFilter(QObject* watched, QEvent* event) {
     if (watched == BitBtn5 && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            EventBoundary::run([this] { form.ledger->BitBtn4Click(); });
+            EventBoundary::run([this] { form.ledger->filterByDays(); });
     }
     return QObject::eventFilter(watched, event);
 }
@@ -101,7 +101,7 @@ double SettlementCentre::memberSum() {
     return moneySum(*form.ADOQuery1);
 }
 
-void SettlementCentre::Button6Click() {
+void SettlementCentre::openCentre() {
     Panel3->show();
     focusFirstControl(Panel3);
     ComboBox4->setCurrentIndex(-1);
@@ -109,12 +109,12 @@ void SettlementCentre::Button6Click() {
     readHeadCount();
 }
 
-void SettlementCentre::Button5Click() {
+void SettlementCentre::closeCentre() {
     Panel3->hide();
     Button17->setEnabled(false);
 }
 
-void SettlementCentre::Button18Click() {
+void SettlementCentre::saveHeadCount() {
     const std::optional<int> count = HeadCountFile::acceptable(Edit4->text());
     if (!count) {
         Dialogs::info(QStringLiteral("请输入参与记账的人数：1到99之间的整数！"));
@@ -133,13 +133,13 @@ void SettlementCentre::Button18Click() {
     readHeadCount();
 }
 
-void SettlementCentre::BitBtn5Click() {
+void SettlementCentre::showMemberRows() {
     if (!rangeInOrder())
         return;
     memberSum();
 }
 
-void SettlementCentre::Button4Click() {
+void SettlementCentre::showMemberTotal() {
     if (!rangeInOrder())
         return;
     const double sum = memberSum();
@@ -147,7 +147,7 @@ void SettlementCentre::Button4Click() {
                                                DateTimePicker5->value(), sum));
 }
 
-void SettlementCentre::Button16Click() {
+void SettlementCentre::splitEqually() {
     // Settling needs a share: a first split that fails leaves "结算" disabled.
     if (split.share())
         Button17->setEnabled(true);
@@ -160,7 +160,7 @@ void SettlementCentre::Button16Click() {
         DateTimePicker4->value(), DateTimePicker5->value(), total, share));
 }
 
-void SettlementCentre::Button17Click() {
+void SettlementCentre::settleMember() {
     if (!split.share()) // disabled until a split has given a share
         return;
     if (!rangeInOrder())
@@ -171,14 +171,14 @@ void SettlementCentre::Button17Click() {
         name, DateTimePicker4->value(), DateTimePicker5->value(), sum, *split.balance(sum)));
 }
 
-void SettlementCentre::Button3Click() {
+void SettlementCentre::totalShownRows() {
     const double sum = moneySum(*form.ADOQuery1);
     form.ledger->Label9->setText(SettlementRules::amountLine(form.ledger->ComboBox2->currentText(),
                                                              DateTimePicker4->value(),
                                                              DateTimePicker5->value(), sum));
 }
 
-void SettlementCentre::Button11Click() {
+void SettlementCentre::startCalculator() {
     const QString calculator = Calculator::find();
     if (calculator.isEmpty()) {
         Dialogs::info(QStringLiteral("没有找到计算器程序。请安装 gnome-calculator、kcalc、"
@@ -189,7 +189,7 @@ void SettlementCentre::Button11Click() {
         Dialogs::info(QStringLiteral("无法启动计算器：") + calculator);
 }
 
-void SettlementCentre::Button12Click() {
+void SettlementCentre::openAudit() {
     form.auditPanel->Panel5->show();
     Panel3->hide();
 }

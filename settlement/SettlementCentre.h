@@ -42,16 +42,16 @@ public:
     // The per-head share of the last equal split in this run, if any.
     std::optional<double> share() const { return split.share(); }
 
-    void Button6Click();
-    void Button5Click();
-    void Button18Click();
-    void BitBtn5Click();
-    void Button4Click();
-    void Button16Click();
-    void Button17Click();
-    void Button3Click();
-    void Button11Click();
-    void Button12Click();
+    void openCentre();
+    void closeCentre();
+    void saveHeadCount();
+    void showMemberRows();
+    void showMemberTotal();
+    void splitEqually();
+    void settleMember();
+    void totalShownRows();
+    void startCalculator();
+    void openAudit();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -370,7 +370,7 @@ private slots:
         QVERIFY(!centre.Button17->isEnabled());
         QVERIFY(!centre.share());
         centre.ComboBox4->setCurrentText(QStringLiteral("张三"));
-        centre.Button17Click();
+        centre.settleMember();
         QCOMPARE(w.bar().Label9->text(), QString());
     }
 
@@ -410,10 +410,10 @@ private slots:
 
         if (filter == QLatin1String("name")) {
             bar.ComboBox2->setCurrentText(QStringLiteral("李四"));
-            bar.BitBtn6Click();
+            bar.filterByMember();
         } else if (filter == QLatin1String("name without rows")) {
             bar.ComboBox2->setCurrentText(QStringLiteral("王五"));
-            bar.BitBtn6Click();
+            bar.filterByMember();
         } else if (filter == QLatin1String("dates")) {
             QTest::mouseClick(bar.BitBtn4, Qt::LeftButton);
         } else if (filter == QLatin1String("refresh")) {
@@ -471,7 +471,7 @@ private slots:
 
         // A box taking the focus is not the focus leaving for another control.
         BoxAnswerer answerer;
-        centre.Button4Click();
+        centre.showMemberTotal();
         QCOMPARE(answerer.boxes().size(), 1);
         QCOMPARE(money(), memberRows);
         // The window manager gives the window back its activation and its focus.
@@ -524,7 +524,7 @@ private slots:
         QTest::mouseClick(centre.BitBtn5, Qt::LeftButton);
         QCOMPARE(sorted(gridColumn(bar.DBGrid2, QStringLiteral("money"))),
                  (QStringList{"2", "4", "8"}));
-        centre.Button4Click();
+        centre.showMemberTotal();
         QCOMPARE(answerer.only().text,
                  QStringLiteral("张三  在  9999-12-30 15:10:42  至   9999-12-31 15:11:00  "
                                 "的总金额为: 14 元 "));
