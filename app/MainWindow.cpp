@@ -17,7 +17,7 @@
 #include "settlement/SettlementCentre.h"
 #include "store/Dataset.h"
 #include "store/InstallFolder.h"
-#include "store/LedgerCheck.h"
+#include "store/LedgerStore.h"
 #include "store/PasswordHash.h"
 #include "store/Statements.h"
 
@@ -54,13 +54,10 @@ MainWindow::MainWindow(QWidget* parent)
         throw StartupError(folderWarning, true);
     }
 
-    source = DataSource::resolve();
-    ADOQuery1 = new Dataset(QStringLiteral("ADOQuery1"), source, this);
-    ADOQuery2 = new Dataset(QStringLiteral("ADOQuery2"), source, this);
-    ADOQuery3 = new Dataset(QStringLiteral("ADOQuery3"), source, this);
-    ADOTable1 = new Dataset(QStringLiteral("ADOTable1"), source, this);
-    ADOTable1->setTable(QStringLiteral("xmb"), {QStringLiteral("xingming")});
-    ADOQuery2->setStatement(Statements::archiveInStoredOrder());
+    ledgerStore = new LedgerStore(DataSource::resolve(), this);
+    ADOQuery1 = &ledgerStore->ledgerRows();
+    ADOQuery2 = &ledgerStore->archiveRows();
+    ADOTable1 = &ledgerStore->memberRows();
 
     client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
@@ -93,7 +90,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     // The ledger's rows are read only once the code has been accepted.
     try {
-        LedgerCheck::requireWindowParts(source, *ADOQuery3);
+        ledgerStore->requireWindowParts();
         tunePlayer->openTune();
     } catch (const StartupError&) {
         throw;
@@ -108,7 +105,7 @@ MainWindow::MainWindow(QWidget* parent)
         "background-color: #FFFFE1; color: #000000; border: 1px solid #808080; padding: 4px;"));
     lockWaitNote->setGeometry(259, 8, 500, 30);
     lockWaitNote->hide();
-    for (Dataset* dataset : {ADOQuery1, ADOQuery2, ADOQuery3, ADOTable1}) {
+    for (Dataset* dataset : ledgerStore->datasets()) {
         connect(dataset, &Dataset::waitingForLock, this,
                 [this](qint64 waited) { EventBoundary::run([&] { showLockWait(waited); }); });
     }
@@ -209,14 +206,9 @@ void MainWindow::fillNameBoxes() {
         typed << box->currentText();
         box->clear();
     }
-    ADOTable1->open();
-    ADOTable1->first();
-    while (!ADOTable1->eof()) {
-        const QString name = ADOTable1->text(QStringLiteral("xingming"));
-        for (QComboBox* box : boxes)
-            box->addItem(name);
-        ADOTable1->next();
-    }
+    const QStringList names = ledgerStore->memberNames();
+    for (QComboBox* box : boxes)
+        box->addItems(names);
     // Refilling the lists keeps whatever the user had typed or picked.
     for (int i = 0; i < boxes.size(); ++i)
         boxes[i]->setCurrentText(typed[i]);
@@ -259,11 +251,7 @@ void MainWindow::codeBoxKeyDown(int key) {
 }
 
 void MainWindow::checkCode() {
-    ADOQuery3->setStatement(Statements::storedPassword());
-    ADOQuery3->open();
-    const bool hasCode = !ADOQuery3->isEmpty();
-    const QString stored =
-        hasCode ? ADOQuery3->value(QStringLiteral("data")).toString() : QString();
+    const std::optional<QString> stored = ledgerStore->storedCode();
 
     if (Edit6->text().isEmpty()) {
         Dialogs::info(QStringLiteral("请输入授权码！"));
@@ -274,7 +262,7 @@ void MainWindow::checkCode() {
         Dialogs::info(QStringLiteral("请等待%1秒后再试").arg(wait));
         return;
     }
-    if (!hasCode || !PasswordHash::matches(stored, Edit6->text())) {
+    if (!stored || !PasswordHash::matches(*stored, Edit6->text())) {
         // Counted before the box, so that ending the program at the box does not undo it.
         lockout.recordWrong();
         Dialogs::info(QStringLiteral("授权码错误！"));
@@ -284,7 +272,7 @@ void MainWindow::checkCode() {
     // A count that cannot be cleared is reported; it does not keep the ledger shut.
     EventBoundary::run([this] { lockout.recordRight(); });
     ledger->DBGrid2->setFocus();
-    ledger->showInLedger(Statements::ledgerNewestFirst());
+    ledgerStore->showLedger(LedgerFilter::all(LedgerFilter::Order::NewestFirst));
 }
 
 void MainWindow::openGate() {

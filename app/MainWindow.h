@@ -9,6 +9,7 @@
 class AuditPanel;
 class Dataset;
 class DatasetModel;
+class LedgerStore;
 class LedgerView;
 class MemberPanel;
 class PresentationExtras;
@@ -30,10 +31,10 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Datasets, each on a connection of its own.
+    // The ledger, and the datasets of its grids.
+    LedgerStore* ledgerStore = nullptr;
     Dataset* ADOQuery1 = nullptr; // ledger query
     Dataset* ADOQuery2 = nullptr; // archive query
-    Dataset* ADOQuery3 = nullptr; // password query
     Dataset* ADOTable1 = nullptr; // member cursor
 
     // Panels: the command bar with the ledger grid, and the floating panels.
@@ -55,7 +56,6 @@ public:
     // Shown while a statement waits for another program to release the ledger.
     QLabel* lockWaitNote = nullptr;
 
-    const DataSource& dataSource() const { return source; }
     QWidget* clientArea() const { return client; }
     bool isUnlocked() const { return unlocked; }
     // Wraps the handlers of every control outside the gate: they run through
@@ -90,7 +90,6 @@ private:
     void showLockWait(qint64 waitedMs);
     void endLockWait();
 
-    DataSource source;
     QWidget* client = nullptr;
     bool shownBefore = false;
     bool unlocked = false;

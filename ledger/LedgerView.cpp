@@ -8,7 +8,7 @@
 #include "app/Widgets.h"
 #include "ledger/ExpenseRules.h"
 #include "store/Dataset.h"
-#include "store/Statements.h"
+#include "store/LedgerStore.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -59,7 +59,7 @@ void LedgerView::buildGrid() {
         {QStringLiteral("something"), QStringLiteral("购买物品"), 128, Qt::AlignCenter, true},
         {QStringLiteral("info"), QStringLiteral("备注信息"), 485, Qt::AlignLeft, true},
     };
-    DBGrid2 = new DBGrid(*form.ADOQuery1, columns, form.clientArea());
+    DBGrid2 = new DBGrid(form.ledgerStore->ledgerRows(), columns, form.clientArea());
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->datasetModel()->setObjectName(QStringLiteral("DataSource1"));
     DBGrid2->setGeometry(0, 0, 1018, 449);
@@ -138,16 +138,8 @@ void LedgerView::layout(int width, int height) {
     Panel1->setGeometry(0, 449, width, std::max(0, height - 449));
 }
 
-void LedgerView::showInLedger(const Statement& statement) {
-    Dataset& query = *form.ADOQuery1;
-    query.close();
-    query.clearStatement();
-    query.setStatement(statement);
-    query.open();
-}
-
 void LedgerView::filterByMember() {
-    showInLedger(Statements::ledgerOfMember(ComboBox2->currentText()));
+    form.ledgerStore->showLedger(LedgerFilter::ofMember(ComboBox2->currentText()));
 }
 
 void LedgerView::filterByDays() {
@@ -156,16 +148,17 @@ void LedgerView::filterByDays() {
         Dialogs::info(*problem);
         return;
     }
-    showInLedger(Statements::ledgerBetweenDays(DateTimePicker2->date(), DateTimePicker3->date()));
+    form.ledgerStore->showLedger(
+        LedgerFilter::betweenDays(DateTimePicker2->date(), DateTimePicker3->date()));
 }
 
 void LedgerView::refreshLedger() {
-    showInLedger(Statements::ledgerOldestFirst());
+    form.ledgerStore->showLedger(LedgerFilter::all(LedgerFilter::Order::OldestFirst));
 }
 
 void LedgerView::copyCell() {
-    if (!form.ADOQuery1->isOpen() || form.ADOQuery1->currentRow() < 0 ||
-        DBGrid2->selectedField().isEmpty())
+    const Dataset& rows = form.ledgerStore->ledgerRows();
+    if (!rows.isOpen() || rows.currentRow() < 0 || DBGrid2->selectedField().isEmpty())
         return;
     QGuiApplication::clipboard()->setText(DBGrid2->selectedText());
 }

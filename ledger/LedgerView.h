@@ -10,7 +10,6 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QPushButton;
-struct Statement;
 class MainWindow;
 
 // The ledger grid and the command bar below it, with the name and date
@@ -23,9 +22,6 @@ public:
     void wire();
     // Grid on top, command bar filling the rest of the client area.
     void layout(int width, int height);
-
-    // Gives the ledger query a new statement and opens it; the grid shows its rows.
-    void showInLedger(const Statement& statement);
 
     QFrame* Panel1 = nullptr;
     DBGrid* DBGrid2 = nullptr;

@@ -10,8 +10,8 @@
 #include "ledger/ExpenseRules.h"
 #include "ledger/LedgerView.h"
 #include "store/Dataset.h"
+#include "store/LedgerStore.h"
 #include "store/QuillError.h"
-#include "store/Statements.h"
 #include "store/TextRules.h"
 
 #include <QApplication>
@@ -87,12 +87,16 @@ bool RecordEditor::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-bool RecordEditor::requireCurrentRow() {
-    const Dataset& query = *form.ADOQuery1;
-    if (query.isOpen() && query.currentRow() >= 0 && query.fieldIndex(QStringLiteral("idon")) >= 0)
-        return true;
-    Dialogs::info(pickFirst);
-    return false;
+std::optional<Statements::LoadedExpense> RecordEditor::requireCurrentRow() {
+    auto current = form.ledgerStore->currentExpense();
+    if (!current)
+        Dialogs::info(pickFirst);
+    return current;
+}
+
+Expense RecordEditor::typedExpense() const {
+    return {ComboBox1->currentText(), TextRules::dateTimeText(DateTimePicker1->value()),
+            Edit3->text(), ComboBox3->currentText(), Edit5->text()};
 }
 
 bool RecordEditor::amountAccepted(const QString& amount) {
@@ -117,24 +121,22 @@ void RecordEditor::startAdding() {
 }
 
 void RecordEditor::startChanging() {
-    if (!requireCurrentRow())
+    const auto current = requireCurrentRow();
+    if (!current)
         return;
-    const Dataset& query = *form.ADOQuery1;
     Panel2->show();
     Panel2->raise();
     ComboBox1->setEnabled(false);
     Edit3->setEnabled(false);
     editorMode = Changing;
-    loaded = {
-        query.value(QStringLiteral("idon")).toLongLong(), query.value(QStringLiteral("name")),
-        query.value(QStringLiteral("datetime")),          query.value(QStringLiteral("money")),
-        query.value(QStringLiteral("something")),         query.value(QStringLiteral("info"))};
-    ComboBox1->setCurrentText(query.text(QStringLiteral("name")));
-    Edit3->setText(query.text(QStringLiteral("money")));
-    ComboBox3->setCurrentText(query.text(QStringLiteral("something")));
-    Edit5->setText(query.text(QStringLiteral("info")));
+    loaded = *current;
+    const auto text = [](const QVariant& stored) { return stored.toString(); };
+    ComboBox1->setCurrentText(text(loaded.name));
+    Edit3->setText(text(loaded.money));
+    ComboBox3->setCurrentText(text(loaded.item));
+    Edit5->setText(text(loaded.remark));
     // The row keeps its date unless the user picks another.
-    if (const auto stored = TextRules::parseDateTimeText(query.text(QStringLiteral("datetime"))))
+    if (const auto stored = TextRules::parseDateTimeText(text(loaded.dateTime)))
         DateTimePicker1->setValue(*stored);
     focusFirstControl(Panel2);
 }
@@ -155,32 +157,21 @@ void RecordEditor::confirmEditor() {
 void RecordEditor::confirmChange() {
     if (!amountAccepted(Edit3->text()))
         return;
-    Dataset& query = *form.ADOQuery1;
-    const Statement shown = query.statement();
-    query.close();
-    query.setStatement(Statements::changeExpense(
-        loaded, ComboBox1->currentText(), TextRules::dateTimeText(DateTimePicker1->value()),
-        Edit3->text(), ComboBox3->currentText(), Edit5->text()));
-    if (query.execute() > 0) {
-        form.ledger->showInLedger(Statements::ledgerInStoredOrder());
+    switch (form.ledgerStore->changeExpense(loaded, typedExpense())) {
+    case LedgerStore::Change::Made:
         Panel2->hide();
         Dialogs::info(QStringLiteral("修改成功！"));
         return;
-    }
-    // Another computer changed the row meanwhile, or deleted or audited it.
-    query.setStatement(Statements::ledgerRow(loaded.id));
-    query.open();
-    if (!query.isEmpty()) {
+    case LedgerStore::Change::ChangedElsewhere:
         // Nothing is written over the other change; the editor stays as it was.
-        if (!shown.isEmpty())
-            form.ledger->showInLedger(shown);
         Edit3->setEnabled(false);
         Dialogs::info(QStringLiteral("这条记录已被其他人修改，请刷新后再试！"));
         return;
+    case LedgerStore::Change::Gone:
+        Panel2->hide();
+        Dialogs::info(QStringLiteral("修改失败！这条记录已被删除或已审核。"));
+        return;
     }
-    form.ledger->showInLedger(Statements::ledgerInStoredOrder());
-    Panel2->hide();
-    Dialogs::info(QStringLiteral("修改失败！这条记录已被删除或已审核。"));
 }
 
 void RecordEditor::confirmAdd() {
@@ -190,15 +181,8 @@ void RecordEditor::confirmAdd() {
     }
     if (!amountAccepted(Edit3->text()))
         return;
-    Dataset& query = *form.ADOQuery1;
-    query.close();
-    query.clearStatement();
-    query.setStatement(Statements::addExpense(
-        ComboBox1->currentText(), TextRules::dateTimeText(DateTimePicker1->value()), Edit3->text(),
-        ComboBox3->currentText(), Edit5->text()));
-    query.execute();
+    form.ledgerStore->addExpense(typedExpense());
     form.ledger->DBGrid2->viewport()->update();
-    form.ledger->showInLedger(Statements::ledgerInStoredOrder());
     Panel2->hide();
     Dialogs::info(QStringLiteral("新增成功！"));
 }
@@ -215,8 +199,8 @@ void RecordEditor::deleteFailed(const Statement& shown, int mark) {
     // ledger that cannot be reopened is reported after the failure itself.
     QString reopenError;
     try {
-        form.ledger->showInLedger(shown);
-        form.ADOQuery1->setCurrentRow(mark);
+        form.ledgerStore->showLedger(shown);
+        form.ledgerStore->ledgerRows().setCurrentRow(mark);
     } catch (const QuillError& error) {
         reopenError = error.message();
     }
@@ -226,24 +210,22 @@ void RecordEditor::deleteFailed(const Statement& shown, int mark) {
 }
 
 void RecordEditor::deleteCurrentExpense() {
-    if (!requireCurrentRow())
+    const auto current = requireCurrentRow();
+    if (!current)
         return;
-    Dataset& query = *form.ADOQuery1;
-    const QString name = query.text(QStringLiteral("name"));
-    const qlonglong id = query.value(QStringLiteral("idon")).toLongLong();
+    const QString name = current->name.toString();
     if (!Dialogs::confirm(QStringLiteral("你确定要删除") + name + QStringLiteral("的记录吗？")))
         return;
-    const Statement shown = query.statement();
-    const int mark = query.currentRow();
+    LedgerStore& store = *form.ledgerStore;
+    const Statement shown = store.shownStatement();
+    const int mark = store.ledgerRows().currentRow();
     try {
-        query.close();
-        query.setStatement(Statements::deleteExpense(name, id));
-        if (query.execute() == 0)
+        if (!store.removeExpense(name, current->id))
             throw QuillError(QStringLiteral("no row was deleted"));
         Dialogs::titled(nullptr, QStringLiteral("删除"), QStringLiteral("删除记录成功!"));
     } catch (const QuillError&) {
         deleteFailed(shown, mark);
         return;
     }
-    form.ledger->showInLedger(Statements::ledgerInStoredOrder());
+    store.showLedger(LedgerFilter::all(LedgerFilter::Order::Stored));
 }

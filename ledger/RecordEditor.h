@@ -1,6 +1,9 @@
 #pragma once
 
+#include "store/LedgerStore.h"
 #include "store/Statements.h"
+
+#include <optional>
 
 #include <QObject>
 
@@ -51,8 +54,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Asks the user to pick a record when the ledger has no current row.
-    bool requireCurrentRow();
+    // The ledger's current row; asks the user to pick one when there is none.
+    std::optional<Statements::LoadedExpense> requireCurrentRow();
+    // The expense as the editor's boxes hold it.
+    Expense typedExpense() const;
     // Refuses, with a message, an amount the ledger may not hold.
     bool amountAccepted(const QString& amount);
     void confirmChange();

@@ -10,10 +10,7 @@
 #include "members/MemberRules.h"
 #include "members/PasswordRules.h"
 #include "store/Dataset.h"
-#include "store/PasswordHash.h"
-#include "store/QuillError.h"
-#include "store/Schema.h"
-#include "store/Statements.h"
+#include "store/LedgerStore.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -83,13 +80,13 @@ void MemberPanel::addMember() {
         Dialogs::info(*problem);
         return;
     }
-    form.ADOTable1->appendRecord({QStringLiteral("xingming")}, {name});
+    form.ledgerStore->addMember(name);
     Edit1->clear();
     refreshNameBoxes();
 }
 
 void MemberPanel::removeMember() {
-    form.ADOTable1->deleteCurrent();
+    form.ledgerStore->removeCurrentMember();
     refreshNameBoxes();
 }
 
@@ -111,17 +108,13 @@ void MemberPanel::changeCode() {
         return;
     }
     // The password query, not the ledger's: the grid keeps showing its rows.
-    Dataset& query = *form.ADOQuery3;
-    if (!Schema::passwordColumnHoldsHash(query, form.dataSource())) {
+    LedgerStore& store = *form.ledgerStore;
+    if (!store.codeColumnHoldsHash()) {
         Dialogs::info(QStringLiteral("账本的密码表还是旧格式，存不下新密码。请先运行 "
                                      "quillmere-setup --dsn 更新账本，再修改密码。密码没有改变。"));
         return;
     }
-    query.setStatement(Statements::setPassword(PasswordHash::hash(code)));
-    if (query.execute() == 0)
-        throw QuillError(QStringLiteral("%1: the password table holds no row; run quillmere-setup "
-                                        "to add one")
-                             .arg(query.name()));
+    store.setCode(code);
     Edit2->clear();
     Dialogs::info(QStringLiteral("修改密码成功！"));
 }

@@ -5,8 +5,7 @@
 #include "app/EventBoundary.h"
 #include "app/MainWindow.h"
 #include "app/Widgets.h"
-#include "store/Dataset.h"
-#include "store/Statements.h"
+#include "store/LedgerStore.h"
 
 #include <QPushButton>
 
@@ -22,7 +21,7 @@ AuditPanel::AuditPanel(MainWindow& owner) : QObject(&owner), form(owner) {
         {QStringLiteral("something"), QStringLiteral("物品"), 139, Qt::AlignCenter, true},
         {QStringLiteral("info"), QStringLiteral("备注"), 224, Qt::AlignLeft, true},
     };
-    DBGrid4 = new DBGrid(*form.ADOQuery2, columns, Panel5);
+    DBGrid4 = new DBGrid(form.ledgerStore->archiveRows(), columns, Panel5);
     DBGrid4->setObjectName(QStringLiteral("DBGrid4"));
     DBGrid4->datasetModel()->setObjectName(QStringLiteral("DataSource5"));
     DBGrid4->setGeometry(7, 4, 668, 243);
@@ -43,21 +42,13 @@ void AuditPanel::wire() {
 }
 
 void AuditPanel::auditLedger() {
-    // Copy and empty in one transaction: each row ends up in exactly one of
-    // the two tables, and a row another client adds meanwhile stays in the ledger.
-    form.ADOQuery1->close();
-    form.ADOQuery2->close();
-    form.ADOQuery2->executeAtomically({Statements::archiveLedger(), Statements::emptyLedger()});
+    form.ledgerStore->audit();
     Button14->setEnabled(false);
     Dialogs::titled(nullptr, QStringLiteral("审核"), QStringLiteral("审核成功!"));
 }
 
 void AuditPanel::showArchive() {
-    Dataset& archive = *form.ADOQuery2;
-    archive.close();
-    archive.clearStatement();
-    archive.setStatement(Statements::archiveOldestFirst());
-    archive.open();
+    form.ledgerStore->showArchive();
 }
 
 void AuditPanel::closeAudit() {

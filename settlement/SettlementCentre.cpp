@@ -12,10 +12,8 @@
 #include "settlement/Calculator.h"
 #include "settlement/HeadCountFile.h"
 #include "settlement/SettlementRules.h"
-#include "store/Dataset.h"
 #include "store/FileWriteError.h"
-#include "store/MoneySum.h"
-#include "store/Statements.h"
+#include "store/LedgerStore.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -96,9 +94,10 @@ bool SettlementCentre::rangeInOrder() {
 }
 
 double SettlementCentre::memberSum() {
-    form.ledger->showInLedger(Statements::ledgerOfMemberBetweenDays(
+    LedgerStore& store = *form.ledgerStore;
+    store.showLedger(LedgerFilter::ofMemberBetweenDays(
         ComboBox4->currentText(), DateTimePicker4->date(), DateTimePicker5->date()));
-    return moneySum(*form.ADOQuery1);
+    return store.sumOfShownRows();
 }
 
 void SettlementCentre::openCentre() {
@@ -151,8 +150,9 @@ void SettlementCentre::splitEqually() {
     // Settling needs a share: a first split that fails leaves "结算" disabled.
     if (split.share())
         Button17->setEnabled(true);
-    form.ledger->showInLedger(Statements::ledgerOldestFirst());
-    const double total = moneySum(*form.ADOQuery1);
+    LedgerStore& store = *form.ledgerStore;
+    store.showLedger(LedgerFilter::all(LedgerFilter::Order::OldestFirst));
+    const double total = store.sumOfShownRows();
     readHeadCount();
     const double share = split.split(total, Edit4->text());
     Button17->setEnabled(true);
@@ -172,7 +172,7 @@ void SettlementCentre::settleMember() {
 }
 
 void SettlementCentre::totalShownRows() {
-    const double sum = moneySum(*form.ADOQuery1);
+    const double sum = form.ledgerStore->sumOfShownRows();
     form.ledger->Label9->setText(SettlementRules::amountLine(form.ledger->ComboBox2->currentText(),
                                                              DateTimePicker4->value(),
                                                              DateTimePicker5->value(), sum));

@@ -110,7 +110,7 @@ private slots:
         QVERIFY(note);
         QVERIFY(note->isHidden());
         QList<Pause> pauses;
-        for (Dataset* dataset : {form.ADOQuery1, form.ADOQuery2, form.ADOQuery3, form.ADOTable1}) {
+        for (Dataset* dataset : form.findChildren<Dataset*>()) {
             connect(dataset, &Dataset::waitingForLock, this, [&](qint64 waited) {
                 const QCursor* cursor = QApplication::overrideCursor();
                 pauses << Pause{waited, cursor && cursor->shape() == Qt::WaitCursor,

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "store/DataSource.h"
+#include "store/Statements.h"
+
+#include <QDate>
+#include <QObject>
+#include <QStringList>
+#include <optional>
+
+class Dataset;
+
+// An expense as the user typed it; every text is stored as it stands.
+struct Expense {
+    QString name;
+    QString dateTime; // date-time text
+    QString amount;   // number text
+    QString item;
+    QString remark;
+};
+
+// Which ledger rows to show, in which order.
+struct LedgerFilter {
+    enum class Order { Stored, NewestFirst, OldestFirst };
+
+    static LedgerFilter all(Order order);
+    static LedgerFilter ofMember(const QString& name);
+    // Both end days whole, whatever the time of day.
+    static LedgerFilter betweenDays(const QDate& from, const QDate& to);
+    static LedgerFilter ofMemberBetweenDays(const QString& name, const QDate& from,
+                                            const QDate& to);
+
+    std::optional<QString> member;
+    std::optional<QDate> from;
+    std::optional<QDate> to;
+    Order order = Order::Stored;
+
+    Statement statement() const;
+};
+
+// The one place the window and its panels reach the ledger through: its
+// four datasets, each on a connection of its own (the ledger query
+// "ADOQuery1", the archive query "ADOQuery2", the password query
+// "ADOQuery3" and the member cursor "ADOTable1"), and typed calls for what
+// the panels do with them. Errors are thrown as QuillError.
+class LedgerStore : public QObject {
+    Q_OBJECT
+
+public:
+    explicit LedgerStore(const DataSource& source, QObject* parent = nullptr);
+
+    const DataSource& source() const { return dataSource; }
+
+    // What the grids show.
+    Dataset& ledgerRows() const { return *ledger; }
+    Dataset& archiveRows() const { return *archive; }
+    Dataset& memberRows() const { return *memberCursor; }
+    QList<Dataset*> datasets() const { return {ledger, archive, passwords, memberCursor}; }
+
+    // What the window needs before its gate: tables, password row. Reads no ledger row.
+    void requireWindowParts();
+
+    // The ledger grid's rows: a filter, or any statement of the ledger table.
+    void showLedger(const LedgerFilter& filter);
+    void showLedger(const Statement& statement);
+    // The statement whose rows the ledger grid shows (empty when none).
+    Statement shownStatement() const;
+    // The ledger's current row as an editor loads it, if there is one.
+    std::optional<Statements::LoadedExpense> currentExpense() const;
+    // The total of the amounts over every row the ledger shows; the grid's
+    // mark ends on the last row.
+    double sumOfShownRows();
+
+    void addExpense(const Expense& expense);
+    enum class Change { Made, ChangedElsewhere, Gone };
+    // Changes the loaded row while it still holds what was loaded. When it
+    // does not, nothing is written: ChangedElsewhere when the row is still
+    // there (the ledger then shows again what it showed), Gone when it was
+    // deleted or audited. Leaves the ledger showing the row or its former rows.
+    Change changeExpense(const Statements::LoadedExpense& loaded, const Expense& now);
+    // Deletes the row; false when no row was deleted.
+    bool removeExpense(const QString& name, qlonglong id);
+
+    // Moves every ledger row into the archive in one transaction. Both
+    // grids are empty afterwards.
+    void audit();
+    void showArchive();
+
+    // The member table's names in table order; the member cursor is left open.
+    QStringList memberNames();
+    void addMember(const QString& name);
+    void removeCurrentMember();
+
+    // The stored code (hash, or plain text in an older ledger); nothing when
+    // the password table has no row.
+    std::optional<QString> storedCode();
+    // Whether the password column can hold a hash (a legacy server column cannot).
+    bool codeColumnHoldsHash();
+    // Stores the hash of `code`; throws when the password table has no row.
+    void setCode(const QString& code);
+
+private:
+    DataSource dataSource;
+    Dataset* ledger = nullptr;
+    Dataset* archive = nullptr;
+    Dataset* passwords = nullptr;
+    Dataset* memberCursor = nullptr;
+};
