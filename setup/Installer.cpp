@@ -5,6 +5,7 @@
 #include "settlement/HeadCountFile.h"
 #include "store/AtomicFile.h"
 #include "store/DataSource.h"
+#include "store/Direct.h"
 #include "store/FileWriteError.h"
 #include "store/InstallFolder.h"
 #include "store/PasswordHash.h"
@@ -17,7 +18,6 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlError>
-#include <QSqlQuery>
 
 #include <cerrno>
 #include <cstdlib>
@@ -31,16 +31,6 @@ namespace {
 const QString connectionName = QStringLiteral("quillmere-setup");
 // A new embedded ledger is built under this name beside dateinfo.db.
 const QString buildingSuffix = QStringLiteral(".setup-");
-
-void exec(QSqlDatabase& db, const Statement& statement) {
-    QSqlQuery q(db);
-    if (!q.prepare(statement.text))
-        throw QuillError(q.lastError().text().trimmed());
-    for (const QVariant& value : statement.values)
-        q.addBindValue(value);
-    if (!q.exec())
-        throw QuillError(q.lastError().text().trimmed());
-}
 
 // The ledger holds the code's hash: the folder is its owner's alone.
 void makeFolder(const QString& path, Report& report) {
@@ -117,15 +107,14 @@ QSqlDatabase connectToExisting(const DataSource& source, Report& report) {
     QSqlDatabase db = source.connect(connectionName);
     if (source.kind() == DataSource::Kind::Embedded) {
         report.found << InstallFolder::ledgerFile();
-        QSqlQuery probe(db);
-        if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
-            const QString why = probe.lastError().text().trimmed();
-            probe = QSqlQuery();
+        try {
+            Direct::firstColumn(db, Statements::Connection::readCatalog());
+        } catch (const QuillError& error) {
             db.close();
             throw QuillError(QStringLiteral("%1 is not a ledger file (%2); nothing was written "
                                             "into it. Put back a copy of the ledger, or move "
                                             "this file away and run quillmere-setup again")
-                                 .arg(InstallFolder::ledgerFile(), why));
+                                 .arg(InstallFolder::ledgerFile(), error.message()));
         }
     }
     return db;
@@ -133,20 +122,15 @@ QSqlDatabase connectToExisting(const DataSource& source, Report& report) {
 
 void addMembers(QSqlDatabase& db, const QStringList& members, Report& report) {
     QSet<QString> present;
-    {
-        QSqlQuery names(db);
-        if (!names.exec(QStringLiteral("select xingming from xmb")))
-            throw QuillError(names.lastError().text().trimmed());
-        while (names.next())
-            present.insert(names.value(0).toString());
-    }
+    for (const QVariant& name : Direct::firstColumn(db, Statements::members()))
+        present.insert(name.toString());
     for (const QString& member : members) {
         if (present.contains(member)) {
             report.notApplied
                 << QStringLiteral("--member %1: already in the member table").arg(member);
             continue;
         }
-        exec(db, Statements::addMember(member));
+        Direct::run(db, Statements::addMember(member));
         present.insert(member);
         report.created << QStringLiteral("member %1").arg(member);
     }
@@ -170,7 +154,7 @@ void fillLedger(QSqlDatabase& db, const DataSource& source, const Options& optio
             report.startingCode = options.code;
         if (schema.found.contains(QStringLiteral("password row"))) {
             if (options.resetCode) {
-                exec(db, Statements::setPassword(storedCode));
+                Direct::run(db, Statements::setPassword(storedCode));
                 report.changed << QStringLiteral("authorisation code (replaced by --reset-code)");
             } else if (options.codeGiven) {
                 report.notApplied << QStringLiteral(

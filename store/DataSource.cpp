@@ -4,6 +4,7 @@
 #include "store/LockWait.h"
 #include "store/QuillError.h"
 #include "store/SqliteCursor.h"
+#include "store/Statements.h"
 
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -96,7 +97,7 @@ QSqlDatabase DataSource::connect(const QString& connectionName) const {
         // Readers never block the writer of another window on the same file.
         // Switching needs the file to itself: while another program holds it,
         // the switch is left to a later connection rather than waited for.
-        QSqlQuery(QStringLiteral("pragma journal_mode=wal"), db);
+        QSqlQuery(Statements::Connection::writeAheadLog().text, db);
         if (sqlite3* handle = SqliteCursor::handleOf(db))
             LockWait::install(handle);
     }

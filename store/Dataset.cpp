@@ -2,6 +2,7 @@
 
 #include "store/OdbcCursor.h"
 #include "store/QuillError.h"
+#include "store/Statements.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -39,7 +40,7 @@ QSqlDatabase& Dataset::connection() {
     // file cannot go away like that, and a transaction keeps its connection.
     if (db.isValid() && db.isOpen() && !inTransaction && !DataSource::isSqlite(db)) {
         QSqlQuery probe(db);
-        if (!probe.exec(QStringLiteral("select 1"))) {
+        if (!probe.exec(Statements::Connection::alive().text)) {
             probe = QSqlQuery();
             close();
             db.close();
@@ -70,8 +71,7 @@ void Dataset::clearStatement() {
 void Dataset::setTable(const QString& table, const QStringList& columns) {
     close();
     tableName = table;
-    current = Statement{
-        QStringLiteral("select %1 from %2").arg(columns.join(QStringLiteral(", ")), table), {}};
+    current = Statements::tableRows(table, columns);
 }
 
 bool Dataset::hasTable(const QString& table) {
@@ -79,14 +79,11 @@ bool Dataset::hasTable(const QString& table) {
     QSqlDatabase& conn = connection();
     QSqlQuery q(conn);
     q.setForwardOnly(true);
-    const QString catalog =
-        DataSource::isSqlite(conn)
-            ? QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ?")
-            : QStringLiteral("select count(*) from information_schema.tables "
-                             "where table_schema = current_schema() and table_name = ?");
-    if (!q.prepare(catalog))
+    const Statement catalog = Statements::Schema::tableCount(table, DataSource::isSqlite(conn));
+    if (!q.prepare(catalog.text))
         fail(q);
-    q.addBindValue(table);
+    for (const QVariant& value : catalog.values)
+        q.addBindValue(value);
     if (!q.exec() || !q.next())
         fail(q);
     return q.value(0).toLongLong() > 0;
@@ -188,15 +185,15 @@ void Dataset::executeAtomically(const QList<Statement>& statements) {
     close();
     QSqlDatabase& conn = connection();
     const bool sqlite = DataSource::isSqlite(conn);
-    auto plain = [&](const QString& text) {
+    auto plain = [&](const Statement& statement) {
         QSqlQuery q(conn);
-        if (!q.exec(text))
+        if (!q.exec(statement.text))
             fail(q);
     };
     if (sqlite) {
         // IMMEDIATE takes the write lock up front: no other client writes
         // between the statements.
-        plain(QStringLiteral("begin immediate"));
+        plain(Statements::Transaction::beginImmediate());
     } else if (!conn.transaction()) {
         throw QuillError(conn.lastError().text().trimmed());
     }
@@ -205,7 +202,7 @@ void Dataset::executeAtomically(const QList<Statement>& statements) {
         if (!sqlite) {
             // One snapshot for the whole transaction: every statement sees the
             // same rows, and a row another client adds meanwhile is left alone.
-            plain(QStringLiteral("set transaction isolation level repeatable read"));
+            plain(Statements::Transaction::repeatableRead());
         }
         for (const Statement& statement : statements) {
             QSqlQuery q = prepared(statement);
@@ -213,12 +210,12 @@ void Dataset::executeAtomically(const QList<Statement>& statements) {
                 fail(q);
         }
         if (sqlite)
-            plain(QStringLiteral("commit"));
+            plain(Statements::Transaction::commit());
         else if (!conn.commit())
             throw QuillError(conn.lastError().text().trimmed());
     } catch (...) {
         if (sqlite)
-            QSqlQuery(QStringLiteral("rollback"), conn);
+            QSqlQuery(Statements::Transaction::rollback().text, conn);
         else
             conn.rollback();
         inTransaction = false;
@@ -372,14 +369,7 @@ QVariant Dataset::valueAt(int rowIndex, int column) const {
 void Dataset::appendRecord(const QStringList& columns, const QVariantList& values) {
     if (tableName.isEmpty())
         throw QuillError(QStringLiteral("%1: Dataset is not a table").arg(datasetName));
-    QStringList markers;
-    for (int i = 0; i < columns.size(); ++i)
-        markers << QStringLiteral("?");
-    const Statement insert{
-        QStringLiteral("insert into %1 (%2) values (%3)")
-            .arg(tableName, columns.join(QStringLiteral(", ")), markers.join(QStringLiteral(", "))),
-        values};
-    run(insert);
+    run(Statements::tableInsert(tableName, columns, values));
     open();
     fetchAll();
     moveTo(rows.size() - 1, false);
@@ -390,26 +380,15 @@ void Dataset::deleteCurrent() {
     if (tableName.isEmpty())
         throw QuillError(QStringLiteral("%1: Dataset is not a table").arg(datasetName));
     const int keep = row;
-    // Remove exactly one row, even where several hold the same values.
-    QStringList conditions;
-    QVariantList values;
-    for (int c = 0; c < fields.size(); ++c) {
-        const QVariant v = rows.value(row, c);
-        if (v.isNull()) {
-            conditions << QStringLiteral("%1 is null").arg(fields[c]);
-        } else {
-            conditions << QStringLiteral("%1 = ?").arg(fields[c]);
-            values << v;
-        }
-    }
-    const QString where = conditions.join(QStringLiteral(" and "));
-    const QString rowKey =
-        DataSource::isSqlite(connection()) ? QStringLiteral("rowid") : QStringLiteral("ctid");
-    const Statement remove{
-        QStringLiteral("delete from %1 where %2 = (select %2 from %1 where %3 limit 1)")
-            .arg(tableName, rowKey, where),
-        values};
-    run(remove);
+    // Remove exactly one row, even where several hold the same values. The
+    // row is read first: connection() closes the dataset when it replaces a
+    // dead server connection.
+    const QStringList columns = fields;
+    QVariantList rowValues;
+    for (int c = 0; c < columns.size(); ++c)
+        rowValues << rows.value(row, c);
+    const bool sqlite = DataSource::isSqlite(connection());
+    run(Statements::tableDeleteOne(tableName, columns, rowValues, sqlite));
     open();
     fetchAll();
     if (!rows.empty())

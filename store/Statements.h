@@ -3,9 +3,11 @@
 #include "store/Statement.h"
 
 #include <QDate>
+#include <QStringList>
 
-// Every statement the program sends, in one place. Each is portable between
-// SQLite and PostgreSQL, and every value is bound.
+// Every statement the program sends, in one place. Every value is bound. The
+// few that cannot be written portably take `sqlite`: true for the embedded
+// SQLite ledger, false for a PostgreSQL server.
 namespace Statements {
 
 // The ledger table db.
@@ -49,5 +51,51 @@ Statement passwordColumnType();
 // The member table xmb.
 Statement members();
 Statement addMember(const QString& name);
+
+// A cursor over every row of a table: its rows, a row appended, and the
+// deletion of exactly one row even where several hold the same values (NULL
+// values matched as NULL).
+Statement tableRows(const QString& table, const QStringList& columns);
+Statement tableInsert(const QString& table, const QStringList& columns, const QVariantList& values);
+Statement tableDeleteOne(const QString& table, const QStringList& columns,
+                         const QVariantList& rowValues, bool sqlite);
+
+// The connection itself.
+namespace Connection {
+// Answers at once on a live server connection.
+Statement alive();
+// SQLite: readers never block the writer of another connection.
+Statement writeAheadLog();
+// SQLite: reads the file's catalog, which fails for a file that is no database.
+Statement readCatalog();
+} // namespace Connection
+
+// A transaction run as separate statements.
+namespace Transaction {
+// SQLite: takes the write lock up front.
+Statement beginImmediate();
+Statement commit();
+Statement rollback();
+// PostgreSQL: one snapshot for the whole transaction.
+Statement repeatableRead();
+} // namespace Transaction
+
+// The ledger's tables and indexes, and what its catalog holds.
+namespace Schema {
+// The password column's type: wide enough for a password hash string.
+inline const QString passwordHashColumn = QStringLiteral("varchar(128)");
+
+// One row with how many tables / indexes of that name there are.
+Statement tableCount(const QString& table, bool sqlite);
+Statement indexCount(const QString& index, bool sqlite);
+// One of the four tables db, shenhe, xmb, mima.
+Statement createTable(const QString& table, bool sqlite);
+// An index on a column of the ledger table db.
+Statement createLedgerIndex(const QString& index, const QString& column);
+// PostgreSQL: makes the password column passwordHashColumn, keeping its text.
+Statement widenPasswordColumn();
+Statement passwordRowCount();
+Statement addPasswordRow(const QString& stored);
+} // namespace Schema
 
 } // namespace Statements

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "store/Statement.h"
+
+#include <QSqlDatabase>
+#include <QVariantList>
+
+// Statements run straight on a connection the caller holds, such as setup's
+// one transaction, where a Dataset would open a connection of its own.
+// Errors are thrown as QuillError with the driver's text.
+namespace Direct {
+
+// Runs a statement that returns no rows.
+void run(QSqlDatabase& db, const Statement& statement);
+// The first column of every row the statement returns.
+QVariantList firstColumn(QSqlDatabase& db, const Statement& statement);
+
+} // namespace Direct
