@@ -80,6 +80,7 @@ MainWindow::MainWindow(QWidget* parent)
     memberPanel->wire();
     auditPanel->wire();
     presentation->wire();
+    wirePanelsTogether();
 
     // The designed place, moved only as far as it takes to lie wholly on the
     // screen's free area; the frame is taken at its designed outer size.
@@ -164,6 +165,31 @@ void MainWindow::buildGate() {
         if (isInside(now, Panel6) && !isInside(old, Panel6))
             EventBoundary::run([this] { focusCodeBox(); });
     });
+}
+
+void MainWindow::wirePanelsTogether() {
+    const auto guard = behindGate();
+    // The command bar opens the floating panels and starts what they do.
+    connect(ledger->BitBtn7, &QPushButton::clicked, recordEditor,
+            guard(recordEditor, &RecordEditor::startAdding));
+    connect(ledger->BitBtn8, &QPushButton::clicked, recordEditor,
+            guard(recordEditor, &RecordEditor::startChanging));
+    connect(ledger->BitBtn9, &QPushButton::clicked, recordEditor,
+            guard(recordEditor, &RecordEditor::deleteCurrentExpense));
+    connect(ledger->Button6, &QPushButton::clicked, settlement,
+            guard(settlement, &SettlementCentre::openCentre));
+    connect(ledger->Button3, &QPushButton::clicked, settlement,
+            guard(settlement, &SettlementCentre::totalShownRows));
+    connect(ledger->Button7, &QPushButton::clicked, memberPanel,
+            guard(memberPanel, &MemberPanel::openMemberPanel));
+    // The grid's pop-up menu: the looks and the about box.
+    const QList<QAction*> lookEntries{ledger->N11, ledger->N21, ledger->N31, ledger->N41};
+    for (int i = 0; i < lookEntries.size(); ++i) {
+        connect(lookEntries[i], &QAction::triggered, presentation,
+                guard([this, i] { presentation->chooseSkin(i); }));
+    }
+    connect(ledger->N2, &QAction::triggered, presentation,
+            guard(presentation, &PresentationExtras::showAbout));
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -82,6 +82,8 @@ protected:
 
 private:
     void buildGate();
+    // The only place that connects one panel's controls to another's handlers.
+    void wirePanelsTogether();
     void layoutClient();
     // While the gate is shut, every control outside it is disabled as well as hidden.
     void setOutsideGateEnabled(bool enabled);

@@ -56,11 +56,6 @@ RecordEditor::RecordEditor(MainWindow& owner) : QObject(&owner), form(owner) {
 
 void RecordEditor::wire() {
     const auto guard = form.behindGate();
-    LedgerView& bar = *form.ledger;
-    connect(bar.BitBtn7, &QPushButton::clicked, this, guard(this, &RecordEditor::startAdding));
-    connect(bar.BitBtn8, &QPushButton::clicked, this, guard(this, &RecordEditor::startChanging));
-    connect(bar.BitBtn9, &QPushButton::clicked, this,
-            guard(this, &RecordEditor::deleteCurrentExpense));
     connect(Button1, &QPushButton::clicked, this, guard(this, &RecordEditor::confirmEditor));
     connect(Button2, &QPushButton::clicked, this, guard(this, &RecordEditor::cancelEditor));
     EventBoundary::onKeyPress(Edit3, [this](QChar& key) { amountKeyPress(key); });

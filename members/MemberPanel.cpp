@@ -6,7 +6,6 @@
 #include "app/EventBoundary.h"
 #include "app/MainWindow.h"
 #include "app/Widgets.h"
-#include "ledger/LedgerView.h"
 #include "members/MemberRules.h"
 #include "members/PasswordRules.h"
 #include "store/Dataset.h"
@@ -56,8 +55,6 @@ MemberPanel::MemberPanel(MainWindow& owner) : QObject(&owner), form(owner) {
 
 void MemberPanel::wire() {
     const auto guard = form.behindGate();
-    connect(form.ledger->Button7, &QPushButton::clicked, this,
-            guard(this, &MemberPanel::openMemberPanel));
     connect(Button10, &QPushButton::clicked, this, guard(this, &MemberPanel::closeMemberPanel));
     connect(Button8, &QPushButton::clicked, this, guard(this, &MemberPanel::addMember));
     connect(Button9, &QPushButton::clicked, this, guard(this, &MemberPanel::removeMember));

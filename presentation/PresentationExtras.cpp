@@ -38,11 +38,6 @@ PresentationExtras::PresentationExtras(MainWindow& owner) : QObject(&owner), for
 
 void PresentationExtras::wire() {
     const auto guard = form.behindGate();
-    const LedgerView& ledger = *form.ledger;
-    const QList<QAction*> lookEntries{ledger.N11, ledger.N21, ledger.N31, ledger.N41};
-    for (int i = 0; i < lookEntries.size(); ++i)
-        connect(lookEntries[i], &QAction::triggered, this, guard([this, i] { chooseSkin(i); }));
-    connect(ledger.N2, &QAction::triggered, this, guard(this, &PresentationExtras::showAbout));
     connect(N4, &QAction::triggered, this, guard(this, &PresentationExtras::setMuted));
 }
 

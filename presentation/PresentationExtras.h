@@ -28,10 +28,10 @@ public:
     void showAbout();
     void setMuted();
 
-private:
     // Loads entry `index` and marks its style entry in the pop-up menu.
     void chooseSkin(int index);
 
+private:
     MainWindow& form;
     QActionGroup* styleEntries = nullptr;
 };

@@ -55,10 +55,6 @@ SettlementCentre::SettlementCentre(MainWindow& owner) : QObject(&owner), form(ow
 
 void SettlementCentre::wire() {
     const auto guard = form.behindGate();
-    connect(form.ledger->Button6, &QPushButton::clicked, this,
-            guard(this, &SettlementCentre::openCentre));
-    connect(form.ledger->Button3, &QPushButton::clicked, this,
-            guard(this, &SettlementCentre::totalShownRows));
     connect(Button5, &QPushButton::clicked, this, guard(this, &SettlementCentre::closeCentre));
     connect(Button18, &QPushButton::clicked, this, guard(this, &SettlementCentre::saveHeadCount));
     connect(BitBtn5, &QPushButton::clicked, this, guard(this, &SettlementCentre::showMemberRows));
