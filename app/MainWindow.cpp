@@ -8,12 +8,12 @@
 #include "app/StartupError.h"
 #include "app/Widgets.h"
 #include "app/WindowPlacement.h"
+#include "audit/AuditPanel.h"
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
 #include "members/MemberPanel.h"
 #include "presentation/PresentationExtras.h"
 #include "presentation/TunePlayer.h"
-#include "settlement/AuditPanel.h"
 #include "settlement/SettlementCentre.h"
 #include "store/Dataset.h"
 #include "store/InstallFolder.h"
@@ -70,7 +70,7 @@ MainWindow::MainWindow(QWidget* parent)
     settlement = new SettlementCentre(*this);
     tunePlayer = new TunePlayer(*this);
     memberPanel = new MemberPanel(*this);
-    auditPanel = new AuditPanel(*this);
+    auditPanel = new AuditPanel(*ledgerStore, behindGate(), client);
     presentation = new PresentationExtras(*this);
     buildGate();
 
@@ -78,7 +78,6 @@ MainWindow::MainWindow(QWidget* parent)
     recordEditor->wire();
     settlement->wire();
     memberPanel->wire();
-    auditPanel->wire();
     presentation->wire();
     wirePanelsTogether();
 
@@ -180,6 +179,7 @@ void MainWindow::wirePanelsTogether() {
             guard(settlement, &SettlementCentre::openCentre));
     connect(ledger->Button3, &QPushButton::clicked, settlement,
             guard(settlement, &SettlementCentre::totalShownRows));
+    connect(settlement, &SettlementCentre::auditRequested, auditPanel, &QWidget::show);
     connect(ledger->Button7, &QPushButton::clicked, memberPanel,
             guard(memberPanel, &MemberPanel::openMemberPanel));
     // The grid's pop-up menu: the looks and the about box.

@@ -16,11 +16,17 @@ void focusFirstControl(QWidget* panel) {
 }
 
 QFrame* placePanel(QWidget* parent, const char* name, QRect geometry) {
-    auto* panel = place<QFrame>(parent, name, geometry);
+    auto* panel = new QFrame(parent);
+    setUpPanel(panel, name, geometry);
+    return panel;
+}
+
+void setUpPanel(QFrame* panel, const char* name, QRect geometry) {
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setGeometry(geometry);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setLineWidth(1);
     panel->setAutoFillBackground(true);
-    return panel;
 }
 
 QComboBox* placeEditableBox(QWidget* parent, const char* name, QRect geometry) {

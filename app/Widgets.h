@@ -30,6 +30,8 @@ void focusFirstControl(QWidget* panel);
 
 // A raised panel, as the floating panels and the command bar are drawn.
 QFrame* placePanel(QWidget* parent, const char* name, QRect geometry);
+// Draws a panel widget of its own class as placePanel does.
+void setUpPanel(QFrame* panel, const char* name, QRect geometry);
 
 // An editable drop-down list whose typed text fits a text column (50 characters) and
 // never adds itself to the list.

@@ -17,7 +17,6 @@
 #include "app/Version.h"
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
-#include "settlement/AuditPanel.h"
 #include "settlement/SettlementCentre.h"
 #include "setup/Installer.h"
 #include "store/AtomicFile.h"
@@ -212,8 +211,10 @@ QJsonObject runOneSize(int rows, const QString& backend, const QString& folder) 
     note("结算, one member over a year", "full scan",
          driver.untilLastBox([&] { centre.Button17->click(); }), bSettle);
     centre.Button12->click();
-    note("audit, whole ledger", "full scan",
-         driver.untilLastBox([&] { form->auditPanel->Button14->click(); }), bAudit);
+    note("audit, whole ledger", "full scan", driver.untilLastBox([&] {
+        form->findChild<QPushButton*>(QStringLiteral("Button14"))->click();
+    }),
+         bAudit);
 
     const qint64 peak = PeakMemory::peakBytes();
     QJsonArray list;

@@ -8,7 +8,6 @@
 #include "app/Widgets.h"
 #include "ledger/ExpenseRules.h"
 #include "ledger/LedgerView.h"
-#include "settlement/AuditPanel.h"
 #include "settlement/Calculator.h"
 #include "settlement/HeadCountFile.h"
 #include "settlement/SettlementRules.h"
@@ -186,6 +185,6 @@ void SettlementCentre::startCalculator() {
 }
 
 void SettlementCentre::openAudit() {
-    form.auditPanel->Panel5->show();
+    emit auditRequested();
     Panel3->hide();
 }

@@ -53,6 +53,10 @@ public:
     void startCalculator();
     void openAudit();
 
+signals:
+    // "审核": the audit panel is wanted.
+    void auditRequested();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -2,6 +2,7 @@
 #include "TestInstall.h"
 #include "Unlock.h"
 
+#include "Find.h"
 #include "app/Application.h"
 #include "app/Branding.h"
 #include "app/DBGrid.h"
@@ -13,7 +14,6 @@
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
 #include "members/MemberPanel.h"
-#include "settlement/AuditPanel.h"
 #include "settlement/SettlementCentre.h"
 #include "store/DataSource.h"
 #include "store/Dataset.h"
@@ -256,8 +256,10 @@ private slots:
         members.Edit2->setText(QStringLiteral("9999"));
         for (QPushButton* button :
              {bar.BitBtn7, bar.BitBtn8, bar.BitBtn9, bar.BitBtn6, bar.BitBtn4, bar.Button3,
-              bar.Button6, bar.Button7, form->settlement->Button12, form->auditPanel->Button14,
-              form->auditPanel->Button15, members.Button8, members.Button9, members.Button21})
+              bar.Button6, bar.Button7, form->settlement->Button12,
+              child<QPushButton>(form.get(), "Button14"),
+              child<QPushButton>(form.get(), "Button15"), members.Button8, members.Button9,
+              members.Button21})
             pressFromCode(button);
         for (QAction* action : bar.PopupMenu1->actions())
             action->trigger();
@@ -265,7 +267,7 @@ private slots:
         QVERIFY(form->recordEditor->Panel2->isHidden());
         QVERIFY(form->settlement->Panel3->isHidden());
         QVERIFY(members.Panel4->isHidden());
-        QVERIFY(form->auditPanel->Panel5->isHidden());
+        QVERIFY(child<QFrame>(form.get(), "Panel5")->isHidden());
         QVERIFY(!form->ADOQuery1->isOpen());
         QVERIFY(!form->ADOQuery2->isOpen());
         QCOMPARE(answerer.texts(), QStringList());
@@ -646,7 +648,7 @@ private slots:
             QTest::mouseClick(form->ledger->BitBtn9, Qt::LeftButton);
             QTest::mouseClick(form->ledger->Button6, Qt::LeftButton);
             QTest::mouseClick(form->settlement->Button12, Qt::LeftButton);
-            QTest::mouseClick(form->auditPanel->Button14, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(form.get(), "Button14"), Qt::LeftButton);
             for (const BoxAnswerer::Box& box : answerer.boxes()) {
                 titles << box.title;
                 // Wide enough that the title bar shows the caption whole.

@@ -14,10 +14,10 @@
 #include "BoxAnswerer.h"
 #include "Unlock.h"
 
+#include "Find.h"
 #include "app/MainWindow.h"
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
-#include "settlement/AuditPanel.h"
 #include "settlement/SettlementCentre.h"
 #include "store/Dataset.h"
 
@@ -54,7 +54,7 @@ bool noErrors(BoxAnswerer& boxes) {
 int audit(MainWindow& form, BoxAnswerer& boxes, bool untilStdinCloses) {
     form.ledger->Button6->click();
     form.settlement->Button12->click();
-    AuditPanel& panel = *form.auditPanel;
+    QPushButton* auditButton = child<QPushButton>(&form, "Button14");
     say(QStringLiteral("ready"));
     bool stdinOpen = true;
     QSocketNotifier stdinWatch(STDIN_FILENO, QSocketNotifier::Read);
@@ -65,8 +65,8 @@ int audit(MainWindow& form, BoxAnswerer& boxes, bool untilStdinCloses) {
     });
     int audits = 0;
     do {
-        panel.Button14->setEnabled(true); // as a new run of the program would
-        panel.Button14->click();
+        auditButton->setEnabled(true); // as a new run of the program would
+        auditButton->click();
         // Only the first run reports each audit: the repeating one would fill
         // its output while the test waits for the other window.
         if (noErrors(boxes) && !untilStdinCloses)

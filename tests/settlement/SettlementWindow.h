@@ -4,10 +4,10 @@
 #include "TestInstall.h"
 #include "Unlock.h"
 
+#include "Find.h"
 #include "app/DBGrid.h"
 #include "app/MainWindow.h"
 #include "ledger/LedgerView.h"
-#include "settlement/AuditPanel.h"
 #include "settlement/SettlementCentre.h"
 
 #include <QAbstractItemModelTester>
@@ -24,13 +24,14 @@ struct SettlementWindow {
         form = std::make_unique<MainWindow>();
         form->show();
         unlock(*form);
-        for (DBGrid* grid : {form->ledger->DBGrid2, form->auditPanel->DBGrid4})
+        for (DBGrid* grid : {form->ledger->DBGrid2, child<DBGrid>(form.get(), "DBGrid4")})
             testers.push_back(std::make_unique<QAbstractItemModelTester>(
                 grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest));
     }
 
     SettlementCentre& centre() { return *form->settlement; }
-    AuditPanel& audit() { return *form->auditPanel; }
+    // A control of the window, by its object name.
+    template <class T> T* find(const char* name) { return child<T>(form.get(), name); }
     LedgerView& bar() { return *form->ledger; }
 
     QString headCountPath() const { return install.path() + QStringLiteral("/number.ini"); }

@@ -27,7 +27,7 @@ void addArchived(TestInstall& install, qlonglong id, const QString& money) {
 void openAuditPanel(SettlementWindow& w) {
     QTest::mouseClick(w.bar().Button6, Qt::LeftButton);
     QTest::mouseClick(w.centre().Button12, Qt::LeftButton);
-    QVERIFY(w.audit().Panel5->isVisible());
+    QVERIFY(w.find<QFrame>("Panel5")->isVisible());
 }
 
 // Makes the audit fail part-way, in one of two places.
@@ -106,16 +106,16 @@ private slots:
         w.open();
         QCOMPARE(w.form->ADOQuery1->isOpen(), true);
         QVERIFY(!w.form->ADOQuery2->isOpen());
-        QCOMPARE(w.audit().DBGrid4->model()->rowCount(), 0);
+        QCOMPARE(w.find<DBGrid>("DBGrid4")->model()->rowCount(), 0);
         openAuditPanel(w);
 
         BoxAnswerer answerer;
-        QTest::mouseClick(w.audit().Button14, Qt::LeftButton);
+        QTest::mouseClick(w.find<QPushButton>("Button14"), Qt::LeftButton);
         const BoxAnswerer::Box box = answerer.only();
         QCOMPARE(box.title, QStringLiteral("审核"));
         QCOMPARE(box.text, QStringLiteral("审核成功!"));
         QCOMPARE(box.icon, QMessageBox::NoIcon);
-        QVERIFY(!w.audit().Button14->isEnabled());
+        QVERIFY(!w.find<QPushButton>("Button14")->isEnabled());
 
         QCOMPARE(w.tableRows(QStringLiteral("db")), QStringList());
         const QStringList expected = byId(archiveBefore + ledgerBefore);
@@ -124,22 +124,22 @@ private slots:
         // Neither grid shows rows until something reopens its query.
         QVERIFY(!w.form->ADOQuery1->isOpen());
         QCOMPARE(w.bar().DBGrid2->model()->rowCount(), 0);
-        QCOMPARE(w.audit().DBGrid4->model()->rowCount(), 0);
+        QCOMPARE(w.find<DBGrid>("DBGrid4")->model()->rowCount(), 0);
 
         // "已审核" lists the archive oldest first: last period, then this one.
-        QTest::mouseClick(w.audit().Button15, Qt::LeftButton);
+        QTest::mouseClick(w.find<QPushButton>("Button15"), Qt::LeftButton);
         QStringList ids;
         for (const QString& row : expected)
             ids << row.section(QLatin1Char('|'), 0, 0);
-        QCOMPARE(gridColumn(w.audit().DBGrid4, QStringLiteral("idon")), ids);
-        QVERIFY(w.audit().DBGrid4->isColumnHidden(0));
+        QCOMPARE(gridColumn(w.find<DBGrid>("DBGrid4"), QStringLiteral("idon")), ids);
+        QVERIFY(w.find<DBGrid>("DBGrid4")->isColumnHidden(0));
         QCOMPARE(answerer.boxes().size(), 1);
 
         // The audit runs once per run; "关闭" hides the panel.
-        QTest::mouseClick(w.audit().Button13, Qt::LeftButton);
-        QVERIFY(!w.audit().Panel5->isVisible());
+        QTest::mouseClick(w.find<QPushButton>("Button13"), Qt::LeftButton);
+        QVERIFY(!w.find<QFrame>("Panel5")->isVisible());
         openAuditPanel(w);
-        QVERIFY(!w.audit().Button14->isEnabled());
+        QVERIFY(!w.find<QPushButton>("Button14")->isEnabled());
     }
 
     void failingAuditChangesNothing_data() {
@@ -169,12 +169,12 @@ private slots:
         openAuditPanel(w);
 
         BoxAnswerer answerer;
-        QTest::mouseClick(w.audit().Button14, Qt::LeftButton);
+        QTest::mouseClick(w.find<QPushButton>("Button14"), Qt::LeftButton);
         const BoxAnswerer::Box box = answerer.only();
         QCOMPARE(box.title, QStringLiteral("Quillmere"));
         QCOMPARE(box.icon, QMessageBox::Critical);
         QVERIFY(!box.text.isEmpty());
-        QVERIFY(w.audit().Button14->isEnabled());
+        QVERIFY(w.find<QPushButton>("Button14")->isEnabled());
         QCOMPARE(w.tableRows(QStringLiteral("db")), ledgerBefore);
         QCOMPARE(w.tableRows(QStringLiteral("shenhe")), archiveBefore);
 
@@ -182,7 +182,7 @@ private slots:
         removeFailure(w.install, where);
         const QStringList ledgerNow = w.tableRows(QStringLiteral("db"));
         answerer.clear();
-        QTest::mouseClick(w.audit().Button14, Qt::LeftButton);
+        QTest::mouseClick(w.find<QPushButton>("Button14"), Qt::LeftButton);
         QCOMPARE(answerer.only().text, QStringLiteral("审核成功!"));
         QCOMPARE(w.tableRows(QStringLiteral("db")), QStringList());
         QCOMPARE(w.tableRows(QStringLiteral("shenhe")), byId(archiveBefore + ledgerNow));
@@ -221,7 +221,7 @@ private slots:
         openAuditPanel(w);
 
         BoxAnswerer answerer;
-        QTest::mouseClick(w.audit().Button14, Qt::LeftButton);
+        QTest::mouseClick(w.find<QPushButton>("Button14"), Qt::LeftButton);
         QCOMPARE(answerer.only().text, QStringLiteral("审核成功!"));
         QCOMPARE(w.tableRows(QStringLiteral("shenhe")), period);
         const QStringList ledger = w.tableRows(QStringLiteral("db"));

@@ -634,7 +634,7 @@ private slots:
         openCentre(w);
         QTest::mouseClick(w.centre().Button12, Qt::LeftButton);
         QVERIFY(!w.centre().Panel3->isVisible());
-        QVERIFY(w.audit().Panel5->isVisible());
+        QVERIFY(w.find<QFrame>("Panel5")->isVisible());
     }
 };
 

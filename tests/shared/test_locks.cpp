@@ -5,12 +5,12 @@
 #include "TestInstall.h"
 #include "Unlock.h"
 
+#include "Find.h"
 #include "app/MainWindow.h"
 #include "app/StartupError.h"
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
 #include "members/MemberPanel.h"
-#include "settlement/AuditPanel.h"
 #include "store/Dataset.h"
 #include "store/InstallFolder.h"
 
@@ -136,8 +136,8 @@ private slots:
             answerer.answerNext(QStringLiteral("&Yes"));
             last = form.ledger->BitBtn9;
         } else if (action == QLatin1String("audit")) {
-            form.auditPanel->Panel5->show();
-            last = form.auditPanel->Button14;
+            child<QFrame>(&form, "Panel5")->show();
+            last = child<QPushButton>(&form, "Button14");
         } else {
             QTest::mouseClick(form.ledger->Button7, Qt::LeftButton);
             form.memberPanel->Edit1->setText(QStringLiteral("赵六"));

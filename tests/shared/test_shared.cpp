@@ -6,12 +6,12 @@
 #include "TestInstall.h"
 #include "Unlock.h"
 
+#include "Find.h"
 #include "app/DBGrid.h"
 #include "app/MainWindow.h"
 #include "app/StartupError.h"
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
-#include "settlement/AuditPanel.h"
 #include "store/DataSource.h"
 #include "store/Dataset.h"
 #include "store/QuillError.h"
@@ -269,8 +269,8 @@ private slots:
         Client viewer;
         QVERIFY(viewer.form->ADOQuery1->canFetchMore());
         Client auditor;
-        AuditPanel& audit = *auditor.form->auditPanel;
-        audit.Panel5->show();
+        QPushButton* auditButton = child<QPushButton>(auditor.form.get(), "Button14");
+        child<QFrame>(auditor.form.get(), "Panel5")->show();
 
         const int toAdd = 400;
         AddingClient other(toAdd);
@@ -279,8 +279,8 @@ private slots:
         int auditsWhileAdding = 0;
         while (!other.isFinished() || audits == 0) {
             const bool adding = other.isRunning() && other.added > 0;
-            audit.Button14->setEnabled(true); // as a new run of the program would
-            QTest::mouseClick(audit.Button14, Qt::LeftButton);
+            auditButton->setEnabled(true); // as a new run of the program would
+            QTest::mouseClick(auditButton, Qt::LeftButton);
             ++audits;
             if (adding && other.isRunning())
                 ++auditsWhileAdding;
@@ -289,9 +289,9 @@ private slots:
         // The window that watched it all still adds without trouble.
         viewer.add(QStringLiteral("王五"), QStringLiteral("3"), QStringLiteral("其他"),
                    QStringLiteral("from the viewer"));
-        QTest::mouseClick(audit.Button14, Qt::LeftButton); // disabled: nothing happens
-        audit.Button14->setEnabled(true);
-        QTest::mouseClick(audit.Button14, Qt::LeftButton); // the rest of the ledger
+        QTest::mouseClick(auditButton, Qt::LeftButton); // disabled: nothing happens
+        auditButton->setEnabled(true);
+        QTest::mouseClick(auditButton, Qt::LeftButton); // the rest of the ledger
 
         QCOMPARE(other.errors, QStringList());
         QCOMPARE(errorBoxes(boxes), QStringList());

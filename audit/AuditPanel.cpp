@@ -1,0 +1,48 @@
+#include "audit/AuditPanel.h"
+
+#include "app/DBGrid.h"
+#include "app/Dialogs.h"
+#include "app/Widgets.h"
+#include "store/LedgerStore.h"
+
+#include <QPushButton>
+
+AuditPanel::AuditPanel(LedgerStore& ledgerStore, const EventBoundary::GatedGuard& gate,
+                       QWidget* parent)
+    : QFrame(parent), store(ledgerStore) {
+    setUpPanel(this, "Panel5", QRect(192, 56, 681, 289));
+    hide();
+    const QList<GridColumn> columns{
+        {QStringLiteral("idon"), QStringLiteral("编号"), 64, Qt::AlignCenter, false},
+        {QStringLiteral("name"), QStringLiteral("姓名"), 61, Qt::AlignCenter, true},
+        {QStringLiteral("datetime"), QStringLiteral("日期"), 144, Qt::AlignCenter, true},
+        {QStringLiteral("money"), QStringLiteral("金额"), 83, Qt::AlignCenter, true},
+        {QStringLiteral("something"), QStringLiteral("物品"), 139, Qt::AlignCenter, true},
+        {QStringLiteral("info"), QStringLiteral("备注"), 224, Qt::AlignLeft, true},
+    };
+    archiveGrid = new DBGrid(store.archiveRows(), columns, this);
+    archiveGrid->setObjectName(QStringLiteral("DBGrid4"));
+    archiveGrid->datasetModel()->setObjectName(QStringLiteral("DataSource5"));
+    archiveGrid->setGeometry(7, 4, 668, 243);
+    auditButton =
+        place<QPushButton>(this, "Button14", QRect(464, 256, 49, 25), QStringLiteral("审核"));
+    archiveButton =
+        place<QPushButton>(this, "Button15", QRect(528, 256, 65, 25), QStringLiteral("已审核"));
+    closeButton =
+        place<QPushButton>(this, "Button13", QRect(616, 256, 45, 25), QStringLiteral("关闭"));
+    closeButton->setCursor(Qt::PointingHandCursor);
+
+    connect(auditButton, &QPushButton::clicked, this, gate(this, &AuditPanel::auditLedger));
+    connect(archiveButton, &QPushButton::clicked, this, gate(this, &AuditPanel::showArchive));
+    connect(closeButton, &QPushButton::clicked, this, gate([this] { hide(); }));
+}
+
+void AuditPanel::auditLedger() {
+    store.audit();
+    auditButton->setEnabled(false);
+    Dialogs::titled(nullptr, QStringLiteral("审核"), QStringLiteral("审核成功!"));
+}
+
+void AuditPanel::showArchive() {
+    store.showArchive();
+}
