@@ -69,7 +69,7 @@ MainWindow::MainWindow(QWidget* parent)
     recordEditor = new RecordEditor(*this);
     settlement = new SettlementCentre(*this);
     tunePlayer = new TunePlayer(*this);
-    memberPanel = new MemberPanel(*this);
+    memberPanel = new MemberPanel(*ledgerStore, behindGate(), client);
     auditPanel = new AuditPanel(*ledgerStore, behindGate(), client);
     presentation = new PresentationExtras(*this);
     buildGate();
@@ -77,7 +77,6 @@ MainWindow::MainWindow(QWidget* parent)
     ledger->wire();
     recordEditor->wire();
     settlement->wire();
-    memberPanel->wire();
     presentation->wire();
     wirePanelsTogether();
 
@@ -181,7 +180,9 @@ void MainWindow::wirePanelsTogether() {
             guard(settlement, &SettlementCentre::totalShownRows));
     connect(settlement, &SettlementCentre::auditRequested, auditPanel, &QWidget::show);
     connect(ledger->Button7, &QPushButton::clicked, memberPanel,
-            guard(memberPanel, &MemberPanel::openMemberPanel));
+            guard(memberPanel, &MemberPanel::openPanel));
+    // An error while refilling reaches the handler that changed the members.
+    connect(memberPanel, &MemberPanel::membersChanged, this, &MainWindow::fillNameBoxes);
     // The grid's pop-up menu: the looks and the about box.
     const QList<QAction*> lookEntries{ledger->N11, ledger->N21, ledger->N31, ledger->N41};
     for (int i = 0; i < lookEntries.size(); ++i) {

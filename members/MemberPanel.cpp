@@ -3,8 +3,6 @@
 #include "app/CharacterLimit.h"
 #include "app/DBGrid.h"
 #include "app/Dialogs.h"
-#include "app/EventBoundary.h"
-#include "app/MainWindow.h"
 #include "app/Widgets.h"
 #include "members/MemberRules.h"
 #include "members/PasswordRules.h"
@@ -16,85 +14,79 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-MemberPanel::MemberPanel(MainWindow& owner) : QObject(&owner), form(owner) {
-    setObjectName(QStringLiteral("MemberPanel"));
-    Panel4 = placePanel(form.clientArea(), "Panel4", QRect(761, 104, 187, 241));
-    QPalette light = Panel4->palette();
+MemberPanel::MemberPanel(LedgerStore& ledgerStore, const EventBoundary::GatedGuard& gate,
+                         QWidget* parent)
+    : QFrame(parent), store(ledgerStore) {
+    setUpPanel(this, "Panel4", QRect(761, 104, 187, 241));
+    QPalette light = palette();
     light.setColor(QPalette::Window, light.color(QPalette::Light));
-    Panel4->setPalette(light);
-    Panel4->hide();
+    setPalette(light);
+    hide();
     // Red text, in the shade of red each look can be read in.
-    Label15 = place<QLabel>(Panel4, "Label15", QRect(48, 13, 81, 13), QStringLiteral("增加新成员"));
-    Label16 = place<QLabel>(Panel4, "Label16", QRect(8, 43, 41, 13), QStringLiteral("姓名"));
-    Edit1 = place<QLineEdit>(Panel4, "Edit1", QRect(40, 40, 73, 21));
-    CharacterLimit::applyTo(Edit1);
-    Button8 = place<QPushButton>(Panel4, "Button8", QRect(120, 39, 49, 25), QStringLiteral("确定"));
-    DBGrid1 = new DBGrid(
-        *form.ADOTable1,
-        {{QStringLiteral("xingming"), QStringLiteral("成员列表"), 64, Qt::AlignLeft, true}},
-        Panel4);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->datasetModel()->setObjectName(QStringLiteral("DataSource4"));
-    DBGrid1->setGeometry(24, 72, 89, 96);
-    DBGrid1->setFrameShape(QFrame::NoFrame);
+    newMemberLabel =
+        place<QLabel>(this, "Label15", QRect(48, 13, 81, 13), QStringLiteral("增加新成员"));
+    nameLabel = place<QLabel>(this, "Label16", QRect(8, 43, 41, 13), QStringLiteral("姓名"));
+    nameBox = place<QLineEdit>(this, "Edit1", QRect(40, 40, 73, 21));
+    CharacterLimit::applyTo(nameBox);
+    addButton = place<QPushButton>(this, "Button8", QRect(120, 39, 49, 25), QStringLiteral("确定"));
+    memberGrid = new DBGrid(
+        store.memberRows(),
+        {{QStringLiteral("xingming"), QStringLiteral("成员列表"), 64, Qt::AlignLeft, true}}, this);
+    memberGrid->setObjectName(QStringLiteral("DBGrid1"));
+    memberGrid->datasetModel()->setObjectName(QStringLiteral("DataSource4"));
+    memberGrid->setGeometry(24, 72, 89, 96);
+    memberGrid->setFrameShape(QFrame::NoFrame);
     // The title keeps its fuchsia whatever skin draws the rest of the window.
-    DBGrid1->horizontalHeader()->setStyleSheet(
+    memberGrid->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: #FF00FF; color: #000000;"
                        " border: 1px solid #800080; padding: 0 2px; }"));
-    Button9 =
-        place<QPushButton>(Panel4, "Button9", QRect(120, 104, 49, 25), QStringLiteral("删除"));
-    Button10 =
-        place<QPushButton>(Panel4, "Button10", QRect(120, 144, 49, 25), QStringLiteral("离开"));
-    Edit2 = place<QLineEdit>(Panel4, "Edit2", QRect(16, 196, 73, 21));
+    removeButton =
+        place<QPushButton>(this, "Button9", QRect(120, 104, 49, 25), QStringLiteral("删除"));
+    leaveButton =
+        place<QPushButton>(this, "Button10", QRect(120, 144, 49, 25), QStringLiteral("离开"));
+    codeBox = place<QLineEdit>(this, "Edit2", QRect(16, 196, 73, 21));
     // No limit of its own: it takes every code the gate's box takes.
-    Edit2->setEchoMode(QLineEdit::Password);
-    Edit2->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-    Button21 =
-        place<QPushButton>(Panel4, "Button21", QRect(102, 192, 75, 25), QStringLiteral("修改密码"));
+    codeBox->setEchoMode(QLineEdit::Password);
+    codeBox->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    changeCodeButton =
+        place<QPushButton>(this, "Button21", QRect(102, 192, 75, 25), QStringLiteral("修改密码"));
+
+    connect(leaveButton, &QPushButton::clicked, this, gate([this] { hide(); }));
+    connect(addButton, &QPushButton::clicked, this, gate(this, &MemberPanel::addMember));
+    connect(removeButton, &QPushButton::clicked, this, gate(this, &MemberPanel::removeMember));
+    connect(changeCodeButton, &QPushButton::clicked, this, gate(this, &MemberPanel::changeCode));
+    EventBoundary::onKeyPress(codeBox, [this](QChar& key) { codeKeyPress(key); });
 }
 
-void MemberPanel::wire() {
-    const auto guard = form.behindGate();
-    connect(Button10, &QPushButton::clicked, this, guard(this, &MemberPanel::closeMemberPanel));
-    connect(Button8, &QPushButton::clicked, this, guard(this, &MemberPanel::addMember));
-    connect(Button9, &QPushButton::clicked, this, guard(this, &MemberPanel::removeMember));
-    connect(Button21, &QPushButton::clicked, this, guard(this, &MemberPanel::changeCode));
-    EventBoundary::onKeyPress(Edit2, [this](QChar& key) { codeKeyPress(key); });
-}
-
-void MemberPanel::openMemberPanel() {
-    Panel4->show();
-    focusFirstControl(Panel4);
-}
-
-void MemberPanel::closeMemberPanel() {
-    Panel4->hide();
+void MemberPanel::openPanel() {
+    show();
+    focusFirstControl(this);
 }
 
 void MemberPanel::addMember() {
-    const QString name = Edit1->text();
+    const QString name = nameBox->text();
     if (const auto problem = MemberRules::nameProblem(name)) {
         Dialogs::info(*problem);
         return;
     }
-    form.ledgerStore->addMember(name);
-    Edit1->clear();
-    refreshNameBoxes();
+    store.addMember(name);
+    nameBox->clear();
+    announceNewMembers();
 }
 
 void MemberPanel::removeMember() {
-    form.ledgerStore->removeCurrentMember();
-    refreshNameBoxes();
+    store.removeCurrentMember();
+    announceNewMembers();
 }
 
-void MemberPanel::refreshNameBoxes() {
-    const int mark = form.ADOTable1->currentRow();
-    form.fillNameBoxes();
-    form.ADOTable1->setCurrentRow(mark);
+void MemberPanel::announceNewMembers() {
+    const int mark = store.memberRows().currentRow();
+    emit membersChanged();
+    store.memberRows().setCurrentRow(mark);
 }
 
 void MemberPanel::changeCode() {
-    const QString code = Edit2->text();
+    const QString code = codeBox->text();
     if (code.isEmpty()) {
         Dialogs::info(QStringLiteral("请输入密码！"));
         return;
@@ -105,14 +97,13 @@ void MemberPanel::changeCode() {
         return;
     }
     // The password query, not the ledger's: the grid keeps showing its rows.
-    LedgerStore& store = *form.ledgerStore;
     if (!store.codeColumnHoldsHash()) {
         Dialogs::info(QStringLiteral("账本的密码表还是旧格式，存不下新密码。请先运行 "
                                      "quillmere-setup --dsn 更新账本，再修改密码。密码没有改变。"));
         return;
     }
     store.setCode(code);
-    Edit2->clear();
+    codeBox->clear();
     Dialogs::info(QStringLiteral("修改密码成功！"));
 }
 

@@ -1,44 +1,47 @@
 #pragma once
 
+#include "app/EventBoundary.h"
+
 #include <QChar>
-#include <QObject>
+#include <QFrame>
 
 class DBGrid;
-class QFrame;
+class LedgerStore;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class MainWindow;
 
-// The member panel: the member list and the password change.
-class MemberPanel : public QObject {
+// The member panel ("Panel4"): the member list and the password change.
+class MemberPanel : public QFrame {
     Q_OBJECT
 
 public:
-    explicit MemberPanel(MainWindow& form);
-    void wire();
+    // `gate` keeps its controls from acting while the window is locked.
+    MemberPanel(LedgerStore& store, const EventBoundary::GatedGuard& gate, QWidget* parent);
 
-    QFrame* Panel4 = nullptr;
-    QLabel* Label15 = nullptr;
-    QLabel* Label16 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QPushButton* Button8 = nullptr;
-    DBGrid* DBGrid1 = nullptr;
-    QPushButton* Button9 = nullptr;
-    QPushButton* Button10 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QPushButton* Button21 = nullptr;
-
-    void openMemberPanel();
-    void closeMemberPanel();
+    // Shows the panel with the focus in its first box.
+    void openPanel();
     void addMember();
     void removeMember();
     void changeCode();
-    void codeKeyPress(QChar& key);
+
+signals:
+    // A member was added or removed: every name box needs the new list.
+    void membersChanged();
 
 private:
-    // Refills the name boxes, keeping the member grid's mark where it was.
-    void refreshNameBoxes();
+    void codeKeyPress(QChar& key);
+    // Has the name boxes refilled, keeping the member grid's mark where it was.
+    void announceNewMembers();
 
-    MainWindow& form;
+    LedgerStore& store;
+    QLabel* newMemberLabel = nullptr;
+    QLabel* nameLabel = nullptr;
+    QLineEdit* nameBox = nullptr;
+    QPushButton* addButton = nullptr;
+    DBGrid* memberGrid = nullptr;
+    QPushButton* removeButton = nullptr;
+    QPushButton* leaveButton = nullptr;
+    QLineEdit* codeBox = nullptr;
+    QPushButton* changeCodeButton = nullptr;
 };

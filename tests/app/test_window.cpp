@@ -13,7 +13,6 @@
 #include "app/WindowPlacement.h"
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
-#include "members/MemberPanel.h"
 #include "settlement/SettlementCentre.h"
 #include "store/DataSource.h"
 #include "store/Dataset.h"
@@ -139,7 +138,7 @@ private slots:
             QCOMPARE(form->Edit6->text(), typed); // kept for another try
         }
         // The stored code never reaches the screen.
-        QVERIFY(form->memberPanel->Edit2->text().isEmpty());
+        QVERIFY(child<QLineEdit>(form.get(), "Edit2")->text().isEmpty());
     }
 
     void enterActsAsOk() {
@@ -251,22 +250,22 @@ private slots:
             QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
 
         LedgerView& bar = *form->ledger;
-        MemberPanel& members = *form->memberPanel;
-        members.Edit1->setText(QStringLiteral("闯入者"));
-        members.Edit2->setText(QStringLiteral("9999"));
+        QFrame& members = *child<QFrame>(form.get(), "Panel4");
+        child<QLineEdit>(&members, "Edit1")->setText(QStringLiteral("闯入者"));
+        child<QLineEdit>(&members, "Edit2")->setText(QStringLiteral("9999"));
         for (QPushButton* button :
              {bar.BitBtn7, bar.BitBtn8, bar.BitBtn9, bar.BitBtn6, bar.BitBtn4, bar.Button3,
               bar.Button6, bar.Button7, form->settlement->Button12,
               child<QPushButton>(form.get(), "Button14"),
-              child<QPushButton>(form.get(), "Button15"), members.Button8, members.Button9,
-              members.Button21})
+              child<QPushButton>(form.get(), "Button15"), child<QPushButton>(&members, "Button8"),
+              child<QPushButton>(&members, "Button9"), child<QPushButton>(&members, "Button21")})
             pressFromCode(button);
         for (QAction* action : bar.PopupMenu1->actions())
             action->trigger();
 
         QVERIFY(form->recordEditor->Panel2->isHidden());
         QVERIFY(form->settlement->Panel3->isHidden());
-        QVERIFY(members.Panel4->isHidden());
+        QVERIFY(members.isHidden());
         QVERIFY(child<QFrame>(form.get(), "Panel5")->isHidden());
         QVERIFY(!form->ADOQuery1->isOpen());
         QVERIFY(!form->ADOQuery2->isOpen());
@@ -287,7 +286,7 @@ private slots:
         for (QAction* action : bar.PopupMenu1->actions())
             QVERIFY2(action->isEnabled(), qPrintable(action->text()));
         bar.Button7->click();
-        QVERIFY(members.Panel4->isVisible());
+        QVERIFY(members.isVisible());
         QCOMPARE(form->ADOQuery1->fetchedRowCount(), 1);
     }
 

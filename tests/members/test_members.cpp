@@ -2,11 +2,11 @@
 #include "TestInstall.h"
 #include "Unlock.h"
 
+#include "Find.h"
 #include "app/DBGrid.h"
 #include "app/MainWindow.h"
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
-#include "members/MemberPanel.h"
 #include "members/MemberRules.h"
 #include "members/PasswordRules.h"
 #include "settlement/SettlementCentre.h"
@@ -123,9 +123,9 @@ private slots:
         QFETCH(QString, backend);
         TestInstall install(backend);
         auto form = openMemberPanel();
-        MemberPanel& panel = *form->memberPanel;
-        QVERIFY(panel.Panel4->isVisible());
-        QAbstractItemModelTester tester(panel.DBGrid1->model(),
+        QFrame& panel = *child<QFrame>(form.get(), "Panel4");
+        QVERIFY(panel.isVisible());
+        QAbstractItemModelTester tester(child<DBGrid>(&panel, "DBGrid1")->model(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         const QList<QComboBox*> nameBoxes{form->ledger->ComboBox2, form->recordEditor->ComboBox1,
                                           form->settlement->ComboBox4};
@@ -135,53 +135,53 @@ private slots:
                 if (items(box) != table)
                     return false;
             }
-            return gridNames(panel.DBGrid1) == table;
+            return gridNames(child<DBGrid>(&panel, "DBGrid1")) == table;
         };
         QCOMPARE(
-            gridNames(panel.DBGrid1),
+            gridNames(child<DBGrid>(&panel, "DBGrid1")),
             QStringList({QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五")}));
         BoxAnswerer answerer;
 
         // A name with a quote goes in as it is, and every name box offers it at once.
-        typeText(panel.Edit1, QStringLiteral("赵六'"));
-        QTest::mouseClick(panel.Button8, Qt::LeftButton);
+        typeText(child<QLineEdit>(&panel, "Edit1"), QStringLiteral("赵六'"));
+        QTest::mouseClick(child<QPushButton>(&panel, "Button8"), Qt::LeftButton);
         QVERIFY(answerer.boxes().isEmpty());
-        QVERIFY(panel.Edit1->text().isEmpty());
+        QVERIFY(child<QLineEdit>(&panel, "Edit1")->text().isEmpty());
         QCOMPARE(memberTable(install).size(), 4);
         QVERIFY(memberTable(install).contains(QStringLiteral("赵六'")));
         QVERIFY(boxesOfferTheTable());
         // The grid's mark catches up when control returns to the event loop.
-        QTRY_COMPARE(panel.DBGrid1->currentIndex().row(), 3);
+        QTRY_COMPARE(child<DBGrid>(&panel, "DBGrid1")->currentIndex().row(), 3);
 
         // "删除" removes the row marked in the grid, and only that one.
-        clickRow(panel.DBGrid1, 1);
+        clickRow(child<DBGrid>(&panel, "DBGrid1"), 1);
         QCOMPARE(form->ADOTable1->currentRow(), 1);
-        QTest::mouseClick(panel.Button9, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&panel, "Button9"), Qt::LeftButton);
         QVERIFY(answerer.boxes().isEmpty());
         QCOMPARE(memberTable(install), QStringList({QStringLiteral("张三"), QStringLiteral("王五"),
                                                     QStringLiteral("赵六'")}));
         QVERIFY(boxesOfferTheTable());
-        QTRY_COMPARE(panel.DBGrid1->currentIndex().row(), 1);
+        QTRY_COMPARE(child<DBGrid>(&panel, "DBGrid1")->currentIndex().row(), 1);
 
         // The member's expenses stay in the ledger.
         install.addExpense(QStringLiteral("张三"), QStringLiteral("2026-01-02"),
                            QStringLiteral("3"));
         while (!memberTable(install).isEmpty())
-            QTest::mouseClick(panel.Button9, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(&panel, "Button9"), Qt::LeftButton);
         QVERIFY(answerer.boxes().isEmpty());
         QCOMPARE(install.ledgerCount(), 1);
-        QCOMPARE(panel.DBGrid1->model()->rowCount(), 0);
+        QCOMPARE(child<DBGrid>(&panel, "DBGrid1")->model()->rowCount(), 0);
         QVERIFY(boxesOfferTheTable());
 
-        QTest::mouseClick(panel.Button9, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&panel, "Button9"), Qt::LeftButton);
         const BoxAnswerer::Box box = answerer.only();
         QCOMPARE(box.text,
                  QStringLiteral("ADOTable1: Cannot perform this operation on an empty dataset."));
         QCOMPARE(box.icon, QMessageBox::Critical);
-        QVERIFY(panel.Panel4->isVisible());
+        QVERIFY(panel.isVisible());
 
-        QTest::mouseClick(panel.Button10, Qt::LeftButton);
-        QVERIFY(panel.Panel4->isHidden());
+        QTest::mouseClick(child<QPushButton>(&panel, "Button10"), Qt::LeftButton);
+        QVERIFY(panel.isHidden());
     }
 
     void emptyNameRefused_data() {
@@ -199,10 +199,10 @@ private slots:
         QFETCH(QString, typed);
         TestInstall install(backend);
         auto form = openMemberPanel();
-        MemberPanel& panel = *form->memberPanel;
+        QFrame& panel = *child<QFrame>(form.get(), "Panel4");
         BoxAnswerer answerer;
-        typeText(panel.Edit1, typed);
-        QTest::mouseClick(panel.Button8, Qt::LeftButton);
+        typeText(child<QLineEdit>(&panel, "Edit1"), typed);
+        QTest::mouseClick(child<QPushButton>(&panel, "Button8"), Qt::LeftButton);
         QCOMPARE(answerer.only().text, QStringLiteral("请输入成员姓名！"));
         QCOMPARE(memberTable(install).size(), 3);
         QCOMPARE(form->ledger->ComboBox2->count(), 3);
@@ -216,18 +216,18 @@ private slots:
                            QStringLiteral("3"));
         {
             auto form = openMemberPanel();
-            MemberPanel& panel = *form->memberPanel;
+            QFrame& panel = *child<QFrame>(form.get(), "Panel4");
             // The box shows no secret: the gate left nothing in it, and it is masked.
-            QVERIFY(panel.Edit2->text().isEmpty());
-            QCOMPARE(panel.Edit2->echoMode(), QLineEdit::Password);
+            QVERIFY(child<QLineEdit>(&panel, "Edit2")->text().isEmpty());
+            QCOMPARE(child<QLineEdit>(&panel, "Edit2")->echoMode(), QLineEdit::Password);
             // It takes every code the gate's box takes.
-            QCOMPARE(panel.Edit2->maxLength(), form->Edit6->maxLength());
+            QCOMPARE(child<QLineEdit>(&panel, "Edit2")->maxLength(), form->Edit6->maxLength());
             BoxAnswerer answerer;
-            QTest::keyClicks(panel.Edit2, QStringLiteral("8642"));
-            QCOMPARE(panel.Edit2->text(), QStringLiteral("8642"));
-            QTest::mouseClick(panel.Button21, Qt::LeftButton);
+            QTest::keyClicks(child<QLineEdit>(&panel, "Edit2"), QStringLiteral("8642"));
+            QCOMPARE(child<QLineEdit>(&panel, "Edit2")->text(), QStringLiteral("8642"));
+            QTest::mouseClick(child<QPushButton>(&panel, "Button21"), Qt::LeftButton);
             QCOMPARE(answerer.only().text, QStringLiteral("修改密码成功！"));
-            QVERIFY(panel.Edit2->text().isEmpty());
+            QVERIFY(child<QLineEdit>(&panel, "Edit2")->text().isEmpty());
             // The grid keeps showing the ledger's rows.
             QVERIFY(form->ADOQuery1->isOpen());
             QCOMPARE(form->ledger->DBGrid2->model()->rowCount(), 1);
@@ -264,11 +264,11 @@ private slots:
         TestInstall install(backend);
         {
             auto form = openMemberPanel();
-            MemberPanel& panel = *form->memberPanel;
-            QTest::keyClicks(panel.Edit2, code);
-            QCOMPARE(panel.Edit2->text(), code);
+            QFrame& panel = *child<QFrame>(form.get(), "Panel4");
+            QTest::keyClicks(child<QLineEdit>(&panel, "Edit2"), code);
+            QCOMPARE(child<QLineEdit>(&panel, "Edit2")->text(), code);
             BoxAnswerer answerer;
-            QTest::mouseClick(panel.Button21, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(&panel, "Button21"), Qt::LeftButton);
             QCOMPARE(answerer.only().text, QStringLiteral("修改密码成功！"));
         }
         // The gate takes the code exactly as it was typed, and nothing shorter.
@@ -307,9 +307,9 @@ private slots:
 
         auto changeCode = [&](const QString& code) {
             auto form = openMemberPanel();
-            QTest::keyClicks(form->memberPanel->Edit2, code);
+            QTest::keyClicks(child<QLineEdit>(form.get(), "Edit2"), code);
             BoxAnswerer answerer;
-            QTest::mouseClick(form->memberPanel->Button21, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(form.get(), "Button21"), Qt::LeftButton);
             // Whatever the answer, the grid keeps its rows.
             [&] { QCOMPARE(form->ledger->DBGrid2->model()->rowCount(), 1); }();
             return answerer.only().text;
@@ -361,14 +361,14 @@ private slots:
         TestInstall install(backend);
         const QString before = install.scalar(QStringLiteral("select mima from mima")).toString();
         auto form = openMemberPanel();
-        MemberPanel& panel = *form->memberPanel;
+        QFrame& panel = *child<QFrame>(form.get(), "Panel4");
         // A paste goes round the key filter.
-        panel.Edit2->setText(pasted);
+        child<QLineEdit>(&panel, "Edit2")->setText(pasted);
         BoxAnswerer answerer;
-        QTest::mouseClick(panel.Button21, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&panel, "Button21"), Qt::LeftButton);
         QCOMPARE(answerer.only().text, box);
         QCOMPARE(install.scalar(QStringLiteral("select mima from mima")).toString(), before);
-        QCOMPARE(panel.Edit2->text(), pasted);
+        QCOMPARE(child<QLineEdit>(&panel, "Edit2")->text(), pasted);
         QVERIFY(form->ADOQuery1->isOpen());
     }
 
@@ -378,15 +378,15 @@ private slots:
         TestInstall install(backend);
         auto form = openMemberPanel();
         install.exec(QStringLiteral("delete from mima"));
-        MemberPanel& panel = *form->memberPanel;
-        QTest::keyClicks(panel.Edit2, QStringLiteral("5555"));
+        QFrame& panel = *child<QFrame>(form.get(), "Panel4");
+        QTest::keyClicks(child<QLineEdit>(&panel, "Edit2"), QStringLiteral("5555"));
         BoxAnswerer answerer;
-        QTest::mouseClick(panel.Button21, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&panel, "Button21"), Qt::LeftButton);
         const BoxAnswerer::Box box = answerer.only();
         QCOMPARE(box.icon, QMessageBox::Critical);
         QVERIFY2(box.text.startsWith(QStringLiteral("ADOQuery3: the password table holds no row")),
                  qPrintable(box.text));
-        QCOMPARE(panel.Edit2->text(), QStringLiteral("5555"));
+        QCOMPARE(child<QLineEdit>(&panel, "Edit2")->text(), QStringLiteral("5555"));
         QCOMPARE(install.scalar(QStringLiteral("select count(*) from mima")).toInt(), 0);
     }
 
@@ -416,7 +416,7 @@ private slots:
         QFETCH(bool, refused);
         TestInstall install(backend);
         auto form = openMemberPanel();
-        QLineEdit* box = form->memberPanel->Edit2;
+        QLineEdit* box = child<QLineEdit>(form.get(), "Edit2");
         QTest::keyClicks(box, QStringLiteral("12"));
         BoxAnswerer answerer;
         typeText(box, typed);

@@ -2,13 +2,13 @@
 #include "TestInstall.h"
 #include "Unlock.h"
 
+#include "Find.h"
 #include "app/Branding.h"
 #include "app/DBGrid.h"
 #include "app/MainWindow.h"
 #include "app/StartupError.h"
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
-#include "members/MemberPanel.h"
 #include "presentation/BackgroundTune.h"
 #include "presentation/PresentationExtras.h"
 #include "presentation/SkinData.h"
@@ -188,7 +188,7 @@ private slots:
         QCOMPARE(form->presentation->SkinData1->skinName(), store.name(skin));
         // The member grid's title stays fuchsia whatever the look.
         QTest::mouseClick(form->ledger->Button7, Qt::LeftButton);
-        QHeaderView* title = form->memberPanel->DBGrid1->horizontalHeader();
+        QHeaderView* title = child<DBGrid>(form.get(), "DBGrid1")->horizontalHeader();
         const QImage drawn = title->grab().toImage();
         const int left = title->sectionViewportPosition(0);
         QCOMPARE(drawn.pixelColor(left + 4, 3), QColor(0xFF, 0x00, 0xFF));
@@ -324,9 +324,9 @@ private slots:
         RecordEditor& editor = *form->recordEditor;
         QVERIFY(!editor.Edit3->isEnabled());
         QVERIFY(!form->settlement->Button17->isEnabled());
-        for (QWidget* widget :
-             QList<QWidget*>{bar.Label12, form->memberPanel->Label15, form->settlement->Button17,
-                             bar.BitBtn7, editor.Edit3, editor.ComboBox1})
+        for (QWidget* widget : QList<QWidget*>{bar.Label12, child<QLabel>(form.get(), "Label15"),
+                                               form->settlement->Button17, bar.BitBtn7,
+                                               editor.Edit3, editor.ComboBox1})
             legible(widget);
         // A box the user cannot change does not look like one they can.
         QVERIFY(editor.Edit5->isEnabled());

@@ -6,11 +6,11 @@
 #include "TestInstall.h"
 #include "Unlock.h"
 
+#include "Find.h"
 #include "app/DBGrid.h"
 #include "app/MainWindow.h"
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
-#include "members/MemberPanel.h"
 #include "store/TextRules.h"
 
 #include <QApplication>
@@ -85,7 +85,7 @@ private slots:
         form.show();
         unlock(form);
         RecordEditor& editor = *form.recordEditor;
-        MemberPanel& members = *form.memberPanel;
+        QFrame& members = *child<QFrame>(&form, "Panel4");
         BoxAnswerer answerer;
         int stored = 0;
         QStringList altered;
@@ -143,9 +143,9 @@ private slots:
             QCOMPARE(install.ledgerCount(), 0);
 
             // A member of that name.
-            commitText(members.Edit1, text);
+            commitText(child<QLineEdit>(&members, "Edit1"), text);
             answerer.clear();
-            QTest::mouseClick(members.Button8, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(&members, "Button8"), Qt::LeftButton);
             QVERIFY(answerer.boxes().isEmpty());
             const QStringList names = column(install, QStringLiteral("select xingming from xmb"));
             expect(QStringLiteral("member"), names.contains(text) ? text : names.join('|'), text);

@@ -10,7 +10,6 @@
 #include "app/StartupError.h"
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
-#include "members/MemberPanel.h"
 #include "store/Dataset.h"
 #include "store/InstallFolder.h"
 
@@ -140,8 +139,8 @@ private slots:
             last = child<QPushButton>(&form, "Button14");
         } else {
             QTest::mouseClick(form.ledger->Button7, Qt::LeftButton);
-            form.memberPanel->Edit1->setText(QStringLiteral("赵六"));
-            last = form.memberPanel->Button8;
+            child<QLineEdit>(&form, "Edit1")->setText(QStringLiteral("赵六"));
+            last = child<QPushButton>(&form, "Button8");
         }
 
         LockHolder other(InstallFolder::ledgerFile(), 1500);
