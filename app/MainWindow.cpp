@@ -67,7 +67,7 @@ MainWindow::MainWindow(QWidget* parent)
     // Children in creation order: a later one lies above an earlier one.
     ledger = new LedgerView(*this);
     recordEditor = new RecordEditor(*this);
-    settlement = new SettlementCentre(*this);
+    settlement = new SettlementCentre(*ledgerStore, behindGate(), client);
     tunePlayer = new TunePlayer(*this);
     memberPanel = new MemberPanel(*ledgerStore, behindGate(), client);
     auditPanel = new AuditPanel(*ledgerStore, behindGate(), client);
@@ -76,7 +76,6 @@ MainWindow::MainWindow(QWidget* parent)
 
     ledger->wire();
     recordEditor->wire();
-    settlement->wire();
     presentation->wire();
     wirePanelsTogether();
 
@@ -177,7 +176,9 @@ void MainWindow::wirePanelsTogether() {
     connect(ledger->Button6, &QPushButton::clicked, settlement,
             guard(settlement, &SettlementCentre::openCentre));
     connect(ledger->Button3, &QPushButton::clicked, settlement,
-            guard(settlement, &SettlementCentre::totalShownRows));
+            guard([this] { settlement->totalShownRows(ledger->ComboBox2->currentText()); }));
+    connect(settlement, &SettlementCentre::resultLine, ledger->Label9, &QLabel::setText);
+    connect(settlement, &SettlementCentre::queryButtonLeft, ledger, &LedgerView::filterByDays);
     connect(settlement, &SettlementCentre::auditRequested, auditPanel, &QWidget::show);
     connect(ledger->Button7, &QPushButton::clicked, memberPanel,
             guard(memberPanel, &MemberPanel::openPanel));
@@ -227,18 +228,10 @@ void MainWindow::setOutsideGateEnabled(bool enabled) {
 }
 
 void MainWindow::fillNameBoxes() {
-    QList<QComboBox*> boxes{ledger->ComboBox2, recordEditor->ComboBox1, settlement->ComboBox4};
-    QStringList typed;
-    for (QComboBox* box : boxes) {
-        typed << box->currentText();
-        box->clear();
-    }
     const QStringList names = ledgerStore->memberNames();
-    for (QComboBox* box : boxes)
-        box->addItems(names);
-    // Refilling the lists keeps whatever the user had typed or picked.
-    for (int i = 0; i < boxes.size(); ++i)
-        boxes[i]->setCurrentText(typed[i]);
+    refillNames(ledger->ComboBox2, names);
+    refillNames(recordEditor->ComboBox1, names);
+    settlement->setMemberNames(names);
 }
 
 void MainWindow::prepareLockedWindow() {
@@ -263,7 +256,7 @@ void MainWindow::firstShown() {
     const QDate today = QDate::currentDate();
     recordEditor->DateTimePicker1->setDate(today);
     ledger->DateTimePicker3->setDate(today);
-    settlement->DateTimePicker5->setDate(today);
+    settlement->setLastDay(today);
     if (!isUnlocked())
         Edit6->setFocus();
 }

@@ -37,6 +37,13 @@ QComboBox* placeEditableBox(QWidget* parent, const char* name, QRect geometry) {
     return box;
 }
 
+void refillNames(QComboBox* box, const QStringList& names) {
+    const QString typed = box->currentText();
+    box->clear();
+    box->addItems(names);
+    box->setCurrentText(typed);
+}
+
 void setPicture(QPushButton* button, const QString& path) {
     button->setIcon(QIcon(path));
     button->setIconSize(QSize(14, 14));

@@ -37,6 +37,9 @@ void setUpPanel(QFrame* panel, const char* name, QRect geometry);
 // never adds itself to the list.
 QComboBox* placeEditableBox(QWidget* parent, const char* name, QRect geometry);
 
+// Replaces the names a name box offers; the text the user typed or picked stays.
+void refillNames(QComboBox* box, const QStringList& names);
+
 // The property under which a button keeps the path of its picture, so that
 // each look can draw the picture in its own colour.
 inline constexpr char picturePathProperty[] = "picturePath";

@@ -202,15 +202,22 @@ QJsonObject runOneSize(int rows, const QString& backend, const QString& folder) 
     note("计算金额, whole ledger", "full scan", driver.untilLastBox([&] { bar.Button3->click(); }),
          bSum);
     bar.Button6->click();
-    note("A A", "full scan", driver.untilLastBox([&] { centre.Button16->click(); }), bSplit);
-    centre.ComboBox4->setCurrentText(member);
-    centre.DateTimePicker4->setDate(yearFrom);
-    centre.DateTimePicker5->setDate(yearTo);
-    note("计算, one member over a year", "full scan",
-         driver.untilLastBox([&] { centre.Button4->click(); }), bMember);
-    note("结算, one member over a year", "full scan",
-         driver.untilLastBox([&] { centre.Button17->click(); }), bSettle);
-    centre.Button12->click();
+    note("A A", "full scan", driver.untilLastBox([&] {
+        centre.findChild<QPushButton*>(QStringLiteral("Button16"))->click();
+    }),
+         bSplit);
+    centre.findChild<QComboBox*>(QStringLiteral("ComboBox4"))->setCurrentText(member);
+    centre.findChild<DateTimePicker*>(QStringLiteral("DateTimePicker4"))->setDate(yearFrom);
+    centre.findChild<DateTimePicker*>(QStringLiteral("DateTimePicker5"))->setDate(yearTo);
+    note("计算, one member over a year", "full scan", driver.untilLastBox([&] {
+        centre.findChild<QPushButton*>(QStringLiteral("Button4"))->click();
+    }),
+         bMember);
+    note("结算, one member over a year", "full scan", driver.untilLastBox([&] {
+        centre.findChild<QPushButton*>(QStringLiteral("Button17"))->click();
+    }),
+         bSettle);
+    centre.findChild<QPushButton*>(QStringLiteral("Button12"))->click();
     note("audit, whole ledger", "full scan", driver.untilLastBox([&] {
         form->findChild<QPushButton*>(QStringLiteral("Button14"))->click();
     }),

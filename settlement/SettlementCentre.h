@@ -1,46 +1,33 @@
 #pragma once
 
+#include "app/EventBoundary.h"
 #include "settlement/EqualSplit.h"
 
-#include <QObject>
+#include <QFrame>
 #include <optional>
 
 class DateTimePicker;
+class LedgerStore;
 class QComboBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class MainWindow;
 
-// The settlement centre: head count, member totals, the equal split and each
-// member's balance.
-class SettlementCentre : public QObject {
+// The settlement centre ("Panel3"): head count, member totals, the equal
+// split and each member's balance.
+class SettlementCentre : public QFrame {
     Q_OBJECT
 
 public:
-    explicit SettlementCentre(MainWindow& form);
-    void wire();
-
-    QFrame* Panel3 = nullptr;
-    QLabel* Label10 = nullptr;
-    QComboBox* ComboBox4 = nullptr;
-    QLabel* Label11 = nullptr;
-    DateTimePicker* DateTimePicker4 = nullptr;
-    QLabel* Label14 = nullptr;
-    DateTimePicker* DateTimePicker5 = nullptr;
-    QLineEdit* Edit4 = nullptr;
-    QPushButton* Button18 = nullptr;
-    QPushButton* BitBtn5 = nullptr;
-    QPushButton* Button4 = nullptr;
-    QPushButton* Button16 = nullptr;
-    QPushButton* Button17 = nullptr;
-    QPushButton* Button12 = nullptr;
-    QPushButton* Button11 = nullptr;
-    QPushButton* Button5 = nullptr;
+    // `gate` keeps its controls from acting while the window is locked.
+    SettlementCentre(LedgerStore& store, const EventBoundary::GatedGuard& gate, QWidget* parent);
 
     // The per-head share of the last equal split in this run, if any.
     std::optional<double> share() const { return split.share(); }
+    // The names its member box offers; what the user typed there stays.
+    void setMemberNames(const QStringList& names);
+    // The last day of its range.
+    void setLastDay(const QDate& day);
 
     void openCentre();
     void closeCentre();
@@ -49,13 +36,19 @@ public:
     void showMemberTotal();
     void splitEqually();
     void settleMember();
-    void totalShownRows();
+    // "计算金额": the amount over whatever the ledger shows, for the member
+    // the command bar's name box holds.
+    void totalShownRows(const QString& shownMember);
     void startCalculator();
     void openAudit();
 
 signals:
     // "审核": the audit panel is wanted.
     void auditRequested();
+    // A text for the command bar's result line.
+    void resultLine(const QString& text);
+    // The focus left the query button for another control of the window.
+    void queryButtonLeft();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,6 +59,21 @@ private:
     bool rangeInOrder();
     double memberSum();
 
-    MainWindow& form;
+    LedgerStore& store;
     EqualSplit split;
+    QLabel* nameLabel = nullptr;
+    QComboBox* memberBox = nullptr;
+    QLabel* dateLabel = nullptr;
+    DateTimePicker* fromPicker = nullptr;
+    QLabel* toLabel = nullptr;
+    DateTimePicker* toPicker = nullptr;
+    QLineEdit* headCountBox = nullptr;
+    QPushButton* saveHeadCountButton = nullptr;
+    QPushButton* queryButton = nullptr;
+    QPushButton* totalButton = nullptr;
+    QPushButton* splitButton = nullptr;
+    QPushButton* settleButton = nullptr;
+    QPushButton* auditButton = nullptr;
+    QPushButton* calculatorButton = nullptr;
+    QPushButton* cancelButton = nullptr;
 };

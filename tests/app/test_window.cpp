@@ -255,7 +255,7 @@ private slots:
         child<QLineEdit>(&members, "Edit2")->setText(QStringLiteral("9999"));
         for (QPushButton* button :
              {bar.BitBtn7, bar.BitBtn8, bar.BitBtn9, bar.BitBtn6, bar.BitBtn4, bar.Button3,
-              bar.Button6, bar.Button7, form->settlement->Button12,
+              bar.Button6, bar.Button7, child<QPushButton>(form.get(), "Button12"),
               child<QPushButton>(form.get(), "Button14"),
               child<QPushButton>(form.get(), "Button15"), child<QPushButton>(&members, "Button8"),
               child<QPushButton>(&members, "Button9"), child<QPushButton>(&members, "Button21")})
@@ -264,7 +264,7 @@ private slots:
             action->trigger();
 
         QVERIFY(form->recordEditor->Panel2->isHidden());
-        QVERIFY(form->settlement->Panel3->isHidden());
+        QVERIFY(child<QFrame>(form.get(), "Panel3")->isHidden());
         QVERIFY(members.isHidden());
         QVERIFY(child<QFrame>(form.get(), "Panel5")->isHidden());
         QVERIFY(!form->ADOQuery1->isOpen());
@@ -282,7 +282,8 @@ private slots:
         unlock(*form);
         QVERIFY(bar.Button7->isEnabled());
         QVERIFY(form->recordEditor->Panel2->isEnabled());
-        QVERIFY(!form->settlement->Button17->isEnabled()); // "结算" waits for a split
+        QVERIFY(
+            !child<QPushButton>(form.get(), "Button17")->isEnabled()); // "结算" waits for a split
         for (QAction* action : bar.PopupMenu1->actions())
             QVERIFY2(action->isEnabled(), qPrintable(action->text()));
         bar.Button7->click();
@@ -334,7 +335,7 @@ private slots:
         TestInstall install;
         auto form = build();
         for (QComboBox* box : {form->ledger->ComboBox2, form->recordEditor->ComboBox1,
-                               form->settlement->ComboBox4}) {
+                               child<QComboBox>(form.get(), "ComboBox4")}) {
             QCOMPARE(box->count(), 3);
             QCOMPARE(box->itemText(0), QStringLiteral("张三"));
             QCOMPARE(box->itemText(2), QStringLiteral("王五"));
@@ -345,12 +346,13 @@ private slots:
     void firstShowSetsPickersToTodayKeepingTheirTime() {
         TestInstall install;
         auto form = build();
-        QCOMPARE(form->settlement->DateTimePicker5->value().date(), QDate(2020, 12, 30));
+        QCOMPARE(child<DateTimePicker>(form.get(), "DateTimePicker5")->value().date(),
+                 QDate(2020, 12, 30));
         form->show();
         const QDate today = QDate::currentDate();
         QCOMPARE(form->recordEditor->DateTimePicker1->value(), QDateTime(today, QTime(0, 0)));
         QCOMPARE(form->ledger->DateTimePicker3->value(), QDateTime(today, QTime(0, 0)));
-        QCOMPARE(form->settlement->DateTimePicker5->value(),
+        QCOMPARE(child<DateTimePicker>(form.get(), "DateTimePicker5")->value(),
                  QDateTime(today, QTime(15, 11, 0, 606)));
         QCOMPARE(form->ledger->DateTimePicker2->value(), QDateTime(QDate(2010, 1, 1), QTime(0, 0)));
     }
@@ -646,7 +648,7 @@ private slots:
             answerer.answerNext(QStringLiteral("&Yes"));
             QTest::mouseClick(form->ledger->BitBtn9, Qt::LeftButton);
             QTest::mouseClick(form->ledger->Button6, Qt::LeftButton);
-            QTest::mouseClick(form->settlement->Button12, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(form.get(), "Button12"), Qt::LeftButton);
             QTest::mouseClick(child<QPushButton>(form.get(), "Button14"), Qt::LeftButton);
             for (const BoxAnswerer::Box& box : answerer.boxes()) {
                 titles << box.title;

@@ -128,7 +128,7 @@ private slots:
         QAbstractItemModelTester tester(child<DBGrid>(&panel, "DBGrid1")->model(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         const QList<QComboBox*> nameBoxes{form->ledger->ComboBox2, form->recordEditor->ComboBox1,
-                                          form->settlement->ComboBox4};
+                                          child<QComboBox>(form.get(), "ComboBox4")};
         auto boxesOfferTheTable = [&] {
             const QStringList table = memberTable(install);
             for (const QComboBox* box : nameBoxes) {

@@ -323,17 +323,17 @@ private slots:
         QTest::mouseClick(bar.BitBtn8, Qt::LeftButton);
         RecordEditor& editor = *form->recordEditor;
         QVERIFY(!editor.Edit3->isEnabled());
-        QVERIFY(!form->settlement->Button17->isEnabled());
+        QVERIFY(!child<QPushButton>(form.get(), "Button17")->isEnabled());
         for (QWidget* widget : QList<QWidget*>{bar.Label12, child<QLabel>(form.get(), "Label15"),
-                                               form->settlement->Button17, bar.BitBtn7,
-                                               editor.Edit3, editor.ComboBox1})
+                                               child<QPushButton>(form.get(), "Button17"),
+                                               bar.BitBtn7, editor.Edit3, editor.ComboBox1})
             legible(widget);
         // A box the user cannot change does not look like one they can.
         QVERIFY(editor.Edit5->isEnabled());
         QVERIFY(drawn(editor.Edit3).background != drawn(editor.Edit5).background);
         QVERIFY(drawn(editor.ComboBox1).background != drawn(editor.ComboBox3).background);
-        for (QPushButton* button :
-             {bar.BitBtn7, bar.BitBtn8, bar.BitBtn9, bar.BitBtn4, form->settlement->BitBtn5}) {
+        for (QPushButton* button : {bar.BitBtn7, bar.BitBtn8, bar.BitBtn9, bar.BitBtn4,
+                                    child<QPushButton>(form.get(), "BitBtn5")}) {
             const double ratio = pictureContrast(button);
             QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("picture of %1: %2:1")
                                                   .arg(button->objectName())

@@ -53,7 +53,7 @@ bool noErrors(BoxAnswerer& boxes) {
 
 int audit(MainWindow& form, BoxAnswerer& boxes, bool untilStdinCloses) {
     form.ledger->Button6->click();
-    form.settlement->Button12->click();
+    child<QPushButton>(&form, "Button12")->click();
     QPushButton* auditButton = child<QPushButton>(&form, "Button14");
     say(QStringLiteral("ready"));
     bool stdinOpen = true;

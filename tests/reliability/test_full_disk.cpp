@@ -1,6 +1,7 @@
 // A full disk under the window and under setup: nothing is said to have
 // worked that did not, no file is left empty or half written, and once
 // there is room again everything works.
+#include "Find.h"
 #include "InstallCheck.h"
 #include "TestInstall.h"
 
@@ -103,13 +104,13 @@ private slots:
         unlock(form);
         SettlementCentre& centre = *form.settlement;
         QTest::mouseClick(form.ledger->Button6, Qt::LeftButton);
-        QCOMPARE(centre.Edit4->text(), QStringLiteral("3"));
+        QCOMPARE(child<QLineEdit>(&centre, "Edit4")->text(), QStringLiteral("3"));
         const QStringList before = QDir(home).entryList(QDir::Files | QDir::Hidden);
 
         disk.fill();
-        centre.Edit4->setText(QStringLiteral("4"));
+        child<QLineEdit>(&centre, "Edit4")->setText(QStringLiteral("4"));
         BoxAnswerer answerer;
-        QTest::mouseClick(centre.Button18, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&centre, "Button18"), Qt::LeftButton);
         const BoxAnswerer::Box box = answerer.only();
         QCOMPARE(box.text,
                  SettlementRules::headCountNotSaved(headCount, QStringLiteral("磁盘空间不足")));
@@ -121,11 +122,11 @@ private slots:
         QCOMPARE(bytesOf(headCount), QByteArray("3\r\n"));
         QCOMPARE(QDir(home).entryList(QDir::Files | QDir::Hidden), before);
         // "A A" still divides by the count the file holds.
-        QCOMPARE(centre.Edit4->text(), QStringLiteral("4"));
+        QCOMPARE(child<QLineEdit>(&centre, "Edit4")->text(), QStringLiteral("4"));
 
         disk.makeRoom();
         answerer.clear();
-        QTest::mouseClick(centre.Button18, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&centre, "Button18"), Qt::LeftButton);
         QCOMPARE(answerer.only().text, QStringLiteral("您当前已经设置成4个人参与记账！"));
         QCOMPARE(bytesOf(headCount), QByteArray("4\r\n"));
     }

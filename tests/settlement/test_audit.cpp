@@ -1,3 +1,4 @@
+#include "Find.h"
 #include "SettlementWindow.h"
 
 #include "store/Dataset.h"
@@ -26,7 +27,7 @@ void addArchived(TestInstall& install, qlonglong id, const QString& money) {
 // Opens the audit panel the way a person does: "结算中心", then "审核".
 void openAuditPanel(SettlementWindow& w) {
     QTest::mouseClick(w.bar().Button6, Qt::LeftButton);
-    QTest::mouseClick(w.centre().Button12, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(&w.centre(), "Button12"), Qt::LeftButton);
     QVERIFY(w.find<QFrame>("Panel5")->isVisible());
 }
 

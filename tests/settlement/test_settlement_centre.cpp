@@ -1,3 +1,4 @@
+#include "Find.h"
 #include "SettlementWindow.h"
 
 #include "app/DateTimePicker.h"
@@ -32,13 +33,13 @@ void addMonth(TestInstall& install) {
 // Opens the settlement centre from the command bar, answering any box.
 void openCentre(SettlementWindow& w) {
     QTest::mouseClick(w.bar().Button6, Qt::LeftButton);
-    QVERIFY(w.centre().Panel3->isVisible());
+    QVERIFY(w.centre().isVisible());
 }
 
 // Sets the centre's range to March 2024; the pickers keep their times of day.
 void pickMarch(SettlementCentre& centre) {
-    centre.DateTimePicker4->setDate(QDate(2024, 3, 1));
-    centre.DateTimePicker5->setDate(QDate(2024, 3, 31));
+    child<DateTimePicker>(&centre, "DateTimePicker4")->setDate(QDate(2024, 3, 1));
+    child<DateTimePicker>(&centre, "DateTimePicker5")->setDate(QDate(2024, 3, 31));
 }
 
 // Types into an entry: plain keys for ASCII, an input method's commit for the
@@ -73,27 +74,27 @@ private slots:
         SettlementWindow w(backend);
         w.open();
         SettlementCentre& centre = w.centre();
-        QVERIFY(!centre.Panel3->isVisible());
-        QVERIFY(!centre.Button17->isEnabled());
-        QCOMPARE(centre.DateTimePicker4->value(),
+        QVERIFY(!centre.isVisible());
+        QVERIFY(!child<QPushButton>(&centre, "Button17")->isEnabled());
+        QCOMPARE(child<DateTimePicker>(&centre, "DateTimePicker4")->value(),
                  QDateTime(QDate(2010, 1, 1), QTime(15, 10, 42, 971)));
-        QCOMPARE(centre.DateTimePicker5->value(),
+        QCOMPARE(child<DateTimePicker>(&centre, "DateTimePicker5")->value(),
                  QDateTime(QDate::currentDate(), QTime(15, 11, 0, 606)));
 
-        centre.ComboBox4->setCurrentText(QStringLiteral("张三"));
-        centre.Edit4->setText(QStringLiteral("9"));
+        child<QComboBox>(&centre, "ComboBox4")->setCurrentText(QStringLiteral("张三"));
+        child<QLineEdit>(&centre, "Edit4")->setText(QStringLiteral("9"));
         BoxAnswerer answerer;
         openCentre(w);
         QCOMPARE(answerer.boxes().size(), 0);
-        QCOMPARE(centre.ComboBox4->currentText(), QString());
-        QCOMPARE(centre.Edit4->text(), QStringLiteral("3"));
-        QCOMPARE(centre.ComboBox4->count(), 3);
+        QCOMPARE(child<QComboBox>(&centre, "ComboBox4")->currentText(), QString());
+        QCOMPARE(child<QLineEdit>(&centre, "Edit4")->text(), QStringLiteral("3"));
+        QCOMPARE(child<QComboBox>(&centre, "ComboBox4")->count(), 3);
 
-        QTest::mouseClick(centre.Button16, Qt::LeftButton);
-        QVERIFY(centre.Button17->isEnabled());
-        QTest::mouseClick(centre.Button5, Qt::LeftButton);
-        QVERIFY(!centre.Panel3->isVisible());
-        QVERIFY(!centre.Button17->isEnabled());
+        QTest::mouseClick(child<QPushButton>(&centre, "Button16"), Qt::LeftButton);
+        QVERIFY(child<QPushButton>(&centre, "Button17")->isEnabled());
+        QTest::mouseClick(child<QPushButton>(&centre, "Button5"), Qt::LeftButton);
+        QVERIFY(!centre.isVisible());
+        QVERIFY(!child<QPushButton>(&centre, "Button17")->isEnabled());
         QCOMPARE(answerer.boxes().size(), 0);
     }
 
@@ -103,8 +104,8 @@ private slots:
         SettlementWindow w(backend);
         w.open();
         QVERIFY(QFile::remove(w.headCountPath()));
-        w.centre().Edit4->setText(QStringLiteral("7"));
-        w.centre().ComboBox4->setCurrentText(QStringLiteral("李四"));
+        child<QLineEdit>(&w.centre(), "Edit4")->setText(QStringLiteral("7"));
+        child<QComboBox>(&w.centre(), "ComboBox4")->setCurrentText(QStringLiteral("李四"));
 
         BoxAnswerer answerer;
         openCentre(w);
@@ -115,15 +116,15 @@ private slots:
         QCOMPARE(box.title, QStringLiteral("Quillmere"));
         QCOMPARE(box.icon, QMessageBox::Critical);
         // The panel is shown and the name emptied before the read fails.
-        QVERIFY(w.centre().Panel3->isVisible());
-        QCOMPARE(w.centre().ComboBox4->currentText(), QString());
-        QCOMPARE(w.centre().Edit4->text(), QStringLiteral("7"));
+        QVERIFY(w.centre().isVisible());
+        QCOMPARE(child<QComboBox>(&w.centre(), "ComboBox4")->currentText(), QString());
+        QCOMPARE(child<QLineEdit>(&w.centre(), "Edit4")->text(), QStringLiteral("7"));
 
         // "A A" stops with the same report and leaves "结算" disabled.
         answerer.clear();
-        QTest::mouseClick(w.centre().Button16, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&w.centre(), "Button16"), Qt::LeftButton);
         QCOMPARE(answerer.only().text, missing);
-        QVERIFY(!w.centre().Button17->isEnabled());
+        QVERIFY(!child<QPushButton>(&w.centre(), "Button17")->isEnabled());
     }
 
     void setHeadCount_data() {
@@ -160,24 +161,24 @@ private slots:
         w.writeHeadCount("5\r\n");
         openCentre(w);
         SettlementCentre& centre = w.centre();
-        QCOMPARE(centre.Edit4->text(), QStringLiteral("5"));
+        QCOMPARE(child<QLineEdit>(&centre, "Edit4")->text(), QStringLiteral("5"));
 
-        centre.Edit4->clear();
-        typeText(centre.Edit4, typed);
-        QCOMPARE(centre.Edit4->text(), typed);
+        child<QLineEdit>(&centre, "Edit4")->clear();
+        typeText(child<QLineEdit>(&centre, "Edit4"), typed);
+        QCOMPARE(child<QLineEdit>(&centre, "Edit4")->text(), typed);
         BoxAnswerer answerer;
-        QTest::mouseClick(centre.Button18, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&centre, "Button18"), Qt::LeftButton);
         if (written.isEmpty()) {
             QCOMPARE(answerer.only().text, refusal);
             QCOMPARE(w.headCountBytes(), QByteArray("5\r\n"));
-            QCOMPARE(centre.Edit4->text(), typed);
+            QCOMPARE(child<QLineEdit>(&centre, "Edit4")->text(), typed);
         } else {
             const BoxAnswerer::Box box = answerer.only();
             QCOMPARE(box.text, QStringLiteral("您当前已经设置成%1个人参与记账！").arg(written));
             QCOMPARE(box.title, QStringLiteral("Quillmere"));
             QCOMPARE(box.icon, QMessageBox::NoIcon);
             QCOMPARE(w.headCountBytes(), written.toUtf8() + "\r\n");
-            QCOMPARE(centre.Edit4->text(), written);
+            QCOMPARE(child<QLineEdit>(&centre, "Edit4")->text(), written);
         }
     }
 
@@ -190,19 +191,19 @@ private slots:
         openCentre(w);
         SettlementCentre& centre = w.centre();
         pickMarch(centre);
-        centre.ComboBox4->setCurrentText(QStringLiteral("张三"));
+        child<QComboBox>(&centre, "ComboBox4")->setCurrentText(QStringLiteral("张三"));
         const QString label9Before = QStringLiteral("earlier result");
         w.bar().Label9->setText(label9Before);
 
         // The member's rows from the from-day through the to-day, whatever the
         // pickers' times of day.
-        QTest::mouseClick(centre.BitBtn5, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&centre, "BitBtn5"), Qt::LeftButton);
         QCOMPARE(sorted(gridColumn(w.bar().DBGrid2, QStringLiteral("money"))),
                  sorted({QStringLiteral("10.10"), QStringLiteral("20.20"), QStringLiteral("30.30"),
                          QStringLiteral(".40")}));
 
         BoxAnswerer answerer;
-        QTest::mouseClick(centre.Button4, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&centre, "Button4"), Qt::LeftButton);
         QCOMPARE(answerer.only().text,
                  QStringLiteral("张三  在  2024-03-01 15:10:42  至   2024-03-31 15:11:00  "
                                 "的总金额为: 61 元 "));
@@ -212,37 +213,37 @@ private slots:
 
         // "A A" splits the whole ledger, whatever the range and the name, by the
         // count in the file: typing into the box alone sets nothing.
-        centre.Edit4->setText(QStringLiteral("6"));
+        child<QLineEdit>(&centre, "Edit4")->setText(QStringLiteral("6"));
         answerer.clear();
-        QTest::mouseClick(centre.Button16, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&centre, "Button16"), Qt::LeftButton);
         QCOMPARE(answerer.boxes().size(), 0);
-        QCOMPARE(centre.Edit4->text(), QStringLiteral("3"));
+        QCOMPARE(child<QLineEdit>(&centre, "Edit4")->text(), QStringLiteral("3"));
         QCOMPARE(w.bar().Label9->text(),
                  QStringLiteral(" 在  2024-03-01 15:10:42  至   2024-03-31 15:11:00  的总金额为: "
                                 "402 元 ，平均每人付134元"));
         QCOMPARE(gridColumn(w.bar().DBGrid2, QStringLiteral("money")).size(), 7);
-        QVERIFY(centre.Button17->isEnabled());
+        QVERIFY(child<QPushButton>(&centre, "Button17")->isEnabled());
 
         // "计算" shows a total but leaves the share alone, so "结算" still settles
         // against the split.
-        QTest::mouseClick(centre.Button4, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&centre, "Button4"), Qt::LeftButton);
         QCOMPARE(answerer.only().text,
                  QStringLiteral("张三  在  2024-03-01 15:10:42  至   2024-03-31 15:11:00  "
                                 "的总金额为: 61 元 "));
-        QTest::mouseClick(centre.Button17, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&centre, "Button17"), Qt::LeftButton);
         QCOMPARE(w.bar().Label9->text(),
                  QStringLiteral("张三 在 2024-03-01 15:10:42  至   2024-03-31 15:11:00 的总金额为: "
                                 "61 元 ，张三 应得到  -73元"));
 
-        centre.ComboBox4->setCurrentText(QStringLiteral("李四"));
-        QTest::mouseClick(centre.Button17, Qt::LeftButton);
+        child<QComboBox>(&centre, "ComboBox4")->setCurrentText(QStringLiteral("李四"));
+        QTest::mouseClick(child<QPushButton>(&centre, "Button17"), Qt::LeftButton);
         QCOMPARE(w.bar().Label9->text(),
                  QStringLiteral("李四 在 2024-03-01 15:10:42  至   2024-03-31 15:11:00 的总金额为: "
                                 "41 元 ，李四 应得到  -93元"));
 
         // A member without rows in the range paid nothing.
-        centre.ComboBox4->setCurrentText(QStringLiteral("王五"));
-        QTest::mouseClick(centre.Button17, Qt::LeftButton);
+        child<QComboBox>(&centre, "ComboBox4")->setCurrentText(QStringLiteral("王五"));
+        QTest::mouseClick(child<QPushButton>(&centre, "Button17"), Qt::LeftButton);
         QCOMPARE(w.bar().Label9->text(),
                  QStringLiteral("王五 在 2024-03-01 15:10:42  至   2024-03-31 15:11:00 的总金额为: "
                                 "0 元 ，王五 应得到  -134元"));
@@ -268,12 +269,12 @@ private slots:
         openCentre(w);
         SettlementCentre& centre = w.centre();
         pickMarch(centre);
-        QTest::mouseClick(centre.Button16, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&centre, "Button16"), Qt::LeftButton);
         QVERIFY(w.bar().Label9->text().endsWith(
             QStringLiteral("的总金额为: 349.6 元 ，平均每人付116.533333333333元")));
         QVERIFY(centre.share() == 116.533333333333); // exactly, not nearly
-        centre.ComboBox4->setCurrentText(QStringLiteral("张三"));
-        QTest::mouseClick(centre.Button17, Qt::LeftButton);
+        child<QComboBox>(&centre, "ComboBox4")->setCurrentText(QStringLiteral("张三"));
+        QTest::mouseClick(child<QPushButton>(&centre, "Button17"), Qt::LeftButton);
         QCOMPARE(w.bar().Label9->text(),
                  QStringLiteral("张三 在 2024-03-01 15:10:42  至   2024-03-31 15:11:00 的总金额为: "
                                 "87.4 元 ，张三 应得到  -29.133333333333元"));
@@ -326,11 +327,11 @@ private slots:
         pickMarch(centre);
 
         // A first split works, then the file is changed by hand.
-        QTest::mouseClick(centre.Button16, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&centre, "Button16"), Qt::LeftButton);
         const QString line = w.bar().Label9->text();
         const double share = centre.share().value_or(-1);
         QCOMPARE(share, withExpenses ? 134.0 : 0.0);
-        QTest::mouseClick(centre.Button5, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&centre, "Button5"), Qt::LeftButton);
         w.writeHeadCount(headCount);
 
         // Opening the centre reads the count and says so at once.
@@ -338,7 +339,7 @@ private slots:
         openCentre(w);
         QCOMPARE(answerer.only().text, report);
         answerer.clear();
-        QTest::mouseClick(centre.Button16, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&centre, "Button16"), Qt::LeftButton);
         const BoxAnswerer::Box box = answerer.only();
         QCOMPARE(box.text, report);
         QCOMPARE(box.icon, QMessageBox::Critical);
@@ -346,7 +347,7 @@ private slots:
         QCOMPARE(w.bar().Label9->text(), line);
         QCOMPARE(centre.share().value_or(-1), share);
         // The earlier share is still there to settle against.
-        QVERIFY(centre.Button17->isEnabled());
+        QVERIFY(child<QPushButton>(&centre, "Button17")->isEnabled());
     }
 
     void settlingNeedsASplitFirst_data() { TestInstall::addBackendRows(); }
@@ -360,16 +361,16 @@ private slots:
         openCentre(w);
         answerer.clear(); // the refused count, as the centre opens
         SettlementCentre& centre = w.centre();
-        QVERIFY(!centre.Button17->isEnabled());
+        QVERIFY(!child<QPushButton>(&centre, "Button17")->isEnabled());
 
-        QTest::mouseClick(centre.Button16, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&centre, "Button16"), Qt::LeftButton);
         QCOMPARE(answerer.only().text, QStringLiteral("人数文件 %1 的第一行“0”不是1到99之间的整数，"
                                                       "请在结算中心重新设置人数.")
                                            .arg(w.headCountPath()));
         // No share yet: nothing to settle against.
-        QVERIFY(!centre.Button17->isEnabled());
+        QVERIFY(!child<QPushButton>(&centre, "Button17")->isEnabled());
         QVERIFY(!centre.share());
-        centre.ComboBox4->setCurrentText(QStringLiteral("张三"));
+        child<QComboBox>(&centre, "ComboBox4")->setCurrentText(QStringLiteral("张三"));
         centre.settleMember();
         QCOMPARE(w.bar().Label9->text(), QString());
     }
@@ -420,8 +421,8 @@ private slots:
             bar.N1->trigger();
         } else if (filter == QLatin1String("member query")) {
             openCentre(w);
-            w.centre().ComboBox4->setCurrentText(QStringLiteral("张三"));
-            QTest::mouseClick(w.centre().BitBtn5, Qt::LeftButton);
+            child<QComboBox>(&w.centre(), "ComboBox4")->setCurrentText(QStringLiteral("张三"));
+            QTest::mouseClick(child<QPushButton>(&w.centre(), "BitBtn5"), Qt::LeftButton);
         }
         const int rows = gridColumn(bar.DBGrid2, QStringLiteral("money")).size();
 
@@ -456,7 +457,7 @@ private slots:
         openCentre(w);
         SettlementCentre& centre = w.centre();
         pickMarch(centre);
-        centre.ComboBox4->setCurrentText(QStringLiteral("张三"));
+        child<QComboBox>(&centre, "ComboBox4")->setCurrentText(QStringLiteral("张三"));
         w.bar().DateTimePicker2->setDate(QDate(2024, 3, 10));
         w.bar().DateTimePicker3->setDate(QDate(2024, 3, 31));
         const QStringList memberRows = sorted({QStringLiteral("10.10"), QStringLiteral("20.20"),
@@ -465,8 +466,8 @@ private slots:
                                              QStringLiteral("30.30"), QStringLiteral(".40")});
         auto money = [&] { return sorted(gridColumn(w.bar().DBGrid2, QStringLiteral("money"))); };
 
-        QTest::mouseClick(centre.BitBtn5, Qt::LeftButton);
-        QCOMPARE(QApplication::focusWidget(), centre.BitBtn5);
+        QTest::mouseClick(child<QPushButton>(&centre, "BitBtn5"), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), child<QPushButton>(&centre, "BitBtn5"));
         QCOMPARE(money(), memberRows);
 
         // A box taking the focus is not the focus leaving for another control.
@@ -477,17 +478,17 @@ private slots:
         // The window manager gives the window back its activation and its focus.
         w.form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
-        QCOMPARE(QApplication::focusWidget(), centre.BitBtn5);
+        QCOMPARE(QApplication::focusWidget(), child<QPushButton>(&centre, "BitBtn5"));
         QCOMPARE(money(), memberRows);
 
         // Moving on to another control runs the command bar's date filter.
-        QTest::mouseClick(centre.Edit4, Qt::LeftButton);
+        QTest::mouseClick(child<QLineEdit>(&centre, "Edit4"), Qt::LeftButton);
         QCOMPARE(money(), dateRows);
 
         // "计算" takes the focus first, then runs the member query itself.
-        QTest::mouseClick(centre.BitBtn5, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&centre, "BitBtn5"), Qt::LeftButton);
         answerer.clear();
-        QTest::mouseClick(centre.Button4, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&centre, "Button4"), Qt::LeftButton);
         QCOMPARE(answerer.boxes().size(), 1);
         QCOMPARE(money(), memberRows);
     }
@@ -518,10 +519,11 @@ private slots:
 
         openCentre(w);
         SettlementCentre& centre = w.centre();
-        centre.ComboBox4->setCurrentText(zhang);
-        centre.DateTimePicker4->setDate(QDate(9999, 12, 30));
-        centre.DateTimePicker5->setDate(centre.DateTimePicker5->maximumDate());
-        QTest::mouseClick(centre.BitBtn5, Qt::LeftButton);
+        child<QComboBox>(&centre, "ComboBox4")->setCurrentText(zhang);
+        child<DateTimePicker>(&centre, "DateTimePicker4")->setDate(QDate(9999, 12, 30));
+        child<DateTimePicker>(&centre, "DateTimePicker5")
+            ->setDate(child<DateTimePicker>(&centre, "DateTimePicker5")->maximumDate());
+        QTest::mouseClick(child<QPushButton>(&centre, "BitBtn5"), Qt::LeftButton);
         QCOMPARE(sorted(gridColumn(bar.DBGrid2, QStringLiteral("money"))),
                  (QStringList{"2", "4", "8"}));
         centre.showMemberTotal();
@@ -551,12 +553,15 @@ private slots:
 
         openCentre(w);
         SettlementCentre& centre = w.centre();
-        centre.ComboBox4->setCurrentText(QStringLiteral("张三"));
-        centre.DateTimePicker4->setDate(QDate(2024, 3, 31));
-        centre.DateTimePicker5->setDate(QDate(2024, 3, 1));
-        QTest::mouseClick(centre.Button16, Qt::LeftButton); // "A A" takes no range
+        child<QComboBox>(&centre, "ComboBox4")->setCurrentText(QStringLiteral("张三"));
+        child<DateTimePicker>(&centre, "DateTimePicker4")->setDate(QDate(2024, 3, 31));
+        child<DateTimePicker>(&centre, "DateTimePicker5")->setDate(QDate(2024, 3, 1));
+        QTest::mouseClick(child<QPushButton>(&centre, "Button16"),
+                          Qt::LeftButton); // "A A" takes no range
         bar.Label9->setText(QStringLiteral("kept"));
-        for (QPushButton* button : {centre.BitBtn5, centre.Button4, centre.Button17}) {
+        for (QPushButton* button :
+             {child<QPushButton>(&centre, "BitBtn5"), child<QPushButton>(&centre, "Button4"),
+              child<QPushButton>(&centre, "Button17")}) {
             answerer.clear();
             button->click();
             QCOMPARE(answerer.only().text, backwards);
@@ -583,14 +588,15 @@ private slots:
         openCentre(w);
         SettlementCentre& centre = w.centre();
         pickMarch(centre);
-        centre.ComboBox4->setCurrentText(QStringLiteral("张三"));
-        for (QPushButton* button : {centre.Button16, centre.Button4}) {
+        child<QComboBox>(&centre, "ComboBox4")->setCurrentText(QStringLiteral("张三"));
+        for (QPushButton* button :
+             {child<QPushButton>(&centre, "Button16"), child<QPushButton>(&centre, "Button4")}) {
             answerer.clear();
             button->click();
             QCOMPARE(answerer.only().text, QStringLiteral("Floating point overflow."));
         }
         QCOMPARE(w.bar().Label9->text(), QStringLiteral("kept"));
-        QVERIFY(!centre.Button17->isEnabled());
+        QVERIFY(!child<QPushButton>(&centre, "Button17")->isEnabled());
     }
 
     void calculator_data() { TestInstall::addBackendRows(); }
@@ -612,13 +618,13 @@ private slots:
 
         BoxAnswerer answerer;
         qputenv("PATH", bin.path().toUtf8());
-        QTest::mouseClick(w.centre().Button11, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&w.centre(), "Button11"), Qt::LeftButton);
         qputenv("PATH", savedPath);
         QTRY_VERIFY(QFile::exists(marker));
         QCOMPARE(answerer.boxes().size(), 0);
 
         qputenv("PATH", (bin.path() + QStringLiteral("/nothing-here")).toUtf8());
-        QTest::mouseClick(w.centre().Button11, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&w.centre(), "Button11"), Qt::LeftButton);
         qputenv("PATH", savedPath);
         const BoxAnswerer::Box box = answerer.only();
         QCOMPARE(box.text, QStringLiteral("没有找到计算器程序。请安装 gnome-calculator、kcalc、"
@@ -632,8 +638,8 @@ private slots:
         SettlementWindow w(backend);
         w.open();
         openCentre(w);
-        QTest::mouseClick(w.centre().Button12, Qt::LeftButton);
-        QVERIFY(!w.centre().Panel3->isVisible());
+        QTest::mouseClick(child<QPushButton>(&w.centre(), "Button12"), Qt::LeftButton);
+        QVERIFY(!w.centre().isVisible());
         QVERIFY(w.find<QFrame>("Panel5")->isVisible());
     }
 };
