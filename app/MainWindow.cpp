@@ -66,7 +66,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     // Children in creation order: a later one lies above an earlier one.
     ledger = new LedgerView(*this);
-    recordEditor = new RecordEditor(*this);
+    recordEditor = new RecordEditor(*ledgerStore, behindGate(), client);
     settlement = new SettlementCentre(*ledgerStore, behindGate(), client);
     tunePlayer = new TunePlayer(*this);
     memberPanel = new MemberPanel(*ledgerStore, behindGate(), client);
@@ -75,7 +75,6 @@ MainWindow::MainWindow(QWidget* parent)
     buildGate();
 
     ledger->wire();
-    recordEditor->wire();
     presentation->wire();
     wirePanelsTogether();
 
@@ -173,6 +172,9 @@ void MainWindow::wirePanelsTogether() {
             guard(recordEditor, &RecordEditor::startChanging));
     connect(ledger->BitBtn9, &QPushButton::clicked, recordEditor,
             guard(recordEditor, &RecordEditor::deleteCurrentExpense));
+    recordEditor->setOpeners(ledger->BitBtn7, ledger->BitBtn8);
+    connect(recordEditor, &RecordEditor::ledgerChanged, ledger->DBGrid2->viewport(),
+            qOverload<>(&QWidget::update));
     connect(ledger->Button6, &QPushButton::clicked, settlement,
             guard(settlement, &SettlementCentre::openCentre));
     connect(ledger->Button3, &QPushButton::clicked, settlement,
@@ -230,7 +232,7 @@ void MainWindow::setOutsideGateEnabled(bool enabled) {
 void MainWindow::fillNameBoxes() {
     const QStringList names = ledgerStore->memberNames();
     refillNames(ledger->ComboBox2, names);
-    refillNames(recordEditor->ComboBox1, names);
+    recordEditor->setMemberNames(names);
     settlement->setMemberNames(names);
 }
 
@@ -254,7 +256,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::firstShown() {
     const QDate today = QDate::currentDate();
-    recordEditor->DateTimePicker1->setDate(today);
+    recordEditor->setDay(today);
     ledger->DateTimePicker3->setDate(today);
     settlement->setLastDay(today);
     if (!isUnlocked())

@@ -185,15 +185,21 @@ QJsonObject runOneSize(int rows, const QString& backend, const QString& folder) 
          bRefresh);
 
     bar.BitBtn7->click();
-    editor.ComboBox1->setCurrentText(member);
-    editor.Edit3->setText(QStringLiteral("12.5"));
-    editor.ComboBox3->setCurrentText(QStringLiteral("买菜"));
-    editor.Edit5->setText(QStringLiteral("bench"));
-    note("add one expense", "interactive", driver.untilLastBox([&] { editor.Button1->click(); }),
+    editor.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentText(member);
+    editor.findChild<QLineEdit*>(QStringLiteral("Edit3"))->setText(QStringLiteral("12.5"));
+    editor.findChild<QComboBox*>(QStringLiteral("ComboBox3"))
+        ->setCurrentText(QStringLiteral("买菜"));
+    editor.findChild<QLineEdit*>(QStringLiteral("Edit5"))->setText(QStringLiteral("bench"));
+    note("add one expense", "interactive", driver.untilLastBox([&] {
+        editor.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    }),
          bAdd);
     bar.BitBtn8->click();
-    editor.ComboBox3->setCurrentText(QStringLiteral("其他"));
-    note("change it", "interactive", driver.untilLastBox([&] { editor.Button1->click(); }),
+    editor.findChild<QComboBox*>(QStringLiteral("ComboBox3"))
+        ->setCurrentText(QStringLiteral("其他"));
+    note("change it", "interactive", driver.untilLastBox([&] {
+        editor.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    }),
          bChange);
     note("delete it", "interactive", driver.untilLastBox([&] { bar.BitBtn9->click(); }, true),
          bDelete);

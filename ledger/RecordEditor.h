@@ -1,59 +1,55 @@
 #pragma once
 
+#include "app/EventBoundary.h"
 #include "store/LedgerStore.h"
 #include "store/Statements.h"
 
+#include <QFrame>
+#include <QPointer>
 #include <optional>
-
-#include <QObject>
 
 class DateTimePicker;
 class QComboBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class MainWindow;
 struct Statement;
 
-// The floating editor that adds an expense or changes the current one, and
-// the command bar's delete.
-class RecordEditor : public QObject {
+// The floating record editor ("Panel2") that adds an expense or changes the
+// current one, and the command bar's delete.
+class RecordEditor : public QFrame {
     Q_OBJECT
 
 public:
     enum Mode { Adding = 0, Changing = 1 };
 
-    explicit RecordEditor(MainWindow& form);
-    void wire();
+    // `gate` keeps its controls from acting while the window is locked.
+    RecordEditor(LedgerStore& store, const EventBoundary::GatedGuard& gate, QWidget* parent);
 
     Mode mode() const { return editorMode; }
-
-    QFrame* Panel2 = nullptr;
-    QLabel* Label2 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QLabel* Label3 = nullptr;
-    DateTimePicker* DateTimePicker1 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLineEdit* Edit3 = nullptr;
-    QLabel* Label5 = nullptr;
-    QComboBox* ComboBox3 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLineEdit* Edit5 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
+    // The names its name box offers; what the user typed there stays.
+    void setMemberNames(const QStringList& names);
+    // The day a new expense starts with.
+    void setDay(const QDate& day);
+    // The buttons that open the editor to add and to change: closing it
+    // gives the focus back to the one that opened it.
+    void setOpeners(QWidget* adding, QWidget* changing);
 
     void startAdding();
     void startChanging();
     void deleteCurrentExpense();
     void confirmEditor();
     void cancelEditor();
-    void amountKeyPress(QChar& key);
+
+signals:
+    // An expense was added: the ledger grid repaints.
+    void ledgerChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void amountKeyPress(QChar& key);
     // The ledger's current row; asks the user to pick one when there is none.
     std::optional<Statements::LoadedExpense> requireCurrentRow();
     // The expense as the editor's boxes hold it.
@@ -65,7 +61,21 @@ private:
     // After a failed delete: reopens what the ledger showed, then says so.
     void deleteFailed(const Statement& shown, int mark);
 
-    MainWindow& form;
+    LedgerStore& store;
     Mode editorMode = Adding;
     Statements::LoadedExpense loaded; // the row "修改" loaded
+    QPointer<QWidget> addOpener;
+    QPointer<QWidget> changeOpener;
+    QLabel* nameLabel = nullptr;
+    QComboBox* nameBox = nullptr;
+    QLabel* dateLabel = nullptr;
+    DateTimePicker* datePicker = nullptr;
+    QLabel* amountLabel = nullptr;
+    QLineEdit* amountBox = nullptr;
+    QLabel* itemLabel = nullptr;
+    QComboBox* itemBox = nullptr;
+    QLabel* remarkLabel = nullptr;
+    QLineEdit* remarkBox = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
 };

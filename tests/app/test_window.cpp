@@ -263,7 +263,7 @@ private slots:
         for (QAction* action : bar.PopupMenu1->actions())
             action->trigger();
 
-        QVERIFY(form->recordEditor->Panel2->isHidden());
+        QVERIFY(child<QFrame>(form.get(), "Panel2")->isHidden());
         QVERIFY(child<QFrame>(form.get(), "Panel3")->isHidden());
         QVERIFY(members.isHidden());
         QVERIFY(child<QFrame>(form.get(), "Panel5")->isHidden());
@@ -281,7 +281,7 @@ private slots:
         // for its own reasons stays disabled.
         unlock(*form);
         QVERIFY(bar.Button7->isEnabled());
-        QVERIFY(form->recordEditor->Panel2->isEnabled());
+        QVERIFY(child<QFrame>(form.get(), "Panel2")->isEnabled());
         QVERIFY(
             !child<QPushButton>(form.get(), "Button17")->isEnabled()); // "结算" waits for a split
         for (QAction* action : bar.PopupMenu1->actions())
@@ -334,7 +334,7 @@ private slots:
     void nameBoxesAreFilledAtStart() {
         TestInstall install;
         auto form = build();
-        for (QComboBox* box : {form->ledger->ComboBox2, form->recordEditor->ComboBox1,
+        for (QComboBox* box : {form->ledger->ComboBox2, child<QComboBox>(form.get(), "ComboBox1"),
                                child<QComboBox>(form.get(), "ComboBox4")}) {
             QCOMPARE(box->count(), 3);
             QCOMPARE(box->itemText(0), QStringLiteral("张三"));
@@ -350,7 +350,8 @@ private slots:
                  QDate(2020, 12, 30));
         form->show();
         const QDate today = QDate::currentDate();
-        QCOMPARE(form->recordEditor->DateTimePicker1->value(), QDateTime(today, QTime(0, 0)));
+        QCOMPARE(child<DateTimePicker>(form.get(), "DateTimePicker1")->value(),
+                 QDateTime(today, QTime(0, 0)));
         QCOMPARE(form->ledger->DateTimePicker3->value(), QDateTime(today, QTime(0, 0)));
         QCOMPARE(child<DateTimePicker>(form.get(), "DateTimePicker5")->value(),
                  QDateTime(today, QTime(15, 11, 0, 606)));

@@ -1,4 +1,5 @@
 #include "BoxAnswerer.h"
+#include "Find.h"
 #include "TestInstall.h"
 #include "Unlock.h"
 
@@ -132,11 +133,11 @@ void addRows(TestInstall& install, int count) {
 
 void fillEditor(RecordEditor& editor, const QString& name, const QString& money,
                 const QString& item, const QString& remark) {
-    editor.ComboBox1->setCurrentText(name);
-    editor.Edit3->clear();
-    QTest::keyClicks(editor.Edit3, money);
-    editor.ComboBox3->setCurrentText(item);
-    editor.Edit5->setText(remark);
+    child<QComboBox>(&editor, "ComboBox1")->setCurrentText(name);
+    child<QLineEdit>(&editor, "Edit3")->clear();
+    QTest::keyClicks(child<QLineEdit>(&editor, "Edit3"), money);
+    child<QComboBox>(&editor, "ComboBox3")->setCurrentText(item);
+    child<QLineEdit>(&editor, "Edit5")->setText(remark);
 }
 
 } // namespace
@@ -239,17 +240,17 @@ private slots:
         w.install.addExpense(QStringLiteral("李四"), QStringLiteral("2026-12-01"),
                              QStringLiteral("6"));
         w.open();
-        RecordEditor& editor = *w.form->recordEditor;
+        RecordEditor& editor = *child<RecordEditor>(w.form.get(), "Panel2");
         QTest::mouseClick(w.form->ledger->BitBtn7, Qt::LeftButton);
-        QVERIFY(editor.Panel2->isVisible());
+        QVERIFY(editor.isVisible());
         QCOMPARE(editor.mode(), RecordEditor::Adding);
-        editor.DateTimePicker1->setDate(QDate(2026, 12, 9));
+        child<DateTimePicker>(&editor, "DateTimePicker1")->setDate(QDate(2026, 12, 9));
         fillEditor(editor, QStringLiteral("张三"), QStringLiteral("12.50"), QStringLiteral("买菜"),
                    QStringLiteral("O'Neil's \"veg\""));
         BoxAnswerer answerer;
-        QTest::mouseClick(editor.Button1, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&editor, "Button1"), Qt::LeftButton);
         QCOMPARE(answerer.only().text, QStringLiteral("新增成功！"));
-        QVERIFY(editor.Panel2->isHidden());
+        QVERIFY(editor.isHidden());
         QCOMPARE(w.install.ledgerCount(), 2);
         QCOMPARE(w.install
                      .scalar(QStringLiteral("select datetime from db where name = ?"),
@@ -260,10 +261,10 @@ private slots:
             QStringLiteral("张三|2026-12-09|12.50|买菜|O'Neil's \"veg\"")));
         // An empty name is allowed.
         QTest::mouseClick(w.form->ledger->BitBtn7, Qt::LeftButton);
-        QVERIFY(editor.ComboBox1->currentText().isEmpty());
-        QVERIFY(editor.Edit3->text().isEmpty());
+        QVERIFY(child<QComboBox>(&editor, "ComboBox1")->currentText().isEmpty());
+        QVERIFY(child<QLineEdit>(&editor, "Edit3")->text().isEmpty());
         fillEditor(editor, QString(), QStringLiteral("3"), QStringLiteral("其他"), QString());
-        QTest::mouseClick(editor.Button1, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&editor, "Button1"), Qt::LeftButton);
         QCOMPARE(w.install.ledgerCount(), 3);
         QCOMPARE(
             w.install.scalar(QStringLiteral("select count(*) from db where name = ''")).toInt(), 1);
@@ -300,12 +301,12 @@ private slots:
         QCOMPARE(grid->currentIndex().row(), 1);
         press(Qt::Key_Tab);
 
-        RecordEditor& editor = *w.form->recordEditor;
+        RecordEditor& editor = *child<RecordEditor>(w.form.get(), "Panel2");
         press(Qt::Key_Return);
-        QVERIFY(editor.Panel2->isVisible());
+        QVERIFY(editor.isVisible());
         QCOMPARE(focusName(), QStringLiteral("ComboBox1"));
         press(Qt::Key_Down); // a member from the list
-        const QString name = editor.ComboBox1->currentText();
+        const QString name = child<QComboBox>(&editor, "ComboBox1")->currentText();
         QVERIFY(!name.isEmpty());
         press(Qt::Key_Tab);
         QCOMPARE(focusName(), QStringLiteral("DateTimePicker1"));
@@ -318,7 +319,7 @@ private slots:
         BoxAnswerer answerer;
         press(Qt::Key_Enter);
         QCOMPARE(answerer.only().text, QStringLiteral("新增成功！"));
-        QVERIFY(editor.Panel2->isHidden());
+        QVERIFY(editor.isHidden());
         QCOMPARE(w.install
                      .scalar(QStringLiteral("select count(*) from db where name = ? and money = ? "
                                             "and something = ?"),
@@ -344,8 +345,8 @@ private slots:
                              QStringLiteral("6"), QStringLiteral("买菜"), QStringLiteral("早市"));
         w.open();
         QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
-        RecordEditor& editor = *w.form->recordEditor;
-        auto* widget = editor.Panel2->findChild<QWidget*>(box);
+        RecordEditor& editor = *child<RecordEditor>(w.form.get(), "Panel2");
+        auto* widget = editor.findChild<QWidget*>(box);
         QVERIFY(widget);
         BoxAnswerer answerer;
 
@@ -356,11 +357,11 @@ private slots:
         press(Qt::Key_Return);
         QCOMPARE(answerer.only().text,
                  QStringLiteral("sorry ~ you must be  input the name and money!"));
-        QVERIFY(editor.Panel2->isVisible());
+        QVERIFY(editor.isVisible());
         reactivate(w.form.get());
         QCOMPARE(focusName(), widget->objectName());
         press(Qt::Key_Escape);
-        QVERIFY(editor.Panel2->isHidden());
+        QVERIFY(editor.isHidden());
         QCOMPARE(w.install.ledgerCount(), 1);
 
         // Changing: the name and amount cannot be changed, so the date has the focus.
@@ -369,18 +370,20 @@ private slots:
         answerer.clear();
         if (widget->isEnabled()) {
             widget->setFocus();
-            if (auto* remark = qobject_cast<QLineEdit*>(widget); remark == editor.Edit5) {
+            if (auto* remark = qobject_cast<QLineEdit*>(widget);
+                remark == child<QLineEdit>(&editor, "Edit5")) {
                 remark->clear();
                 QTest::keyClicks(remark, QStringLiteral("late"));
             }
             press(Qt::Key_Enter);
             QCOMPARE(answerer.only().text, QStringLiteral("修改成功！"));
-            QVERIFY(editor.Panel2->isHidden());
+            QVERIFY(editor.isHidden());
             QCOMPARE(w.install.scalar(QStringLiteral("select info from db")).toString(),
-                     widget == editor.Edit5 ? QStringLiteral("late") : QStringLiteral("早市"));
+                     widget == child<QLineEdit>(&editor, "Edit5") ? QStringLiteral("late")
+                                                                  : QStringLiteral("早市"));
         } else {
             press(Qt::Key_Escape);
-            QVERIFY(editor.Panel2->isHidden());
+            QVERIFY(editor.isHidden());
             QVERIFY(answerer.boxes().isEmpty());
         }
     }
@@ -478,18 +481,19 @@ private slots:
         QFETCH(QString, message);
         Window w(backend);
         w.open();
-        RecordEditor& editor = *w.form->recordEditor;
+        RecordEditor& editor = *child<RecordEditor>(w.form.get(), "Panel2");
         QTest::mouseClick(w.form->ledger->BitBtn7, Qt::LeftButton);
-        editor.ComboBox1->setCurrentText(QStringLiteral("张三"));
-        editor.Edit3->setText(money); // pasted, so the key filter is not asked
-        editor.ComboBox3->setCurrentText(item);
+        child<QComboBox>(&editor, "ComboBox1")->setCurrentText(QStringLiteral("张三"));
+        child<QLineEdit>(&editor, "Edit3")
+            ->setText(money); // pasted, so the key filter is not asked
+        child<QComboBox>(&editor, "ComboBox3")->setCurrentText(item);
         BoxAnswerer answerer;
-        QTest::mouseClick(editor.Button1, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&editor, "Button1"), Qt::LeftButton);
         QCOMPARE(answerer.only().text, message);
         QCOMPARE(w.install.ledgerCount(), 0);
-        QVERIFY(editor.Panel2->isVisible());
-        QCOMPARE(editor.Edit3->text(), money);
-        QCOMPARE(editor.ComboBox3->currentText(), item);
+        QVERIFY(editor.isVisible());
+        QCOMPARE(child<QLineEdit>(&editor, "Edit3")->text(), money);
+        QCOMPARE(child<QComboBox>(&editor, "ComboBox3")->currentText(), item);
     }
 
     void amountKeys_data() {
@@ -508,22 +512,23 @@ private slots:
         QFETCH(bool, accepted);
         Window w(QStringLiteral("sqlite"));
         w.open();
-        RecordEditor& editor = *w.form->recordEditor;
+        RecordEditor& editor = *child<RecordEditor>(w.form.get(), "Panel2");
         QTest::mouseClick(w.form->ledger->BitBtn7, Qt::LeftButton);
-        QTest::keyClicks(editor.Edit3, QStringLiteral("1"));
+        QTest::keyClicks(child<QLineEdit>(&editor, "Edit3"), QStringLiteral("1"));
         BoxAnswerer answerer;
-        typeCharacter(editor.Edit3, key);
+        typeCharacter(child<QLineEdit>(&editor, "Edit3"), key);
         QTest::qWait(50);
         if (accepted) {
             QVERIFY(answerer.boxes().isEmpty());
-            QCOMPARE(editor.Edit3->text(), QStringLiteral("1") + key);
+            QCOMPARE(child<QLineEdit>(&editor, "Edit3")->text(), QStringLiteral("1") + key);
         } else {
             QCOMPARE(answerer.only().text, QStringLiteral("非法输入！ 只能输入数字！请重新输入！"));
-            QCOMPARE(editor.Edit3->text(), QStringLiteral("1"));
+            QCOMPARE(child<QLineEdit>(&editor, "Edit3")->text(), QStringLiteral("1"));
         }
-        QTest::keyClick(editor.Edit3, Qt::Key_Backspace);
+        QTest::keyClick(child<QLineEdit>(&editor, "Edit3"), Qt::Key_Backspace);
         QVERIFY(answerer.boxes().size() <= 1);
-        QCOMPARE(editor.Edit3->text(), accepted ? QStringLiteral("1") : QString());
+        QCOMPARE(child<QLineEdit>(&editor, "Edit3")->text(),
+                 accepted ? QStringLiteral("1") : QString());
     }
 
     void changeAnExpense_data() { TestInstall::addBackendRows(); }
@@ -536,25 +541,26 @@ private slots:
             QStringLiteral("张三"), QStringLiteral("2026-11-20 18:30:00"), QStringLiteral("25"),
             QStringLiteral("买菜"), QStringLiteral("old"));
         w.open();
-        RecordEditor& editor = *w.form->recordEditor;
+        RecordEditor& editor = *child<RecordEditor>(w.form.get(), "Panel2");
         clickRow(*w.form, 0); // newest first: the 张三 row
         QTest::mouseClick(w.form->ledger->BitBtn8, Qt::LeftButton);
         QCOMPARE(editor.mode(), RecordEditor::Changing);
-        QVERIFY(!editor.ComboBox1->isEnabled());
-        QVERIFY(!editor.Edit3->isEnabled());
-        QCOMPARE(editor.ComboBox1->currentText(), QStringLiteral("张三"));
-        QCOMPARE(editor.Edit3->text(), QStringLiteral("25"));
-        QCOMPARE(editor.Edit5->text(), QStringLiteral("old"));
-        QCOMPARE(editor.DateTimePicker1->value(), QDateTime(QDate(2026, 11, 20), QTime(18, 30)));
-        editor.ComboBox3->setCurrentText(QStringLiteral("买生活用品"));
-        editor.Edit5->setText(QStringLiteral("new"));
+        QVERIFY(!child<QComboBox>(&editor, "ComboBox1")->isEnabled());
+        QVERIFY(!child<QLineEdit>(&editor, "Edit3")->isEnabled());
+        QCOMPARE(child<QComboBox>(&editor, "ComboBox1")->currentText(), QStringLiteral("张三"));
+        QCOMPARE(child<QLineEdit>(&editor, "Edit3")->text(), QStringLiteral("25"));
+        QCOMPARE(child<QLineEdit>(&editor, "Edit5")->text(), QStringLiteral("old"));
+        QCOMPARE(child<DateTimePicker>(&editor, "DateTimePicker1")->value(),
+                 QDateTime(QDate(2026, 11, 20), QTime(18, 30)));
+        child<QComboBox>(&editor, "ComboBox3")->setCurrentText(QStringLiteral("买生活用品"));
+        child<QLineEdit>(&editor, "Edit5")->setText(QStringLiteral("new"));
         // Picking another row meanwhile does not redirect the change.
         clickRow(*w.form, 1);
         BoxAnswerer answerer;
-        QTest::mouseClick(editor.Button1, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&editor, "Button1"), Qt::LeftButton);
         QCOMPARE(answerer.only().text, QStringLiteral("修改成功！"));
-        QVERIFY(editor.Panel2->isHidden());
-        QVERIFY(editor.Edit3->isEnabled());
+        QVERIFY(editor.isHidden());
+        QVERIFY(child<QLineEdit>(&editor, "Edit3")->isEnabled());
         auto field = [&](const char* column, qlonglong row) {
             return w.install
                 .scalar(
@@ -573,8 +579,8 @@ private slots:
         // A new date, picked by the user, is stored.
         clickRow(*w.form, gridIds(*w.form).indexOf(id));
         QTest::mouseClick(w.form->ledger->BitBtn8, Qt::LeftButton);
-        editor.DateTimePicker1->setDate(QDate(2026, 11, 21));
-        QTest::mouseClick(editor.Button1, Qt::LeftButton);
+        child<DateTimePicker>(&editor, "DateTimePicker1")->setDate(QDate(2026, 11, 21));
+        QTest::mouseClick(child<QPushButton>(&editor, "Button1"), Qt::LeftButton);
         QCOMPARE(field("datetime", id), QStringLiteral("2026-11-21 18:30:00"));
     }
 
@@ -586,7 +592,7 @@ private slots:
         QTest::mouseClick(w.form->ledger->BitBtn8, Qt::LeftButton);
         w.install.exec(QStringLiteral("delete from db")); // another flatmate audited meanwhile
         BoxAnswerer answerer;
-        QTest::mouseClick(w.form->recordEditor->Button1, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w.form.get(), "Button1"), Qt::LeftButton);
         QCOMPARE(answerer.only().text, QStringLiteral("修改失败！这条记录已被删除或已审核。"));
         QCOMPARE(w.install.ledgerCount(), 0);
         QVERIFY(w.form->ADOQuery1->isOpen());
@@ -634,16 +640,16 @@ private slots:
                         QStringLiteral("25"), QStringLiteral("买菜"),
                         remark.isNull() ? QVariant(QMetaType::fromType<QString>()) : remark});
         w.open();
-        RecordEditor& editor = *w.form->recordEditor;
+        RecordEditor& editor = *child<RecordEditor>(w.form.get(), "Panel2");
         QTest::mouseClick(w.form->ledger->BitBtn8, Qt::LeftButton);
-        editor.ComboBox3->setCurrentText(QStringLiteral("交房租"));
-        editor.Edit5->setText(QStringLiteral("mine"));
+        child<QComboBox>(&editor, "ComboBox3")->setCurrentText(QStringLiteral("交房租"));
+        child<QLineEdit>(&editor, "Edit5")->setText(QStringLiteral("mine"));
         if (!meanwhile.isEmpty())
             w.install.exec(meanwhile); // on a connection of its own: another computer
         const QString before =
             w.install.scalar(QStringLiteral("select coalesce(info, '<null>') from db")).toString();
         BoxAnswerer answerer;
-        QTest::mouseClick(editor.Button1, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&editor, "Button1"), Qt::LeftButton);
         const QString after = w.install
                                   .scalar(QStringLiteral("select coalesce(info, '<null>') || '|' "
                                                          "|| something from db"))
@@ -651,16 +657,16 @@ private slots:
         if (changed) {
             QCOMPARE(answerer.only().text, QStringLiteral("修改成功！"));
             QCOMPARE(after, QStringLiteral("mine|交房租"));
-            QVERIFY(editor.Panel2->isHidden());
+            QVERIFY(editor.isHidden());
         } else {
             QCOMPARE(answerer.only().text,
                      QStringLiteral("这条记录已被其他人修改，请刷新后再试！"));
             QCOMPARE(after, before + QStringLiteral("|买菜"));
             // The editor stays as it was, still changing that row.
-            QVERIFY(editor.Panel2->isVisible());
+            QVERIFY(editor.isVisible());
             QCOMPARE(editor.mode(), RecordEditor::Changing);
-            QVERIFY(!editor.Edit3->isEnabled());
-            QCOMPARE(editor.Edit5->text(), QStringLiteral("mine"));
+            QVERIFY(!child<QLineEdit>(&editor, "Edit3")->isEnabled());
+            QCOMPARE(child<QLineEdit>(&editor, "Edit5")->text(), QStringLiteral("mine"));
             QCOMPARE(gridRows(*w.form).size(), 1);
         }
     }
@@ -670,17 +676,17 @@ private slots:
         w.install.addExpense(QStringLiteral("张三"), QStringLiteral("2026-11-02"),
                              QStringLiteral("6"));
         w.open();
-        RecordEditor& editor = *w.form->recordEditor;
+        RecordEditor& editor = *child<RecordEditor>(w.form.get(), "Panel2");
         QTest::mouseClick(w.form->ledger->BitBtn8, Qt::LeftButton);
-        QVERIFY(!editor.Edit3->isEnabled());
+        QVERIFY(!child<QLineEdit>(&editor, "Edit3")->isEnabled());
         QTest::mouseClick(w.form->ledger->BitBtn7, Qt::LeftButton);
-        QVERIFY(editor.Edit3->isEnabled());
-        QVERIFY(editor.ComboBox1->isEnabled());
-        QVERIFY(editor.Edit3->text().isEmpty());
+        QVERIFY(child<QLineEdit>(&editor, "Edit3")->isEnabled());
+        QVERIFY(child<QComboBox>(&editor, "ComboBox1")->isEnabled());
+        QVERIFY(child<QLineEdit>(&editor, "Edit3")->text().isEmpty());
         fillEditor(editor, QStringLiteral("李四"), QStringLiteral("8"), QStringLiteral("交网费"),
                    QString());
         BoxAnswerer answerer;
-        QTest::mouseClick(editor.Button1, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&editor, "Button1"), Qt::LeftButton);
         QCOMPARE(answerer.only().text, QStringLiteral("新增成功！"));
         QCOMPARE(w.install.ledgerCount(), 2);
     }
@@ -690,11 +696,11 @@ private slots:
         w.install.addExpense(QStringLiteral("张三"), QStringLiteral("2026-11-02"),
                              QStringLiteral("6"));
         w.open();
-        RecordEditor& editor = *w.form->recordEditor;
+        RecordEditor& editor = *child<RecordEditor>(w.form.get(), "Panel2");
         QTest::mouseClick(w.form->ledger->BitBtn8, Qt::LeftButton);
-        QTest::mouseClick(editor.Button2, Qt::LeftButton);
-        QVERIFY(editor.Panel2->isHidden());
-        QVERIFY(editor.Edit3->isEnabled());
+        QTest::mouseClick(child<QPushButton>(&editor, "Button2"), Qt::LeftButton);
+        QVERIFY(editor.isHidden());
+        QVERIFY(child<QLineEdit>(&editor, "Edit3")->isEnabled());
         QCOMPARE(w.install.scalar(QStringLiteral("select money from db")).toString(),
                  QStringLiteral("6"));
     }
@@ -720,7 +726,7 @@ private slots:
         BoxAnswerer answerer;
         QTest::mouseClick(w.form->findChild<QPushButton*>(button), Qt::LeftButton);
         QCOMPARE(answerer.only().text, QStringLiteral("请先在列表中选择一条记录！"));
-        QVERIFY(w.form->recordEditor->Panel2->isHidden());
+        QVERIFY(child<QFrame>(w.form.get(), "Panel2")->isHidden());
         QCOMPARE(w.install.ledgerCount(), emptyLedger ? 0 : 1);
     }
 
@@ -869,17 +875,17 @@ private slots:
         Window w(QStringLiteral("sqlite"));
         w.open();
         w.install.exec(QStringLiteral("drop table db"));
-        RecordEditor& editor = *w.form->recordEditor;
+        RecordEditor& editor = *child<RecordEditor>(w.form.get(), "Panel2");
         QTest::mouseClick(w.form->ledger->BitBtn7, Qt::LeftButton);
         fillEditor(editor, QStringLiteral("张三"), QStringLiteral("5"), QStringLiteral("买菜"),
                    QString());
         BoxAnswerer answerer;
-        QTest::mouseClick(editor.Button1, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&editor, "Button1"), Qt::LeftButton);
         const BoxAnswerer::Box box = answerer.only();
         QCOMPARE(box.icon, QMessageBox::Critical);
         QVERIFY(box.text.contains(QStringLiteral("db")));
-        QVERIFY(editor.Panel2->isVisible());
-        QCOMPARE(editor.Edit3->text(), QStringLiteral("5"));
+        QVERIFY(editor.isVisible());
+        QCOMPARE(child<QLineEdit>(&editor, "Edit3")->text(), QStringLiteral("5"));
     }
 
     void componentsAndTexts_data() {
@@ -951,15 +957,15 @@ private slots:
         }
         QCOMPARE(entries.mid(0, 7), (QStringList{"N3=复制", "N1=刷新", "N11=风格1", "N21=风格2",
                                                  "N31=风格3", "N41=风格4", "N2=关于"}));
-        QComboBox* items = w.form->recordEditor->ComboBox3;
+        QComboBox* items = child<QComboBox>(w.form.get(), "ComboBox3");
         QStringList list;
         for (int i = 0; i < items->count(); ++i)
             list << items->itemText(i);
         QCOMPARE(list, (QStringList{"买菜", "买米和菜", "交房租", "交网费", "充电话费",
                                     "买生活用品", "其他"}));
-        for (QLineEdit* edit :
-             {w.form->recordEditor->ComboBox1->lineEdit(),
-              w.form->recordEditor->ComboBox3->lineEdit(), w.form->recordEditor->Edit5}) {
+        for (QLineEdit* edit : {child<QComboBox>(w.form.get(), "ComboBox1")->lineEdit(),
+                                child<QComboBox>(w.form.get(), "ComboBox3")->lineEdit(),
+                                child<QLineEdit>(w.form.get(), "Edit5")}) {
             edit->setText(QString(60, QLatin1Char('x')));
             QCOMPARE(edit->text(), QString(50, QLatin1Char('x')));
         }
@@ -1014,14 +1020,14 @@ private slots:
         const QString name = QString(49, QLatin1Char('n')) + emoji;
         const QString item = QString(49, QLatin1Char('i')) + emoji;
         const QString remark = QString(49, QLatin1Char('r')) + emoji;
-        RecordEditor& editor = *w.form->recordEditor;
+        RecordEditor& editor = *child<RecordEditor>(w.form.get(), "Panel2");
         QTest::mouseClick(w.form->ledger->BitBtn7, Qt::LeftButton);
-        commitText(editor.ComboBox1->lineEdit(), name);
-        QTest::keyClicks(editor.Edit3, QStringLiteral("12.5"));
-        commitText(editor.ComboBox3->lineEdit(), item);
-        commitText(editor.Edit5, remark);
+        commitText(child<QComboBox>(&editor, "ComboBox1")->lineEdit(), name);
+        QTest::keyClicks(child<QLineEdit>(&editor, "Edit3"), QStringLiteral("12.5"));
+        commitText(child<QComboBox>(&editor, "ComboBox3")->lineEdit(), item);
+        commitText(child<QLineEdit>(&editor, "Edit5"), remark);
         BoxAnswerer answerer;
-        QTest::mouseClick(editor.Button1, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&editor, "Button1"), Qt::LeftButton);
         QCOMPARE(answerer.only().text, QStringLiteral("新增成功！"));
         QCOMPARE(w.install.scalar(QStringLiteral("select name from db")).toString(), name);
         QCOMPARE(w.install.scalar(QStringLiteral("select something from db")).toString(), item);
@@ -1032,10 +1038,13 @@ private slots:
         LedgerView& bar = *w.form->ledger;
         commitText(bar.ComboBox2->lineEdit(), name);
         bar.BitBtn6->click();
-        QCOMPARE(gridRows(*w.form),
-                 QStringList{QStringLiteral("%1|%2|12.5|%3|%4")
-                                 .arg(name, TextRules::dateText(editor.DateTimePicker1->date()),
-                                      item, remark)});
+        QCOMPARE(
+            gridRows(*w.form),
+            QStringList{QStringLiteral("%1|%2|12.5|%3|%4")
+                            .arg(name,
+                                 TextRules::dateText(
+                                     child<DateTimePicker>(&editor, "DateTimePicker1")->date()),
+                                 item, remark)});
     }
 };
 

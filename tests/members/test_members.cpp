@@ -127,7 +127,8 @@ private slots:
         QVERIFY(panel.isVisible());
         QAbstractItemModelTester tester(child<DBGrid>(&panel, "DBGrid1")->model(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
-        const QList<QComboBox*> nameBoxes{form->ledger->ComboBox2, form->recordEditor->ComboBox1,
+        const QList<QComboBox*> nameBoxes{form->ledger->ComboBox2,
+                                          child<QComboBox>(form.get(), "ComboBox1"),
                                           child<QComboBox>(form.get(), "ComboBox4")};
         auto boxesOfferTheTable = [&] {
             const QStringList table = memberTable(install);

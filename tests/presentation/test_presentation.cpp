@@ -321,17 +321,20 @@ private slots:
         QTest::mouseClick(bar.Button7, Qt::LeftButton);
         QTest::mouseClick(bar.Button6, Qt::LeftButton);
         QTest::mouseClick(bar.BitBtn8, Qt::LeftButton);
-        RecordEditor& editor = *form->recordEditor;
-        QVERIFY(!editor.Edit3->isEnabled());
+        RecordEditor& editor = *child<RecordEditor>(form.get(), "Panel2");
+        QVERIFY(!child<QLineEdit>(&editor, "Edit3")->isEnabled());
         QVERIFY(!child<QPushButton>(form.get(), "Button17")->isEnabled());
         for (QWidget* widget : QList<QWidget*>{bar.Label12, child<QLabel>(form.get(), "Label15"),
                                                child<QPushButton>(form.get(), "Button17"),
-                                               bar.BitBtn7, editor.Edit3, editor.ComboBox1})
+                                               bar.BitBtn7, child<QLineEdit>(&editor, "Edit3"),
+                                               child<QComboBox>(&editor, "ComboBox1")})
             legible(widget);
         // A box the user cannot change does not look like one they can.
-        QVERIFY(editor.Edit5->isEnabled());
-        QVERIFY(drawn(editor.Edit3).background != drawn(editor.Edit5).background);
-        QVERIFY(drawn(editor.ComboBox1).background != drawn(editor.ComboBox3).background);
+        QVERIFY(child<QLineEdit>(&editor, "Edit5")->isEnabled());
+        QVERIFY(drawn(child<QLineEdit>(&editor, "Edit3")).background !=
+                drawn(child<QLineEdit>(&editor, "Edit5")).background);
+        QVERIFY(drawn(child<QComboBox>(&editor, "ComboBox1")).background !=
+                drawn(child<QComboBox>(&editor, "ComboBox3")).background);
         for (QPushButton* button : {bar.BitBtn7, bar.BitBtn8, bar.BitBtn9, bar.BitBtn4,
                                     child<QPushButton>(form.get(), "BitBtn5")}) {
             const double ratio = pictureContrast(button);

@@ -79,23 +79,23 @@ int audit(MainWindow& form, BoxAnswerer& boxes, bool untilStdinCloses) {
 }
 
 int add(MainWindow& form, BoxAnswerer& boxes, const QString& tag, int count) {
-    RecordEditor& editor = *form.recordEditor;
+    RecordEditor& editor = *child<RecordEditor>(&form, "Panel2");
     say(QStringLiteral("ready"));
     for (int i = 0; i < count; ++i) {
         form.ledger->BitBtn7->click();
-        editor.ComboBox1->setCurrentText(QStringLiteral("张三"));
-        editor.Edit3->setText(QString::number(i));
-        editor.ComboBox3->setCurrentText(QStringLiteral("买菜"));
-        editor.Edit5->setText(QStringLiteral("%1#%2").arg(tag).arg(i));
-        editor.Button1->click();
-        if (noErrors(boxes) && editor.Panel2->isHidden())
+        child<QComboBox>(&editor, "ComboBox1")->setCurrentText(QStringLiteral("张三"));
+        child<QLineEdit>(&editor, "Edit3")->setText(QString::number(i));
+        child<QComboBox>(&editor, "ComboBox3")->setCurrentText(QStringLiteral("买菜"));
+        child<QLineEdit>(&editor, "Edit5")->setText(QStringLiteral("%1#%2").arg(tag).arg(i));
+        child<QPushButton>(&editor, "Button1")->click();
+        if (noErrors(boxes) && editor.isHidden())
             say(QStringLiteral("added %1").arg(i));
     }
     return 0;
 }
 
 int change(MainWindow& form, BoxAnswerer& boxes, int count) {
-    RecordEditor& editor = *form.recordEditor;
+    RecordEditor& editor = *child<RecordEditor>(&form, "Panel2");
     Dataset& ledger = *form.ADOQuery1;
     say(QStringLiteral("ready"));
     for (int n = 1; n <= count; ++n) {
@@ -103,10 +103,10 @@ int change(MainWindow& form, BoxAnswerer& boxes, int count) {
         const qlonglong id = ledger.value(QStringLiteral("idon")).toLongLong();
         form.ledger->BitBtn8->click();
         const QString value = QStringLiteral("v%1").arg(n);
-        editor.ComboBox3->setCurrentText(value);
-        editor.Edit5->setText(value);
-        editor.Button1->click();
-        if (noErrors(boxes) && editor.Panel2->isHidden())
+        child<QComboBox>(&editor, "ComboBox3")->setCurrentText(value);
+        child<QLineEdit>(&editor, "Edit5")->setText(value);
+        child<QPushButton>(&editor, "Button1")->click();
+        if (noErrors(boxes) && editor.isHidden())
             say(QStringLiteral("changed %1 %2").arg(id).arg(value));
     }
     return 0;

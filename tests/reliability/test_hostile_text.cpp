@@ -84,7 +84,7 @@ private slots:
         MainWindow form;
         form.show();
         unlock(form);
-        RecordEditor& editor = *form.recordEditor;
+        RecordEditor& editor = *child<RecordEditor>(&form, "Panel2");
         QFrame& members = *child<QFrame>(&form, "Panel4");
         BoxAnswerer answerer;
         int stored = 0;
@@ -99,12 +99,12 @@ private slots:
         for (const QString& text : corpus()) {
             // Added through the editor: name, item and remark.
             QTest::mouseClick(form.ledger->BitBtn7, Qt::LeftButton);
-            commitText(editor.ComboBox1->lineEdit(), text);
-            QTest::keyClicks(editor.Edit3, QStringLiteral("1.5"));
-            commitText(editor.ComboBox3->lineEdit(), text);
-            commitText(editor.Edit5, text);
+            commitText(child<QComboBox>(&editor, "ComboBox1")->lineEdit(), text);
+            QTest::keyClicks(child<QLineEdit>(&editor, "Edit3"), QStringLiteral("1.5"));
+            commitText(child<QComboBox>(&editor, "ComboBox3")->lineEdit(), text);
+            commitText(child<QLineEdit>(&editor, "Edit5"), text);
             answerer.clear();
-            QTest::mouseClick(editor.Button1, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(&editor, "Button1"), Qt::LeftButton);
             QCOMPARE(answerer.texts(), QStringList{QStringLiteral("新增成功！")});
             const QString id =
                 install.scalar(QStringLiteral("select max(idon) from db")).toString();
@@ -125,9 +125,9 @@ private slots:
 
             // Changed through the editor, then deleted after confirming.
             QTest::mouseClick(form.ledger->BitBtn8, Qt::LeftButton);
-            commitText(editor.Edit5, text + QStringLiteral("!"));
+            commitText(child<QLineEdit>(&editor, "Edit5"), text + QStringLiteral("!"));
             answerer.clear();
-            QTest::mouseClick(editor.Button1, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(&editor, "Button1"), Qt::LeftButton);
             QCOMPARE(answerer.texts(), QStringList{QStringLiteral("修改成功！")});
             expect(QStringLiteral("changed remark"),
                    column(install, QStringLiteral("select info") + where).value(0),

@@ -118,19 +118,19 @@ private slots:
         }
 
         // Everything up to the last click, which sends the statement.
-        RecordEditor& editor = *form.recordEditor;
+        RecordEditor& editor = *child<RecordEditor>(&form, "Panel2");
         QPushButton* last = nullptr;
         BoxAnswerer answerer;
         if (action == QLatin1String("add")) {
             QTest::mouseClick(form.ledger->BitBtn7, Qt::LeftButton);
-            editor.ComboBox1->setCurrentText(QStringLiteral("李四"));
-            QTest::keyClicks(editor.Edit3, QStringLiteral("8"));
-            editor.ComboBox3->setCurrentText(QStringLiteral("交网费"));
-            last = editor.Button1;
+            child<QComboBox>(&editor, "ComboBox1")->setCurrentText(QStringLiteral("李四"));
+            QTest::keyClicks(child<QLineEdit>(&editor, "Edit3"), QStringLiteral("8"));
+            child<QComboBox>(&editor, "ComboBox3")->setCurrentText(QStringLiteral("交网费"));
+            last = child<QPushButton>(&editor, "Button1");
         } else if (action == QLatin1String("change")) {
             QTest::mouseClick(form.ledger->BitBtn8, Qt::LeftButton);
-            editor.Edit5->setText(QStringLiteral("new"));
-            last = editor.Button1;
+            child<QLineEdit>(&editor, "Edit5")->setText(QStringLiteral("new"));
+            last = child<QPushButton>(&editor, "Button1");
         } else if (action == QLatin1String("delete")) {
             answerer.answerNext(QStringLiteral("&Yes"));
             last = form.ledger->BitBtn9;

@@ -58,12 +58,12 @@ struct Client {
     void add(const QString& name, const QString& money, const QString& item,
              const QString& remark) {
         QTest::mouseClick(form->ledger->BitBtn7, Qt::LeftButton);
-        RecordEditor& editor = *form->recordEditor;
-        editor.ComboBox1->setCurrentText(name);
-        QTest::keyClicks(editor.Edit3, money);
-        editor.ComboBox3->setCurrentText(item);
-        editor.Edit5->setText(remark);
-        QTest::mouseClick(editor.Button1, Qt::LeftButton);
+        RecordEditor& editor = *child<RecordEditor>(form.get(), "Panel2");
+        child<QComboBox>(&editor, "ComboBox1")->setCurrentText(name);
+        QTest::keyClicks(child<QLineEdit>(&editor, "Edit3"), money);
+        child<QComboBox>(&editor, "ComboBox3")->setCurrentText(item);
+        child<QLineEdit>(&editor, "Edit5")->setText(remark);
+        QTest::mouseClick(child<QPushButton>(&editor, "Button1"), Qt::LeftButton);
     }
 
     // Picks the grid row showing the remark, "修改", a new item, "确定".
@@ -74,8 +74,8 @@ struct Client {
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualRect(grid->model()->index(row, 1)).center());
         QTest::mouseClick(form->ledger->BitBtn8, Qt::LeftButton);
-        form->recordEditor->ComboBox3->setCurrentText(item);
-        QTest::mouseClick(form->recordEditor->Button1, Qt::LeftButton);
+        child<QComboBox>(form.get(), "ComboBox3")->setCurrentText(item);
+        QTest::mouseClick(child<QPushButton>(form.get(), "Button1"), Qt::LeftButton);
     }
 
     void refresh() { form->ledger->N1->trigger(); }
@@ -346,7 +346,7 @@ private slots:
         client.refresh();
         client.add(QStringLiteral("李四"), QStringLiteral("8"), QStringLiteral("买菜"),
                    QStringLiteral("while stopped"));
-        client.form->recordEditor->Button2->click();
+        child<QPushButton>(client.form.get(), "Button2")->click();
         const QStringList errors = errorBoxes(boxes);
         QCOMPARE(errors.size(), 2);
         for (const QString& error : errors) {
