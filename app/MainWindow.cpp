@@ -65,7 +65,7 @@ MainWindow::MainWindow(QWidget* parent)
     client->installEventFilter(this);
 
     // Children in creation order: a later one lies above an earlier one.
-    ledger = new LedgerView(*this);
+    ledger = new LedgerView(*ledgerStore, behindGate(), client);
     recordEditor = new RecordEditor(*ledgerStore, behindGate(), client);
     settlement = new SettlementCentre(*ledgerStore, behindGate(), client);
     tunePlayer = new TunePlayer(*this);
@@ -74,7 +74,6 @@ MainWindow::MainWindow(QWidget* parent)
     presentation = new PresentationExtras(*this);
     buildGate();
 
-    ledger->wire();
     presentation->wire();
     wirePanelsTogether();
 
@@ -166,33 +165,33 @@ void MainWindow::buildGate() {
 void MainWindow::wirePanelsTogether() {
     const auto guard = behindGate();
     // The command bar opens the floating panels and starts what they do.
-    connect(ledger->BitBtn7, &QPushButton::clicked, recordEditor,
+    connect(ledger, &LedgerView::addRequested, recordEditor,
             guard(recordEditor, &RecordEditor::startAdding));
-    connect(ledger->BitBtn8, &QPushButton::clicked, recordEditor,
+    connect(ledger, &LedgerView::changeRequested, recordEditor,
             guard(recordEditor, &RecordEditor::startChanging));
-    connect(ledger->BitBtn9, &QPushButton::clicked, recordEditor,
+    connect(ledger, &LedgerView::deleteRequested, recordEditor,
             guard(recordEditor, &RecordEditor::deleteCurrentExpense));
-    recordEditor->setOpeners(ledger->BitBtn7, ledger->BitBtn8);
-    connect(recordEditor, &RecordEditor::ledgerChanged, ledger->DBGrid2->viewport(),
-            qOverload<>(&QWidget::update));
-    connect(ledger->Button6, &QPushButton::clicked, settlement,
+    recordEditor->setOpeners(ledger->findChild<QWidget*>(QStringLiteral("BitBtn7")),
+                             ledger->findChild<QWidget*>(QStringLiteral("BitBtn8")));
+    connect(recordEditor, &RecordEditor::ledgerChanged, ledger, &LedgerView::repaintGrid);
+    connect(ledger, &LedgerView::settlementRequested, settlement,
             guard(settlement, &SettlementCentre::openCentre));
-    connect(ledger->Button3, &QPushButton::clicked, settlement,
-            guard([this] { settlement->totalShownRows(ledger->ComboBox2->currentText()); }));
-    connect(settlement, &SettlementCentre::resultLine, ledger->Label9, &QLabel::setText);
+    connect(ledger, &LedgerView::amountRequested, settlement,
+            guard([this] { settlement->totalShownRows(ledger->memberFilterText()); }));
+    connect(settlement, &SettlementCentre::resultLine, ledger, &LedgerView::showResult);
     connect(settlement, &SettlementCentre::queryButtonLeft, ledger, &LedgerView::filterByDays);
     connect(settlement, &SettlementCentre::auditRequested, auditPanel, &QWidget::show);
-    connect(ledger->Button7, &QPushButton::clicked, memberPanel,
+    connect(ledger, &LedgerView::membersRequested, memberPanel,
             guard(memberPanel, &MemberPanel::openPanel));
     // An error while refilling reaches the handler that changed the members.
     connect(memberPanel, &MemberPanel::membersChanged, this, &MainWindow::fillNameBoxes);
     // The grid's pop-up menu: the looks and the about box.
-    const QList<QAction*> lookEntries{ledger->N11, ledger->N21, ledger->N31, ledger->N41};
+    const QList<QAction*> lookEntries = ledger->lookEntries();
     for (int i = 0; i < lookEntries.size(); ++i) {
         connect(lookEntries[i], &QAction::triggered, presentation,
                 guard([this, i] { presentation->chooseSkin(i); }));
     }
-    connect(ledger->N2, &QAction::triggered, presentation,
+    connect(ledger, &LedgerView::aboutRequested, presentation,
             guard(presentation, &PresentationExtras::showAbout));
 }
 
@@ -216,7 +215,7 @@ void MainWindow::setOutsideGateEnabled(bool enabled) {
     }
     // Menu entries are not widgets; those disabled for their own reasons stay so.
     if (!enabled) {
-        for (QAction* action : ledger->PopupMenu1->actions()) {
+        for (QAction* action : ledger->popupMenu()->actions()) {
             if (action->isEnabled()) {
                 action->setEnabled(false);
                 actionsShut << action;
@@ -231,18 +230,14 @@ void MainWindow::setOutsideGateEnabled(bool enabled) {
 
 void MainWindow::fillNameBoxes() {
     const QStringList names = ledgerStore->memberNames();
-    refillNames(ledger->ComboBox2, names);
+    ledger->setMemberNames(names);
     recordEditor->setMemberNames(names);
     settlement->setMemberNames(names);
 }
 
 void MainWindow::prepareLockedWindow() {
-    ledger->DBGrid2->hide();
-    ledger->Panel1->hide();
-    ledger->BitBtn8->hide();
-    ledger->BitBtn9->hide();
+    ledger->setLocked(true);
     tunePlayer->startLooping();
-    ledger->Label9->resize(1608, ledger->Label9->height());
     fillNameBoxes();
 }
 
@@ -257,7 +252,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::firstShown() {
     const QDate today = QDate::currentDate();
     recordEditor->setDay(today);
-    ledger->DateTimePicker3->setDate(today);
+    ledger->setLastDay(today);
     settlement->setLastDay(today);
     if (!isUnlocked())
         Edit6->setFocus();
@@ -293,17 +288,14 @@ void MainWindow::checkCode() {
     openGate();
     // A count that cannot be cleared is reported; it does not keep the ledger shut.
     EventBoundary::run([this] { lockout.recordRight(); });
-    ledger->DBGrid2->setFocus();
+    ledger->focusGrid();
     ledgerStore->showLedger(LedgerFilter::all(LedgerFilter::Order::NewestFirst));
 }
 
 void MainWindow::openGate() {
     unlocked = true;
     setOutsideGateEnabled(true);
-    ledger->DBGrid2->show();
-    ledger->Panel1->show();
-    ledger->BitBtn8->show();
-    ledger->BitBtn9->show();
+    ledger->setLocked(false);
     Panel6->hide();
     Edit6->clear();
 }

@@ -157,34 +157,36 @@ QJsonObject runOneSize(int rows, const QString& backend, const QString& folder) 
         form->show();
         form->Edit6->setText(QStringLiteral("1234"));
         form->Button22->click();
-        return form->ledger->DBGrid2;
+        return form->findChild<DBGrid*>(QStringLiteral("DBGrid2"));
     });
-    DBGrid* grid = form->ledger->DBGrid2;
+    DBGrid* grid = form->findChild<DBGrid*>(QStringLiteral("DBGrid2"));
     note("open window and gate, first screenful", "interactive", qOpen, bOpen);
     LedgerView& bar = *form->ledger;
     RecordEditor& editor = *form->recordEditor;
     SettlementCentre& centre = *form->settlement;
 
     note("name filter", "interactive", driver.untilPainted([&]() -> QWidget* {
-        bar.ComboBox2->setCurrentIndex(bar.ComboBox2->findText(member));
-        bar.BitBtn6->click();
+        bar.findChild<QComboBox*>(QStringLiteral("ComboBox2"))
+            ->setCurrentIndex(
+                bar.findChild<QComboBox*>(QStringLiteral("ComboBox2"))->findText(member));
+        bar.findChild<QPushButton*>(QStringLiteral("BitBtn6"))->click();
         return grid;
     }),
          bName);
     note("date filter, one month", "interactive", driver.untilPainted([&]() -> QWidget* {
-        bar.DateTimePicker2->setDate(monthFrom);
-        bar.DateTimePicker3->setDate(monthTo);
-        bar.BitBtn4->click();
+        bar.findChild<DateTimePicker*>(QStringLiteral("DateTimePicker2"))->setDate(monthFrom);
+        bar.findChild<DateTimePicker*>(QStringLiteral("DateTimePicker3"))->setDate(monthTo);
+        bar.findChild<QPushButton*>(QStringLiteral("BitBtn4"))->click();
         return grid;
     }),
          bDates);
     note("refresh", "interactive", driver.untilPainted([&]() -> QWidget* {
-        bar.N1->trigger();
+        bar.window()->findChild<QAction*>(QStringLiteral("N1"))->trigger();
         return grid;
     }),
          bRefresh);
 
-    bar.BitBtn7->click();
+    bar.findChild<QPushButton*>(QStringLiteral("BitBtn7"))->click();
     editor.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentText(member);
     editor.findChild<QLineEdit*>(QStringLiteral("Edit3"))->setText(QStringLiteral("12.5"));
     editor.findChild<QComboBox*>(QStringLiteral("ComboBox3"))
@@ -194,20 +196,24 @@ QJsonObject runOneSize(int rows, const QString& backend, const QString& folder) 
         editor.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
     }),
          bAdd);
-    bar.BitBtn8->click();
+    bar.findChild<QPushButton*>(QStringLiteral("BitBtn8"))->click();
     editor.findChild<QComboBox*>(QStringLiteral("ComboBox3"))
         ->setCurrentText(QStringLiteral("其他"));
     note("change it", "interactive", driver.untilLastBox([&] {
         editor.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
     }),
          bChange);
-    note("delete it", "interactive", driver.untilLastBox([&] { bar.BitBtn9->click(); }, true),
+    note("delete it", "interactive",
+         driver.untilLastBox(
+             [&] { bar.findChild<QPushButton*>(QStringLiteral("BitBtn9"))->click(); }, true),
          bDelete);
 
-    bar.N1->trigger();
-    note("计算金额, whole ledger", "full scan", driver.untilLastBox([&] { bar.Button3->click(); }),
+    bar.window()->findChild<QAction*>(QStringLiteral("N1"))->trigger();
+    note("计算金额, whole ledger", "full scan", driver.untilLastBox([&] {
+        bar.findChild<QPushButton*>(QStringLiteral("Button3"))->click();
+    }),
          bSum);
-    bar.Button6->click();
+    bar.findChild<QPushButton*>(QStringLiteral("Button6"))->click();
     note("A A", "full scan", driver.untilLastBox([&] {
         centre.findChild<QPushButton*>(QStringLiteral("Button16"))->click();
     }),

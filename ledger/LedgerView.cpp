@@ -4,7 +4,6 @@
 #include "app/DateTimePicker.h"
 #include "app/Dialogs.h"
 #include "app/EventBoundary.h"
-#include "app/MainWindow.h"
 #include "app/Widgets.h"
 #include "ledger/ExpenseRules.h"
 #include "store/Dataset.h"
@@ -42,12 +41,30 @@ DateTimePicker* picker(QWidget* parent, const char* name, QRect geometry, QDate 
 
 } // namespace
 
-LedgerView::LedgerView(MainWindow& owner) : QObject(&owner), form(owner) {
-    setObjectName(QStringLiteral("LedgerView"));
+LedgerView::LedgerView(LedgerStore& ledgerStore, const EventBoundary::GatedGuard& gate,
+                       QWidget* parent)
+    : QFrame(parent), store(ledgerStore) {
     loadLedgerImages();
     buildCommandBar();
     buildGrid();
     buildMenu();
+    // The result line keeps its width whatever its text.
+    resultLabel->resize(1608, resultLabel->height());
+
+    connect(memberBox, &QComboBox::activated, this, gate(this, &LedgerView::filterByMember));
+    connect(memberSearchButton, &QPushButton::clicked, this,
+            gate(this, &LedgerView::filterByMember));
+    connect(dayFilterButton, &QPushButton::clicked, this, gate(this, &LedgerView::filterByDays));
+    connect(refreshEntry, &QAction::triggered, this, gate(this, &LedgerView::refreshLedger));
+    connect(copyEntry, &QAction::triggered, this, gate(this, &LedgerView::copyCell));
+    // What the command bar starts elsewhere.
+    connect(addButton, &QPushButton::clicked, this, &LedgerView::addRequested);
+    connect(changeButton, &QPushButton::clicked, this, &LedgerView::changeRequested);
+    connect(deleteButton, &QPushButton::clicked, this, &LedgerView::deleteRequested);
+    connect(amountButton, &QPushButton::clicked, this, &LedgerView::amountRequested);
+    connect(settlementButton, &QPushButton::clicked, this, &LedgerView::settlementRequested);
+    connect(membersButton, &QPushButton::clicked, this, &LedgerView::membersRequested);
+    connect(aboutEntry, &QAction::triggered, this, &LedgerView::aboutRequested);
 }
 
 void LedgerView::buildGrid() {
@@ -59,106 +76,133 @@ void LedgerView::buildGrid() {
         {QStringLiteral("something"), QStringLiteral("购买物品"), 128, Qt::AlignCenter, true},
         {QStringLiteral("info"), QStringLiteral("备注信息"), 485, Qt::AlignLeft, true},
     };
-    DBGrid2 = new DBGrid(form.ledgerStore->ledgerRows(), columns, form.clientArea());
-    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    DBGrid2->datasetModel()->setObjectName(QStringLiteral("DataSource1"));
-    DBGrid2->setGeometry(0, 0, 1018, 449);
+    grid = new DBGrid(store.ledgerRows(), columns, parentWidget());
+    grid->setObjectName(QStringLiteral("DBGrid2"));
+    grid->datasetModel()->setObjectName(QStringLiteral("DataSource1"));
+    grid->setGeometry(0, 0, 1018, 449);
 }
 
 void LedgerView::buildCommandBar() {
-    Panel1 = placePanel(form.clientArea(), "Panel1", QRect(0, 449, 1018, 68));
-    BitBtn7 = imageButton(Panel1, "BitBtn7", QRect(16, 12, 65, 20), QStringLiteral("增加"),
-                          ":/ledger/images/add.png");
-    BitBtn8 = imageButton(Panel1, "BitBtn8", QRect(98, 12, 63, 20), QStringLiteral("修改"),
-                          ":/ledger/images/edit.png");
-    BitBtn9 = imageButton(Panel1, "BitBtn9", QRect(180, 12, 61, 20), QStringLiteral("删除"),
-                          ":/ledger/images/delete.png");
-    Label12 = place<QLabel>(Panel1, "Label12", QRect(295, 16, 59, 13), QStringLiteral("姓名"));
-    ComboBox2 = placeEditableBox(Panel1, "ComboBox2", QRect(336, 14, 65, 21));
-    BitBtn6 = imageButton(Panel1, "BitBtn6", QRect(408, 14, 65, 20), QStringLiteral("sarch"),
-                          ":/ledger/images/search.png");
-    BitBtn6->hide();
-    Button3 =
-        place<QPushButton>(Panel1, "Button3", QRect(408, 11, 73, 25), QStringLiteral("计算金额"));
-    Button6 =
-        place<QPushButton>(Panel1, "Button6", QRect(494, 11, 69, 25), QStringLiteral("结算中心"));
-    Button7 =
-        place<QPushButton>(Panel1, "Button7", QRect(573, 10, 71, 25), QStringLiteral("设置成员"));
-    Label13 = place<QLabel>(Panel1, "Label13", QRect(649, 16, 60, 13), QStringLiteral("日期查询"));
-    DateTimePicker2 = picker(Panel1, "DateTimePicker2", QRect(712, 13, 89, 21), QDate(2010, 1, 1));
-    Label7 = place<QLabel>(Panel1, "Label7", QRect(808, 15, 17, 13), QStringLiteral("到"));
-    DateTimePicker3 =
-        picker(Panel1, "DateTimePicker3", QRect(832, 13, 97, 21), QDate(2020, 12, 30));
-    BitBtn4 = imageButton(Panel1, "BitBtn4", QRect(942, 11, 57, 20), QStringLiteral("查询"),
-                          ":/ledger/images/query.png");
+    // The frame is the command bar; the grid is its sibling above it.
+    setUpPanel(this, "Panel1", QRect(0, 449, 1018, 68));
+    addButton = imageButton(this, "BitBtn7", QRect(16, 12, 65, 20), QStringLiteral("增加"),
+                            ":/ledger/images/add.png");
+    changeButton = imageButton(this, "BitBtn8", QRect(98, 12, 63, 20), QStringLiteral("修改"),
+                               ":/ledger/images/edit.png");
+    deleteButton = imageButton(this, "BitBtn9", QRect(180, 12, 61, 20), QStringLiteral("删除"),
+                               ":/ledger/images/delete.png");
+    nameLabel = place<QLabel>(this, "Label12", QRect(295, 16, 59, 13), QStringLiteral("姓名"));
+    memberBox = placeEditableBox(this, "ComboBox2", QRect(336, 14, 65, 21));
+    memberSearchButton = imageButton(this, "BitBtn6", QRect(408, 14, 65, 20),
+                                     QStringLiteral("sarch"), ":/ledger/images/search.png");
+    memberSearchButton->hide();
+    amountButton =
+        place<QPushButton>(this, "Button3", QRect(408, 11, 73, 25), QStringLiteral("计算金额"));
+    settlementButton =
+        place<QPushButton>(this, "Button6", QRect(494, 11, 69, 25), QStringLiteral("结算中心"));
+    membersButton =
+        place<QPushButton>(this, "Button7", QRect(573, 10, 71, 25), QStringLiteral("设置成员"));
+    dateLabel = place<QLabel>(this, "Label13", QRect(649, 16, 60, 13), QStringLiteral("日期查询"));
+    fromPicker = picker(this, "DateTimePicker2", QRect(712, 13, 89, 21), QDate(2010, 1, 1));
+    toLabel = place<QLabel>(this, "Label7", QRect(808, 15, 17, 13), QStringLiteral("到"));
+    toPicker = picker(this, "DateTimePicker3", QRect(832, 13, 97, 21), QDate(2020, 12, 30));
+    dayFilterButton = imageButton(this, "BitBtn4", QRect(942, 11, 57, 20), QStringLiteral("查询"),
+                                  ":/ledger/images/query.png");
     // The result line keeps its width whatever its text; longer results run on
     // past the bar's edge rather than wrapping. It is 17 pixels high, not 13:
     // Chinese glyphs at the window's font size need that much.
-    Label9 = place<QLabel>(Panel1, "Label9", QRect(208, 40, 745, 17));
-    Label9->setWordWrap(false);
-    Label9->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    resultLabel = place<QLabel>(this, "Label9", QRect(208, 40, 745, 17));
+    resultLabel->setWordWrap(false);
+    resultLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
 }
 
 void LedgerView::buildMenu() {
-    PopupMenu1 = new QMenu(DBGrid2);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    menu = new QMenu(grid);
+    menu->setObjectName(QStringLiteral("PopupMenu1"));
     auto entry = [this](const char* name, const QString& text) {
-        QAction* action = PopupMenu1->addAction(text);
+        QAction* action = menu->addAction(text);
         action->setObjectName(QString::fromLatin1(name));
         return action;
     };
-    N3 = entry("N3", QStringLiteral("复制"));
-    N1 = entry("N1", QStringLiteral("刷新"));
-    N11 = entry("N11", QStringLiteral("风格1"));
-    N21 = entry("N21", QStringLiteral("风格2"));
-    N31 = entry("N31", QStringLiteral("风格3"));
-    N41 = entry("N41", QStringLiteral("风格4"));
-    N2 = entry("N2", QStringLiteral("关于"));
-    DBGrid2->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid2, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    copyEntry = entry("N3", QStringLiteral("复制"));
+    refreshEntry = entry("N1", QStringLiteral("刷新"));
+    look1Entry = entry("N11", QStringLiteral("风格1"));
+    look2Entry = entry("N21", QStringLiteral("风格2"));
+    look3Entry = entry("N31", QStringLiteral("风格3"));
+    look4Entry = entry("N41", QStringLiteral("风格4"));
+    aboutEntry = entry("N2", QStringLiteral("关于"));
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         // A right click picks the cell under the pointer first, as a left click would.
-        const QModelIndex index = DBGrid2->indexAt(at);
+        const QModelIndex index = grid->indexAt(at);
         if (index.isValid())
-            DBGrid2->setCurrentIndex(index);
-        PopupMenu1->popup(DBGrid2->viewport()->mapToGlobal(at));
+            grid->setCurrentIndex(index);
+        menu->popup(grid->viewport()->mapToGlobal(at));
     });
 }
 
-void LedgerView::wire() {
-    const auto guard = form.behindGate();
-    connect(ComboBox2, &QComboBox::activated, this, guard(this, &LedgerView::filterByMember));
-    connect(BitBtn6, &QPushButton::clicked, this, guard(this, &LedgerView::filterByMember));
-    connect(BitBtn4, &QPushButton::clicked, this, guard(this, &LedgerView::filterByDays));
-    connect(N1, &QAction::triggered, this, guard(this, &LedgerView::refreshLedger));
-    connect(N3, &QAction::triggered, this, guard(this, &LedgerView::copyCell));
-}
-
 void LedgerView::layout(int width, int height) {
-    DBGrid2->setGeometry(0, 0, width, 449);
-    Panel1->setGeometry(0, 449, width, std::max(0, height - 449));
+    grid->setGeometry(0, 0, width, 449);
+    setGeometry(0, 449, width, std::max(0, height - 449));
 }
 
 void LedgerView::filterByMember() {
-    form.ledgerStore->showLedger(LedgerFilter::ofMember(ComboBox2->currentText()));
+    store.showLedger(LedgerFilter::ofMember(memberBox->currentText()));
 }
 
 void LedgerView::filterByDays() {
-    if (const auto problem =
-            ExpenseRules::rangeProblem(DateTimePicker2->date(), DateTimePicker3->date())) {
+    if (const auto problem = ExpenseRules::rangeProblem(fromPicker->date(), toPicker->date())) {
         Dialogs::info(*problem);
         return;
     }
-    form.ledgerStore->showLedger(
-        LedgerFilter::betweenDays(DateTimePicker2->date(), DateTimePicker3->date()));
+    store.showLedger(LedgerFilter::betweenDays(fromPicker->date(), toPicker->date()));
 }
 
 void LedgerView::refreshLedger() {
-    form.ledgerStore->showLedger(LedgerFilter::all(LedgerFilter::Order::OldestFirst));
+    store.showLedger(LedgerFilter::all(LedgerFilter::Order::OldestFirst));
 }
 
 void LedgerView::copyCell() {
-    const Dataset& rows = form.ledgerStore->ledgerRows();
-    if (!rows.isOpen() || rows.currentRow() < 0 || DBGrid2->selectedField().isEmpty())
+    const Dataset& rows = store.ledgerRows();
+    if (!rows.isOpen() || rows.currentRow() < 0 || grid->selectedField().isEmpty())
         return;
-    QGuiApplication::clipboard()->setText(DBGrid2->selectedText());
+    QGuiApplication::clipboard()->setText(grid->selectedText());
+}
+
+void LedgerView::setLocked(bool locked) {
+    for (QWidget* part :
+         QList<QWidget*>{grid, static_cast<QWidget*>(this), changeButton, deleteButton})
+        part->setVisible(!locked);
+}
+
+void LedgerView::setMemberNames(const QStringList& names) {
+    refillNames(memberBox, names);
+}
+
+QString LedgerView::memberFilterText() const {
+    return memberBox->currentText();
+}
+
+void LedgerView::setLastDay(const QDate& day) {
+    toPicker->setDate(day);
+}
+
+void LedgerView::showResult(const QString& text) {
+    resultLabel->setText(text);
+}
+
+void LedgerView::focusGrid() {
+    grid->setFocus();
+}
+
+void LedgerView::repaintGrid() {
+    grid->viewport()->update();
+}
+
+QMenu* LedgerView::popupMenu() const {
+    return menu;
+}
+
+QList<QAction*> LedgerView::lookEntries() const {
+    return {look1Entry, look2Entry, look3Entry, look4Entry};
 }

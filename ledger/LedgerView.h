@@ -1,65 +1,85 @@
 #pragma once
 
-#include <QObject>
+#include "app/EventBoundary.h"
+
+#include <QFrame>
+#include <QList>
 
 class DBGrid;
 class DateTimePicker;
+class LedgerStore;
 class QAction;
 class QComboBox;
-class QFrame;
 class QLabel;
 class QMenu;
 class QPushButton;
-class MainWindow;
 
-// The ledger grid and the command bar below it, with the name and date
-// filters and the grid's pop-up menu.
-class LedgerView : public QObject {
+// The command bar ("Panel1") with the name and date filters, and the ledger
+// grid above it ("DBGrid2", a sibling in the same parent) with its pop-up menu.
+class LedgerView : public QFrame {
     Q_OBJECT
 
 public:
-    explicit LedgerView(MainWindow& form);
-    void wire();
+    // `gate` keeps its filters from acting while the window is locked.
+    LedgerView(LedgerStore& store, const EventBoundary::GatedGuard& gate, QWidget* parent);
+
     // Grid on top, command bar filling the rest of the client area.
     void layout(int width, int height);
-
-    QFrame* Panel1 = nullptr;
-    DBGrid* DBGrid2 = nullptr;
-
-    QPushButton* BitBtn7 = nullptr;
-    QPushButton* BitBtn8 = nullptr;
-    QPushButton* BitBtn9 = nullptr;
-    QLabel* Label12 = nullptr;
-    QComboBox* ComboBox2 = nullptr;
-    QPushButton* BitBtn6 = nullptr;
-    QPushButton* Button3 = nullptr;
-    QPushButton* Button6 = nullptr;
-    QPushButton* Button7 = nullptr;
-    QLabel* Label13 = nullptr;
-    DateTimePicker* DateTimePicker2 = nullptr;
-    QLabel* Label7 = nullptr;
-    DateTimePicker* DateTimePicker3 = nullptr;
-    QPushButton* BitBtn4 = nullptr;
-    QLabel* Label9 = nullptr;
-
-    QMenu* PopupMenu1 = nullptr;
-    QAction* N3 = nullptr;
-    QAction* N1 = nullptr;
-    QAction* N11 = nullptr;
-    QAction* N21 = nullptr;
-    QAction* N31 = nullptr;
-    QAction* N41 = nullptr;
-    QAction* N2 = nullptr;
+    // Locked, neither the grid nor the command bar shows.
+    void setLocked(bool locked);
+    // The names its name box offers; what the user typed there stays.
+    void setMemberNames(const QStringList& names);
+    QString memberFilterText() const;
+    void setLastDay(const QDate& day);
+    void showResult(const QString& text);
+    void focusGrid();
+    void repaintGrid();
+    QMenu* popupMenu() const;
+    // "风格1" to "风格4".
+    QList<QAction*> lookEntries() const;
 
     void filterByMember();
     void filterByDays();
     void refreshLedger();
     void copyCell();
 
+signals:
+    void addRequested();
+    void changeRequested();
+    void deleteRequested();
+    void amountRequested();
+    void settlementRequested();
+    void membersRequested();
+    void aboutRequested();
+
 private:
     void buildGrid();
     void buildCommandBar();
     void buildMenu();
 
-    MainWindow& form;
+    LedgerStore& store;
+    DBGrid* grid = nullptr;
+    QPushButton* addButton = nullptr;
+    QPushButton* changeButton = nullptr;
+    QPushButton* deleteButton = nullptr;
+    QLabel* nameLabel = nullptr;
+    QComboBox* memberBox = nullptr;
+    QPushButton* memberSearchButton = nullptr;
+    QPushButton* amountButton = nullptr;
+    QPushButton* settlementButton = nullptr;
+    QPushButton* membersButton = nullptr;
+    QLabel* dateLabel = nullptr;
+    DateTimePicker* fromPicker = nullptr;
+    QLabel* toLabel = nullptr;
+    DateTimePicker* toPicker = nullptr;
+    QPushButton* dayFilterButton = nullptr;
+    QLabel* resultLabel = nullptr;
+    QMenu* menu = nullptr;
+    QAction* copyEntry = nullptr;
+    QAction* refreshEntry = nullptr;
+    QAction* look1Entry = nullptr;
+    QAction* look2Entry = nullptr;
+    QAction* look3Entry = nullptr;
+    QAction* look4Entry = nullptr;
+    QAction* aboutEntry = nullptr;
 };

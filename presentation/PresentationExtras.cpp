@@ -22,14 +22,13 @@ PresentationExtras::PresentationExtras(MainWindow& owner) : QObject(&owner), for
 
     // The style entries mark the look in use, one at a time.
     styleEntries = new QActionGroup(this);
-    for (QAction* entry :
-         {form.ledger->N11, form.ledger->N21, form.ledger->N31, form.ledger->N41}) {
+    for (QAction* entry : form.ledger->lookEntries()) {
         entry->setCheckable(true);
         styleEntries->addAction(entry);
     }
     chooseSkin(startingSkin);
 
-    QMenu* menu = form.ledger->PopupMenu1;
+    QMenu* menu = form.ledger->popupMenu();
     menu->addSeparator();
     N4 = menu->addAction(QStringLiteral("静音"));
     N4->setObjectName(QStringLiteral("N4"));

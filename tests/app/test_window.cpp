@@ -118,17 +118,17 @@ private slots:
         auto form = build();
         QVERIFY(form);
         form->show();
-        QVERIFY(form->ledger->DBGrid2->isHidden());
-        QVERIFY(form->ledger->Panel1->isHidden());
+        QVERIFY(child<DBGrid>(form.get(), "DBGrid2")->isHidden());
+        QVERIFY(child<QFrame>(form.get(), "Panel1")->isHidden());
         BoxAnswerer answerer;
         typeCodeAndConfirm(*form, typed);
         QCOMPARE(form->isUnlocked(), opens);
-        QCOMPARE(form->ledger->DBGrid2->isVisible(), opens);
-        QCOMPARE(form->ledger->Panel1->isVisible(), opens);
+        QCOMPARE(child<DBGrid>(form.get(), "DBGrid2")->isVisible(), opens);
+        QCOMPARE(child<QFrame>(form.get(), "Panel1")->isVisible(), opens);
         if (opens) {
             QVERIFY(answerer.boxes().isEmpty());
-            QVERIFY(form->ledger->BitBtn8->isVisible());
-            QVERIFY(form->ledger->BitBtn9->isVisible());
+            QVERIFY(child<QPushButton>(form.get(), "BitBtn8")->isVisible());
+            QVERIFY(child<QPushButton>(form.get(), "BitBtn9")->isVisible());
             QVERIFY(form->Edit6->text().isEmpty());
         } else {
             const BoxAnswerer::Box seen = answerer.only();
@@ -215,12 +215,12 @@ private slots:
         form->show();
         unlock(*form);
         QVERIFY(form->Panel6->isHidden());
-        QAbstractItemModel* model = form->ledger->DBGrid2->model();
+        QAbstractItemModel* model = child<DBGrid>(form.get(), "DBGrid2")->model();
         QCOMPARE(model->rowCount(), 3);
         QCOMPARE(model->data(model->index(0, 0)).toLongLong(), last);
         QCOMPARE(model->data(model->index(2, 0)).toLongLong(), first);
         QCOMPARE(model->data(model->index(0, 1)).toString(), QStringLiteral("王五"));
-        QCOMPARE(form->ledger->DBGrid2->currentIndex().row(), 0);
+        QCOMPARE(child<DBGrid>(form.get(), "DBGrid2")->currentIndex().row(), 0);
     }
 
     // Behind the gate nothing can be reached: every control outside it is
@@ -246,7 +246,7 @@ private slots:
                 enabled << widget->objectName();
         }
         QCOMPARE(enabled, QStringList());
-        for (QAction* action : form->ledger->PopupMenu1->actions())
+        for (QAction* action : child<QMenu>(form.get(), "PopupMenu1")->actions())
             QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
 
         LedgerView& bar = *form->ledger;
@@ -254,13 +254,16 @@ private slots:
         child<QLineEdit>(&members, "Edit1")->setText(QStringLiteral("闯入者"));
         child<QLineEdit>(&members, "Edit2")->setText(QStringLiteral("9999"));
         for (QPushButton* button :
-             {bar.BitBtn7, bar.BitBtn8, bar.BitBtn9, bar.BitBtn6, bar.BitBtn4, bar.Button3,
-              bar.Button6, bar.Button7, child<QPushButton>(form.get(), "Button12"),
+             {child<QPushButton>(&bar, "BitBtn7"), child<QPushButton>(&bar, "BitBtn8"),
+              child<QPushButton>(&bar, "BitBtn9"), child<QPushButton>(&bar, "BitBtn6"),
+              child<QPushButton>(&bar, "BitBtn4"), child<QPushButton>(&bar, "Button3"),
+              child<QPushButton>(&bar, "Button6"), child<QPushButton>(&bar, "Button7"),
+              child<QPushButton>(form.get(), "Button12"),
               child<QPushButton>(form.get(), "Button14"),
               child<QPushButton>(form.get(), "Button15"), child<QPushButton>(&members, "Button8"),
               child<QPushButton>(&members, "Button9"), child<QPushButton>(&members, "Button21")})
             pressFromCode(button);
-        for (QAction* action : bar.PopupMenu1->actions())
+        for (QAction* action : child<QMenu>(bar.window(), "PopupMenu1")->actions())
             action->trigger();
 
         QVERIFY(child<QFrame>(form.get(), "Panel2")->isHidden());
@@ -280,13 +283,13 @@ private slots:
         // Once open, everything answers again; a control its panel disabled
         // for its own reasons stays disabled.
         unlock(*form);
-        QVERIFY(bar.Button7->isEnabled());
+        QVERIFY(child<QPushButton>(&bar, "Button7")->isEnabled());
         QVERIFY(child<QFrame>(form.get(), "Panel2")->isEnabled());
         QVERIFY(
             !child<QPushButton>(form.get(), "Button17")->isEnabled()); // "结算" waits for a split
-        for (QAction* action : bar.PopupMenu1->actions())
+        for (QAction* action : child<QMenu>(bar.window(), "PopupMenu1")->actions())
             QVERIFY2(action->isEnabled(), qPrintable(action->text()));
-        bar.Button7->click();
+        child<QPushButton>(&bar, "Button7")->click();
         QVERIFY(members.isVisible());
         QCOMPARE(form->ADOQuery1->fetchedRowCount(), 1);
     }
@@ -334,8 +337,9 @@ private slots:
     void nameBoxesAreFilledAtStart() {
         TestInstall install;
         auto form = build();
-        for (QComboBox* box : {form->ledger->ComboBox2, child<QComboBox>(form.get(), "ComboBox1"),
-                               child<QComboBox>(form.get(), "ComboBox4")}) {
+        for (QComboBox* box :
+             {child<QComboBox>(form.get(), "ComboBox2"), child<QComboBox>(form.get(), "ComboBox1"),
+              child<QComboBox>(form.get(), "ComboBox4")}) {
             QCOMPARE(box->count(), 3);
             QCOMPARE(box->itemText(0), QStringLiteral("张三"));
             QCOMPARE(box->itemText(2), QStringLiteral("王五"));
@@ -352,10 +356,12 @@ private slots:
         const QDate today = QDate::currentDate();
         QCOMPARE(child<DateTimePicker>(form.get(), "DateTimePicker1")->value(),
                  QDateTime(today, QTime(0, 0)));
-        QCOMPARE(form->ledger->DateTimePicker3->value(), QDateTime(today, QTime(0, 0)));
+        QCOMPARE(child<DateTimePicker>(form.get(), "DateTimePicker3")->value(),
+                 QDateTime(today, QTime(0, 0)));
         QCOMPARE(child<DateTimePicker>(form.get(), "DateTimePicker5")->value(),
                  QDateTime(today, QTime(15, 11, 0, 606)));
-        QCOMPARE(form->ledger->DateTimePicker2->value(), QDateTime(QDate(2010, 1, 1), QTime(0, 0)));
+        QCOMPARE(child<DateTimePicker>(form.get(), "DateTimePicker2")->value(),
+                 QDateTime(QDate(2010, 1, 1), QTime(0, 0)));
     }
 
     void missingInstallFolderStopsBeforeAnythingOpens() {
@@ -446,7 +452,7 @@ private slots:
         QCOMPARE(box.title, QStringLiteral("Quillmere"));
         QVERIFY(box.text.contains(QStringLiteral("xmb")));
         QVERIFY(!form->isUnlocked());
-        QVERIFY(form->ledger->DBGrid2->isHidden());
+        QVERIFY(child<DBGrid>(form.get(), "DBGrid2")->isHidden());
     }
 
     void windowLayout_data() {
@@ -572,8 +578,8 @@ private slots:
         auto form = build();
         form->show();
         unlock(*form);
-        QTest::mouseClick(form->ledger->BitBtn7, Qt::LeftButton);
-        QTest::mouseClick(form->ledger->Button7, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(form.get(), "BitBtn7"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(form.get(), "Button7"), Qt::LeftButton);
         auto* entry = form->findChild<QLineEdit*>(box);
         QVERIFY(entry && entry->isVisible());
         entry->setFocus();
@@ -647,8 +653,8 @@ private slots:
             typeCodeAndConfirm(*form, QStringLiteral("9"));
             unlock(*form);
             answerer.answerNext(QStringLiteral("&Yes"));
-            QTest::mouseClick(form->ledger->BitBtn9, Qt::LeftButton);
-            QTest::mouseClick(form->ledger->Button6, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(form.get(), "BitBtn9"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(form.get(), "Button6"), Qt::LeftButton);
             QTest::mouseClick(child<QPushButton>(form.get(), "Button12"), Qt::LeftButton);
             QTest::mouseClick(child<QPushButton>(form.get(), "Button14"), Qt::LeftButton);
             for (const BoxAnswerer::Box& box : answerer.boxes()) {

@@ -32,7 +32,7 @@ namespace {
 
 // The rows the ledger grid shows, as "name|date|money|item|remark".
 QStringList gridRows(MainWindow& form) {
-    QAbstractItemModel* model = form.ledger->DBGrid2->model();
+    QAbstractItemModel* model = child<DBGrid>(&form, "DBGrid2")->model();
     QStringList rows;
     for (int r = 0; r < model->rowCount(); ++r) {
         QStringList cells;
@@ -44,7 +44,7 @@ QStringList gridRows(MainWindow& form) {
 }
 
 QList<qlonglong> gridIds(MainWindow& form) {
-    QAbstractItemModel* model = form.ledger->DBGrid2->model();
+    QAbstractItemModel* model = child<DBGrid>(&form, "DBGrid2")->model();
     QList<qlonglong> ids;
     for (int r = 0; r < model->rowCount(); ++r)
         ids << model->data(model->index(r, 0)).toLongLong();
@@ -53,7 +53,7 @@ QList<qlonglong> gridIds(MainWindow& form) {
 
 // Picks a row of the ledger grid with the mouse.
 void clickRow(MainWindow& form, int row, int column = 1) {
-    DBGrid* grid = form.ledger->DBGrid2;
+    DBGrid* grid = child<DBGrid>(&form, "DBGrid2");
     const QRect cell = grid->visualRect(grid->model()->index(row, column));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
 }
@@ -95,7 +95,8 @@ struct Window {
         form->show();
         unlock(*form);
         tester = std::make_unique<QAbstractItemModelTester>(
-            form->ledger->DBGrid2->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+            child<DBGrid>(form.get(), "DBGrid2")->model(),
+            QAbstractItemModelTester::FailureReportingMode::QtTest);
     }
     TestInstall install;
     std::unique_ptr<MainWindow> form;
@@ -160,18 +161,18 @@ private slots:
         LedgerView& bar = *w.form->ledger;
 
         // Typing alone runs nothing.
-        typeText(bar.ComboBox2, QStringLiteral("李四"));
-        QCOMPARE(bar.ComboBox2->currentText(), QStringLiteral("李四"));
+        typeText(child<QComboBox>(&bar, "ComboBox2"), QStringLiteral("李四"));
+        QCOMPARE(child<QComboBox>(&bar, "ComboBox2")->currentText(), QStringLiteral("李四"));
         QCOMPARE(gridRows(*w.form).size(), 3);
 
-        chooseName(bar.ComboBox2, QStringLiteral("张三"));
+        chooseName(child<QComboBox>(&bar, "ComboBox2"), QStringLiteral("张三"));
         QStringList rows = gridRows(*w.form);
         QCOMPARE(rows.size(), 2);
         for (const QString& row : rows)
             QVERIFY(row.startsWith(QStringLiteral("张三|")));
 
         // A member without rows gives an empty grid.
-        chooseName(bar.ComboBox2, QStringLiteral("王五"));
+        chooseName(child<QComboBox>(&bar, "ComboBox2"), QStringLiteral("王五"));
         QCOMPARE(gridRows(*w.form).size(), 0);
         QVERIFY(w.form->ADOQuery1->isOpen());
     }
@@ -186,9 +187,9 @@ private slots:
                                  QStringLiteral("1"));
         w.open();
         LedgerView& bar = *w.form->ledger;
-        bar.DateTimePicker2->setDate(QDate(2026, 3, 1));
-        bar.DateTimePicker3->setDate(QDate(2026, 3, 31));
-        QTest::mouseClick(bar.BitBtn4, Qt::LeftButton);
+        child<DateTimePicker>(&bar, "DateTimePicker2")->setDate(QDate(2026, 3, 1));
+        child<DateTimePicker>(&bar, "DateTimePicker3")->setDate(QDate(2026, 3, 31));
+        QTest::mouseClick(child<QPushButton>(&bar, "BitBtn4"), Qt::LeftButton);
         QStringList dates;
         for (const QString& row : gridRows(*w.form))
             dates << row.section(QLatin1Char('|'), 1, 1);
@@ -207,7 +208,7 @@ private slots:
                                         QString::number(i));
         w.open();
         QCOMPARE(gridIds(*w.form), (QList<qlonglong>{ids[3], ids[2], ids[1], ids[0]}));
-        w.form->ledger->N1->trigger();
+        child<QAction>(w.form.get(), "N1")->trigger();
         QCOMPARE(gridIds(*w.form), ids);
         QCOMPARE(w.form->ADOQuery1->currentRow(), 0);
     }
@@ -222,14 +223,14 @@ private slots:
         w.open();
         QClipboard* clipboard = QGuiApplication::clipboard();
         clickRow(*w.form, 1, 5);
-        w.form->ledger->N3->trigger();
+        child<QAction>(w.form.get(), "N3")->trigger();
         QCOMPARE(clipboard->text(), QStringLiteral("十二月 房租"));
         clickRow(*w.form, 0, 3);
-        w.form->ledger->N3->trigger();
+        child<QAction>(w.form.get(), "N3")->trigger();
         QCOMPARE(clipboard->text(), QStringLiteral("6.5"));
         // With the ledger query closed there is nothing to copy.
         w.form->ADOQuery1->close();
-        w.form->ledger->N3->trigger();
+        child<QAction>(w.form.get(), "N3")->trigger();
         QCOMPARE(clipboard->text(), QStringLiteral("6.5"));
     }
 
@@ -241,7 +242,7 @@ private slots:
                              QStringLiteral("6"));
         w.open();
         RecordEditor& editor = *child<RecordEditor>(w.form.get(), "Panel2");
-        QTest::mouseClick(w.form->ledger->BitBtn7, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w.form.get(), "BitBtn7"), Qt::LeftButton);
         QVERIFY(editor.isVisible());
         QCOMPARE(editor.mode(), RecordEditor::Adding);
         child<DateTimePicker>(&editor, "DateTimePicker1")->setDate(QDate(2026, 12, 9));
@@ -260,7 +261,7 @@ private slots:
         QVERIFY(gridRows(*w.form).contains(
             QStringLiteral("张三|2026-12-09|12.50|买菜|O'Neil's \"veg\"")));
         // An empty name is allowed.
-        QTest::mouseClick(w.form->ledger->BitBtn7, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w.form.get(), "BitBtn7"), Qt::LeftButton);
         QVERIFY(child<QComboBox>(&editor, "ComboBox1")->currentText().isEmpty());
         QVERIFY(child<QLineEdit>(&editor, "Edit3")->text().isEmpty());
         fillEditor(editor, QString(), QStringLiteral("3"), QStringLiteral("其他"), QString());
@@ -269,10 +270,10 @@ private slots:
         QCOMPARE(
             w.install.scalar(QStringLiteral("select count(*) from db where name = ''")).toInt(), 1);
         // ... and can be deleted like any other.
-        w.form->ledger->N1->trigger();
+        child<QAction>(w.form.get(), "N1")->trigger();
         clickRow(*w.form, 2);
         answerer.answerNext(QStringLiteral("&Yes"));
-        QTest::mouseClick(w.form->ledger->BitBtn9, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w.form.get(), "BitBtn9"), Qt::LeftButton);
         QCOMPARE(answerer.texts().last(), QStringLiteral("删除记录成功!"));
         QCOMPARE(w.install.ledgerCount(), 2);
     }
@@ -289,7 +290,7 @@ private slots:
                              QStringLiteral("7"));
         w.open();
         QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
-        DBGrid* grid = w.form->ledger->DBGrid2;
+        DBGrid* grid = child<DBGrid>(w.form.get(), "DBGrid2");
         QCOMPARE(focusName(), QStringLiteral("DBGrid2"));
         // The arrow keys still move in the grid.
         press(Qt::Key_Down);
@@ -351,7 +352,7 @@ private slots:
         BoxAnswerer answerer;
 
         // Adding: Enter runs "确定", which refuses the empty amount.
-        QTest::mouseClick(w.form->ledger->BitBtn7, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w.form.get(), "BitBtn7"), Qt::LeftButton);
         QCOMPARE(focusName(), QStringLiteral("ComboBox1"));
         widget->setFocus();
         press(Qt::Key_Return);
@@ -365,7 +366,7 @@ private slots:
         QCOMPARE(w.install.ledgerCount(), 1);
 
         // Changing: the name and amount cannot be changed, so the date has the focus.
-        QTest::mouseClick(w.form->ledger->BitBtn8, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w.form.get(), "BitBtn8"), Qt::LeftButton);
         QCOMPARE(focusName(), QStringLiteral("DateTimePicker1"));
         answerer.clear();
         if (widget->isEnabled()) {
@@ -402,7 +403,7 @@ private slots:
         w.form->show();
         unlock(*w.form);
         QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
-        DBGrid* grid = w.form->ledger->DBGrid2;
+        DBGrid* grid = child<DBGrid>(w.form.get(), "DBGrid2");
         QVERIFY(grid->model()->rowCount() < 1000); // fetched as they are needed
         press(Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(grid->model()->rowCount(), 1000);
@@ -412,7 +413,7 @@ private slots:
         QCOMPARE(grid->currentIndex().row(), 0);
 
         // Again from the start, with the mouse on the scroll bar.
-        w.form->ledger->N1->trigger(); // oldest first: the last row is the newest
+        child<QAction>(w.form.get(), "N1")->trigger(); // oldest first: the last row is the newest
         QVERIFY(grid->model()->rowCount() < 1000);
         QScrollBar* bar = grid->verticalScrollBar();
         QStyleOptionSlider option;
@@ -482,7 +483,7 @@ private slots:
         Window w(backend);
         w.open();
         RecordEditor& editor = *child<RecordEditor>(w.form.get(), "Panel2");
-        QTest::mouseClick(w.form->ledger->BitBtn7, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w.form.get(), "BitBtn7"), Qt::LeftButton);
         child<QComboBox>(&editor, "ComboBox1")->setCurrentText(QStringLiteral("张三"));
         child<QLineEdit>(&editor, "Edit3")
             ->setText(money); // pasted, so the key filter is not asked
@@ -513,7 +514,7 @@ private slots:
         Window w(QStringLiteral("sqlite"));
         w.open();
         RecordEditor& editor = *child<RecordEditor>(w.form.get(), "Panel2");
-        QTest::mouseClick(w.form->ledger->BitBtn7, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w.form.get(), "BitBtn7"), Qt::LeftButton);
         QTest::keyClicks(child<QLineEdit>(&editor, "Edit3"), QStringLiteral("1"));
         BoxAnswerer answerer;
         typeCharacter(child<QLineEdit>(&editor, "Edit3"), key);
@@ -543,7 +544,7 @@ private slots:
         w.open();
         RecordEditor& editor = *child<RecordEditor>(w.form.get(), "Panel2");
         clickRow(*w.form, 0); // newest first: the 张三 row
-        QTest::mouseClick(w.form->ledger->BitBtn8, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w.form.get(), "BitBtn8"), Qt::LeftButton);
         QCOMPARE(editor.mode(), RecordEditor::Changing);
         QVERIFY(!child<QComboBox>(&editor, "ComboBox1")->isEnabled());
         QVERIFY(!child<QLineEdit>(&editor, "Edit3")->isEnabled());
@@ -578,7 +579,7 @@ private slots:
 
         // A new date, picked by the user, is stored.
         clickRow(*w.form, gridIds(*w.form).indexOf(id));
-        QTest::mouseClick(w.form->ledger->BitBtn8, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w.form.get(), "BitBtn8"), Qt::LeftButton);
         child<DateTimePicker>(&editor, "DateTimePicker1")->setDate(QDate(2026, 11, 21));
         QTest::mouseClick(child<QPushButton>(&editor, "Button1"), Qt::LeftButton);
         QCOMPARE(field("datetime", id), QStringLiteral("2026-11-21 18:30:00"));
@@ -589,7 +590,7 @@ private slots:
         w.install.addExpense(QStringLiteral("张三"), QStringLiteral("2026-11-02"),
                              QStringLiteral("6"));
         w.open();
-        QTest::mouseClick(w.form->ledger->BitBtn8, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w.form.get(), "BitBtn8"), Qt::LeftButton);
         w.install.exec(QStringLiteral("delete from db")); // another flatmate audited meanwhile
         BoxAnswerer answerer;
         QTest::mouseClick(child<QPushButton>(w.form.get(), "Button1"), Qt::LeftButton);
@@ -641,7 +642,7 @@ private slots:
                         remark.isNull() ? QVariant(QMetaType::fromType<QString>()) : remark});
         w.open();
         RecordEditor& editor = *child<RecordEditor>(w.form.get(), "Panel2");
-        QTest::mouseClick(w.form->ledger->BitBtn8, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w.form.get(), "BitBtn8"), Qt::LeftButton);
         child<QComboBox>(&editor, "ComboBox3")->setCurrentText(QStringLiteral("交房租"));
         child<QLineEdit>(&editor, "Edit5")->setText(QStringLiteral("mine"));
         if (!meanwhile.isEmpty())
@@ -677,9 +678,9 @@ private slots:
                              QStringLiteral("6"));
         w.open();
         RecordEditor& editor = *child<RecordEditor>(w.form.get(), "Panel2");
-        QTest::mouseClick(w.form->ledger->BitBtn8, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w.form.get(), "BitBtn8"), Qt::LeftButton);
         QVERIFY(!child<QLineEdit>(&editor, "Edit3")->isEnabled());
-        QTest::mouseClick(w.form->ledger->BitBtn7, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w.form.get(), "BitBtn7"), Qt::LeftButton);
         QVERIFY(child<QLineEdit>(&editor, "Edit3")->isEnabled());
         QVERIFY(child<QComboBox>(&editor, "ComboBox1")->isEnabled());
         QVERIFY(child<QLineEdit>(&editor, "Edit3")->text().isEmpty());
@@ -697,7 +698,7 @@ private slots:
                              QStringLiteral("6"));
         w.open();
         RecordEditor& editor = *child<RecordEditor>(w.form.get(), "Panel2");
-        QTest::mouseClick(w.form->ledger->BitBtn8, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w.form.get(), "BitBtn8"), Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>(&editor, "Button2"), Qt::LeftButton);
         QVERIFY(editor.isHidden());
         QVERIFY(child<QLineEdit>(&editor, "Edit3")->isEnabled());
@@ -742,7 +743,7 @@ private slots:
         clickRow(*w.form, 0);
         BoxAnswerer answerer;
         answerer.answerNext(QStringLiteral("&Yes"));
-        QTest::mouseClick(w.form->ledger->BitBtn9, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w.form.get(), "BitBtn9"), Qt::LeftButton);
         QCOMPARE(answerer.boxes().size(), 2);
         const BoxAnswerer::Box ask = answerer.boxes()[0];
         QCOMPARE(ask.title, QStringLiteral("Confirm"));
@@ -763,7 +764,7 @@ private slots:
         w.open();
         BoxAnswerer answerer;
         answerer.answerNext(QStringLiteral("&No"));
-        QTest::mouseClick(w.form->ledger->BitBtn9, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w.form.get(), "BitBtn9"), Qt::LeftButton);
         QCOMPARE(answerer.only().title, QStringLiteral("Confirm"));
         QCOMPARE(w.install.ledgerCount(), 1);
         QVERIFY(w.form->ADOQuery1->isOpen());
@@ -778,7 +779,7 @@ private slots:
         w.install.exec(QStringLiteral("delete from db")); // another flatmate was quicker
         BoxAnswerer answerer;
         answerer.answerNext(QStringLiteral("&Yes"));
-        QTest::mouseClick(w.form->ledger->BitBtn9, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w.form.get(), "BitBtn9"), Qt::LeftButton);
         QCOMPARE(answerer.texts(), (QStringList{"你确定要删除张三的记录吗？", "删除失败！"}));
         // The grid shows what the ledger holds: nothing, since the row is gone.
         QVERIFY(w.form->ADOQuery1->isOpen());
@@ -801,7 +802,7 @@ private slots:
         w.install.damageMiddlePages();
 
         w.open(); // the newest rows lie at the end of the file, past the damage
-        DBGrid* grid = w.form->ledger->DBGrid2;
+        DBGrid* grid = child<DBGrid>(w.form.get(), "DBGrid2");
         QAbstractItemModel* model = grid->model();
         QVERIFY(model->rowCount() > 0);
         BoxAnswerer answerer;
@@ -812,7 +813,7 @@ private slots:
                 grid->setFocus();
                 QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
             } else {
-                QTest::mouseClick(w.form->ledger->Button3, Qt::LeftButton);
+                QTest::mouseClick(child<QPushButton>(w.form.get(), "Button3"), Qt::LeftButton);
             }
             QTest::qWait(5);
         }
@@ -827,15 +828,15 @@ private slots:
         QVERIFY(model->rowCount() < rows);
         if (how == QLatin1String("sum")) {
             // The rows read so far are never taken for the whole ledger.
-            w.form->ledger->Label9->clear();
-            QTest::mouseClick(w.form->ledger->Button3, Qt::LeftButton);
+            child<QLabel>(w.form.get(), "Label9")->clear();
+            QTest::mouseClick(child<QPushButton>(w.form.get(), "Button3"), Qt::LeftButton);
             QTRY_COMPARE(answerer.boxes().size(), 2);
             QCOMPARE(answerer.boxes()[1].text, report.text);
-            QVERIFY(w.form->ledger->Label9->text().isEmpty());
+            QVERIFY(child<QLabel>(w.form.get(), "Label9")->text().isEmpty());
         }
         // The window goes on: the refresh lists the ledger again, as far as it can be read.
         answerer.clear();
-        w.form->ledger->N1->trigger();
+        child<QAction>(w.form.get(), "N1")->trigger();
         QVERIFY(w.form->ADOQuery1->isOpen() || !answerer.boxes().isEmpty());
     }
 
@@ -864,7 +865,7 @@ private slots:
         clickRow(*w.form, 1);
         BoxAnswerer answerer;
         answerer.answerNext(QStringLiteral("&Yes"));
-        QTest::mouseClick(w.form->ledger->BitBtn9, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w.form.get(), "BitBtn9"), Qt::LeftButton);
         QCOMPARE(answerer.texts(), (QStringList{"你确定要删除张三的记录吗？", "删除失败！"}));
         QCOMPARE(w.install.ledgerCount(), 3);
         QCOMPARE(gridRows(*w.form), shown);
@@ -876,7 +877,7 @@ private slots:
         w.open();
         w.install.exec(QStringLiteral("drop table db"));
         RecordEditor& editor = *child<RecordEditor>(w.form.get(), "Panel2");
-        QTest::mouseClick(w.form->ledger->BitBtn7, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w.form.get(), "BitBtn7"), Qt::LeftButton);
         fillEditor(editor, QStringLiteral("张三"), QStringLiteral("5"), QStringLiteral("买菜"),
                    QString());
         BoxAnswerer answerer;
@@ -943,7 +944,7 @@ private slots:
     void gridColumnsMenuAndLists() {
         Window w(QStringLiteral("sqlite"));
         w.open();
-        DBGrid* grid = w.form->ledger->DBGrid2;
+        DBGrid* grid = child<DBGrid>(w.form.get(), "DBGrid2");
         const QStringList titles{"序号", "姓名", "日期", "金额", "购买物品", "备注信息"};
         const QList<int> widths{41, 95, 145, 70, 128, 485};
         for (int c = 0; c < titles.size(); ++c) {
@@ -951,7 +952,7 @@ private slots:
             QCOMPARE(grid->columnWidth(c), widths[c]);
         }
         QStringList entries;
-        for (QAction* action : w.form->ledger->PopupMenu1->actions()) {
+        for (QAction* action : child<QMenu>(w.form.get(), "PopupMenu1")->actions()) {
             if (!action->isSeparator())
                 entries << action->objectName() + QLatin1Char('=') + action->text();
         }
@@ -1021,7 +1022,7 @@ private slots:
         const QString item = QString(49, QLatin1Char('i')) + emoji;
         const QString remark = QString(49, QLatin1Char('r')) + emoji;
         RecordEditor& editor = *child<RecordEditor>(w.form.get(), "Panel2");
-        QTest::mouseClick(w.form->ledger->BitBtn7, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w.form.get(), "BitBtn7"), Qt::LeftButton);
         commitText(child<QComboBox>(&editor, "ComboBox1")->lineEdit(), name);
         QTest::keyClicks(child<QLineEdit>(&editor, "Edit3"), QStringLiteral("12.5"));
         commitText(child<QComboBox>(&editor, "ComboBox3")->lineEdit(), item);
@@ -1034,10 +1035,10 @@ private slots:
         QCOMPARE(w.install.scalar(QStringLiteral("select info from db")).toString(), remark);
 
         // The name filter finds the row by the name as typed.
-        w.form->ledger->N1->trigger();
+        child<QAction>(w.form.get(), "N1")->trigger();
         LedgerView& bar = *w.form->ledger;
-        commitText(bar.ComboBox2->lineEdit(), name);
-        bar.BitBtn6->click();
+        commitText(child<QComboBox>(&bar, "ComboBox2")->lineEdit(), name);
+        child<QPushButton>(&bar, "BitBtn6")->click();
         QCOMPARE(
             gridRows(*w.form),
             QStringList{QStringLiteral("%1|%2|12.5|%3|%4")

@@ -58,7 +58,7 @@ std::unique_ptr<MainWindow> openMemberPanel() {
     auto form = std::make_unique<MainWindow>();
     form->show();
     unlock(*form);
-    QTest::mouseClick(form->ledger->Button7, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(form.get(), "Button7"), Qt::LeftButton);
     return form;
 }
 
@@ -127,7 +127,7 @@ private slots:
         QVERIFY(panel.isVisible());
         QAbstractItemModelTester tester(child<DBGrid>(&panel, "DBGrid1")->model(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
-        const QList<QComboBox*> nameBoxes{form->ledger->ComboBox2,
+        const QList<QComboBox*> nameBoxes{child<QComboBox>(form.get(), "ComboBox2"),
                                           child<QComboBox>(form.get(), "ComboBox1"),
                                           child<QComboBox>(form.get(), "ComboBox4")};
         auto boxesOfferTheTable = [&] {
@@ -206,7 +206,7 @@ private slots:
         QTest::mouseClick(child<QPushButton>(&panel, "Button8"), Qt::LeftButton);
         QCOMPARE(answerer.only().text, QStringLiteral("请输入成员姓名！"));
         QCOMPARE(memberTable(install).size(), 3);
-        QCOMPARE(form->ledger->ComboBox2->count(), 3);
+        QCOMPARE(child<QComboBox>(form.get(), "ComboBox2")->count(), 3);
     }
 
     void passwordChange_data() { TestInstall::addBackendRows(); }
@@ -231,7 +231,7 @@ private slots:
             QVERIFY(child<QLineEdit>(&panel, "Edit2")->text().isEmpty());
             // The grid keeps showing the ledger's rows.
             QVERIFY(form->ADOQuery1->isOpen());
-            QCOMPARE(form->ledger->DBGrid2->model()->rowCount(), 1);
+            QCOMPARE(child<DBGrid>(form.get(), "DBGrid2")->model()->rowCount(), 1);
         }
         const QString stored = install.scalar(QStringLiteral("select mima from mima")).toString();
         QVERIFY(PasswordHash::isHash(stored));
@@ -312,7 +312,7 @@ private slots:
             BoxAnswerer answerer;
             QTest::mouseClick(child<QPushButton>(form.get(), "Button21"), Qt::LeftButton);
             // Whatever the answer, the grid keeps its rows.
-            [&] { QCOMPARE(form->ledger->DBGrid2->model()->rowCount(), 1); }();
+            [&] { QCOMPARE(child<DBGrid>(form.get(), "DBGrid2")->model()->rowCount(), 1); }();
             return answerer.only().text;
         };
         if (server) {

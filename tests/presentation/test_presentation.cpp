@@ -179,7 +179,7 @@ private slots:
 
         // Start from a look the entry does not choose, so a change shows.
         form->presentation->SkinData1->loadFromStore(store, skin == 0 ? 1 : 0);
-        auto* action = form->ledger->PopupMenu1->findChild<QAction*>(entry);
+        auto* action = child<QMenu>(form.get(), "PopupMenu1")->findChild<QAction*>(entry);
         QVERIFY(action);
         BoxAnswerer answerer;
         action->trigger();
@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(form->styleSheet(), store.styleSheet(skin));
         QCOMPARE(form->presentation->SkinData1->skinName(), store.name(skin));
         // The member grid's title stays fuchsia whatever the look.
-        QTest::mouseClick(form->ledger->Button7, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(form.get(), "Button7"), Qt::LeftButton);
         QHeaderView* title = child<DBGrid>(form.get(), "DBGrid1")->horizontalHeader();
         const QImage drawn = title->grab().toImage();
         const int left = title->sectionViewportPosition(0);
@@ -201,8 +201,8 @@ private slots:
                            QStringLiteral("12.5"), QStringLiteral("买菜"), QStringLiteral("早市"));
         auto form = shownForm();
         unlock(*form);
-        QTest::mouseClick(form->ledger->Button7, Qt::LeftButton);
-        QTest::mouseClick(form->ledger->Button6, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(form.get(), "Button7"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(form.get(), "Button6"), Qt::LeftButton);
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         auto fonts = [&] {
             QStringList all{form->font().toString()};
@@ -212,11 +212,11 @@ private slots:
         };
         const QStringList fontsBefore = fonts();
         const QImage before = form->grab().toImage();
-        form->ledger->N41->trigger();
+        child<QAction>(form.get(), "N41")->trigger();
         QCOMPARE(fonts(), fontsBefore);
         QVERIFY(form->grab().toImage() == before);
         // The window's text keeps the size the labels were laid out for.
-        QCOMPARE(form->ledger->Label12->font().pixelSize(), 12);
+        QCOMPARE(child<QLabel>(form.get(), "Label12")->font().pixelSize(), 12);
     }
 
     // Each look's pairs of text (or picture) and the background it is drawn on
@@ -318,16 +318,16 @@ private slots:
         legible(form->Label17);
         unlock(*form);
         LedgerView& bar = *form->ledger;
-        QTest::mouseClick(bar.Button7, Qt::LeftButton);
-        QTest::mouseClick(bar.Button6, Qt::LeftButton);
-        QTest::mouseClick(bar.BitBtn8, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&bar, "Button7"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&bar, "Button6"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&bar, "BitBtn8"), Qt::LeftButton);
         RecordEditor& editor = *child<RecordEditor>(form.get(), "Panel2");
         QVERIFY(!child<QLineEdit>(&editor, "Edit3")->isEnabled());
         QVERIFY(!child<QPushButton>(form.get(), "Button17")->isEnabled());
-        for (QWidget* widget : QList<QWidget*>{bar.Label12, child<QLabel>(form.get(), "Label15"),
-                                               child<QPushButton>(form.get(), "Button17"),
-                                               bar.BitBtn7, child<QLineEdit>(&editor, "Edit3"),
-                                               child<QComboBox>(&editor, "ComboBox1")})
+        for (QWidget* widget : QList<QWidget*>{
+                 child<QLabel>(&bar, "Label12"), child<QLabel>(form.get(), "Label15"),
+                 child<QPushButton>(form.get(), "Button17"), child<QPushButton>(&bar, "BitBtn7"),
+                 child<QLineEdit>(&editor, "Edit3"), child<QComboBox>(&editor, "ComboBox1")})
             legible(widget);
         // A box the user cannot change does not look like one they can.
         QVERIFY(child<QLineEdit>(&editor, "Edit5")->isEnabled());
@@ -335,8 +335,10 @@ private slots:
                 drawn(child<QLineEdit>(&editor, "Edit5")).background);
         QVERIFY(drawn(child<QComboBox>(&editor, "ComboBox1")).background !=
                 drawn(child<QComboBox>(&editor, "ComboBox3")).background);
-        for (QPushButton* button : {bar.BitBtn7, bar.BitBtn8, bar.BitBtn9, bar.BitBtn4,
-                                    child<QPushButton>(form.get(), "BitBtn5")}) {
+        for (QPushButton* button :
+             {child<QPushButton>(&bar, "BitBtn7"), child<QPushButton>(&bar, "BitBtn8"),
+              child<QPushButton>(&bar, "BitBtn9"), child<QPushButton>(&bar, "BitBtn4"),
+              child<QPushButton>(form.get(), "BitBtn5")}) {
             const double ratio = pictureContrast(button);
             QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("picture of %1: %2:1")
                                                   .arg(button->objectName())
@@ -350,7 +352,9 @@ private slots:
         auto form = shownForm();
         unlock(*form);
         LedgerView& bar = *form->ledger;
-        const QList<QAction*> entries{bar.N11, bar.N21, bar.N31, bar.N41};
+        const QList<QAction*> entries{
+            child<QAction>(bar.window(), "N11"), child<QAction>(bar.window(), "N21"),
+            child<QAction>(bar.window(), "N31"), child<QAction>(bar.window(), "N41")};
         auto marked = [&] {
             QList<QAction*> checked;
             for (QAction* entry : entries) {
@@ -359,31 +363,34 @@ private slots:
             }
             return checked;
         };
-        QCOMPARE(marked(), QList<QAction*>{bar.N41});
-        bar.N21->trigger();
-        QCOMPARE(marked(), QList<QAction*>{bar.N21});
-        bar.N21->trigger(); // choosing it again keeps its mark
-        QCOMPARE(marked(), QList<QAction*>{bar.N21});
-        QVERIFY(!bar.N3->isCheckable());
-        QVERIFY(!bar.N2->isCheckable());
+        QCOMPARE(marked(), QList<QAction*>{child<QAction>(bar.window(), "N41")});
+        child<QAction>(bar.window(), "N21")->trigger();
+        QCOMPARE(marked(), QList<QAction*>{child<QAction>(bar.window(), "N21")});
+        child<QAction>(bar.window(), "N21")->trigger(); // choosing it again keeps its mark
+        QCOMPARE(marked(), QList<QAction*>{child<QAction>(bar.window(), "N21")});
+        QVERIFY(!child<QAction>(bar.window(), "N3")->isCheckable());
+        QVERIFY(!child<QAction>(bar.window(), "N2")->isCheckable());
 
         // The mark is drawn: something left of the chosen entry's text, nothing
         // left of the others'.
-        bar.PopupMenu1->popup(form->mapToGlobal(QPoint(100, 100)));
-        QVERIFY(QTest::qWaitForWindowExposed(bar.PopupMenu1));
-        const QImage menu = bar.PopupMenu1->grab().toImage();
+        child<QMenu>(bar.window(), "PopupMenu1")->popup(form->mapToGlobal(QPoint(100, 100)));
+        QVERIFY(QTest::qWaitForWindowExposed(child<QMenu>(bar.window(), "PopupMenu1")));
+        const QImage menu = child<QMenu>(bar.window(), "PopupMenu1")->grab().toImage();
         const QColor ground =
-            menu.pixelColor(3, bar.PopupMenu1->actionGeometry(bar.N3).center().y());
+            menu.pixelColor(3, child<QMenu>(bar.window(), "PopupMenu1")
+                                   ->actionGeometry(child<QAction>(bar.window(), "N3"))
+                                   .center()
+                                   .y());
         for (QAction* entry : entries) {
-            const QRect row = bar.PopupMenu1->actionGeometry(entry);
+            const QRect row = child<QMenu>(bar.window(), "PopupMenu1")->actionGeometry(entry);
             int drawnPixels = 0;
             for (int y = row.top(); y <= row.bottom(); ++y) {
                 for (int x = 2; x < 22; ++x)
                     drawnPixels += menu.pixelColor(x, y) != ground;
             }
-            QCOMPARE(drawnPixels > 0, entry == bar.N21);
+            QCOMPARE(drawnPixels > 0, entry == child<QAction>(bar.window(), "N21"));
         }
-        bar.PopupMenu1->hide();
+        child<QMenu>(bar.window(), "PopupMenu1")->hide();
     }
 
     void entryOutsideTheStoreDoesNothing() {
@@ -405,7 +412,7 @@ private slots:
         auto form = shownForm();
         unlock(*form);
         BoxAnswerer answerer;
-        form->ledger->N2->trigger();
+        child<QAction>(form.get(), "N2")->trigger();
         const BoxAnswerer::Box box = answerer.only();
         QCOMPARE(box.text, Branding::creditLine);
         QVERIFY(box.text.contains(QStringLiteral("ver: 1.5")));
@@ -420,10 +427,10 @@ private slots:
         auto form = shownForm();
         unlock(*form); // the entry sits in the ledger grid's menu
         QAction* mute = form->presentation->N4;
-        const QList<QAction*> entries = form->ledger->PopupMenu1->actions();
+        const QList<QAction*> entries = child<QMenu>(form.get(), "PopupMenu1")->actions();
         QCOMPARE(entries.back(), mute);
         // The seven entries keep their order ahead of it.
-        QCOMPARE(entries.indexOf(form->ledger->N2), 6);
+        QCOMPARE(entries.indexOf(child<QAction>(form.get(), "N2")), 6);
         QCOMPARE(mute->text(), QStringLiteral("静音"));
         QVERIFY(mute->isCheckable());
         QVERIFY(!mute->isChecked());

@@ -52,7 +52,7 @@ bool noErrors(BoxAnswerer& boxes) {
 }
 
 int audit(MainWindow& form, BoxAnswerer& boxes, bool untilStdinCloses) {
-    form.ledger->Button6->click();
+    child<QPushButton>(&form, "Button6")->click();
     child<QPushButton>(&form, "Button12")->click();
     QPushButton* auditButton = child<QPushButton>(&form, "Button14");
     say(QStringLiteral("ready"));
@@ -82,7 +82,7 @@ int add(MainWindow& form, BoxAnswerer& boxes, const QString& tag, int count) {
     RecordEditor& editor = *child<RecordEditor>(&form, "Panel2");
     say(QStringLiteral("ready"));
     for (int i = 0; i < count; ++i) {
-        form.ledger->BitBtn7->click();
+        child<QPushButton>(&form, "BitBtn7")->click();
         child<QComboBox>(&editor, "ComboBox1")->setCurrentText(QStringLiteral("张三"));
         child<QLineEdit>(&editor, "Edit3")->setText(QString::number(i));
         child<QComboBox>(&editor, "ComboBox3")->setCurrentText(QStringLiteral("买菜"));
@@ -101,7 +101,7 @@ int change(MainWindow& form, BoxAnswerer& boxes, int count) {
     for (int n = 1; n <= count; ++n) {
         ledger.setCurrentRow(n % std::max(1, ledger.fetchedRowCount()));
         const qlonglong id = ledger.value(QStringLiteral("idon")).toLongLong();
-        form.ledger->BitBtn8->click();
+        child<QPushButton>(&form, "BitBtn8")->click();
         const QString value = QStringLiteral("v%1").arg(n);
         child<QComboBox>(&editor, "ComboBox3")->setCurrentText(value);
         child<QLineEdit>(&editor, "Edit5")->setText(value);
@@ -119,7 +119,7 @@ int remove(MainWindow& form, BoxAnswerer& boxes, int count) {
         ledger.setCurrentRow(0);
         const qlonglong id = ledger.value(QStringLiteral("idon")).toLongLong();
         boxes.answerNext(QStringLiteral("&Yes"));
-        form.ledger->BitBtn9->click();
+        child<QPushButton>(&form, "BitBtn9")->click();
         if (noErrors(boxes))
             say(QStringLiteral("deleted %1").arg(id));
     }

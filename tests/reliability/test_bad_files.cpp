@@ -1,6 +1,7 @@
 // Damaged and odd files in the install folder: the window and setup say
 // what is wrong, never end without a message, and never write into a file
 // they could not read.
+#include "Find.h"
 #include "InstallCheck.h"
 #include "TestInstall.h"
 
@@ -98,7 +99,7 @@ private slots:
             form.show();
             unlock(form, QStringLiteral("2468"));
             BoxAnswerer answerer;
-            QTest::mouseClick(form.ledger->Button6, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(&form, "Button6"), Qt::LeftButton);
             QVERIFY2(answerer.only().text.contains(path), qPrintable(answerer.only().text));
         } else {
             QVERIFY(!startupError().isEmpty());

@@ -103,7 +103,7 @@ private slots:
         form.show();
         unlock(form);
         SettlementCentre& centre = *form.settlement;
-        QTest::mouseClick(form.ledger->Button6, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&form, "Button6"), Qt::LeftButton);
         QCOMPARE(child<QLineEdit>(&centre, "Edit4")->text(), QStringLiteral("3"));
         const QStringList before = QDir(home).entryList(QDir::Files | QDir::Hidden);
 

@@ -98,7 +98,7 @@ private slots:
 
         for (const QString& text : corpus()) {
             // Added through the editor: name, item and remark.
-            QTest::mouseClick(form.ledger->BitBtn7, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(&form, "BitBtn7"), Qt::LeftButton);
             commitText(child<QComboBox>(&editor, "ComboBox1")->lineEdit(), text);
             QTest::keyClicks(child<QLineEdit>(&editor, "Edit3"), QStringLiteral("1.5"));
             commitText(child<QComboBox>(&editor, "ComboBox3")->lineEdit(), text);
@@ -117,14 +117,14 @@ private slots:
                    column(install, QStringLiteral("select info") + where).value(0), text);
 
             // The name filter finds it, and the grid shows it as typed.
-            form.ledger->ComboBox2->setCurrentText(text);
-            form.ledger->BitBtn6->click();
-            QAbstractItemModel* grid = form.ledger->DBGrid2->model();
+            child<QComboBox>(&form, "ComboBox2")->setCurrentText(text);
+            child<QPushButton>(&form, "BitBtn6")->click();
+            QAbstractItemModel* grid = child<DBGrid>(&form, "DBGrid2")->model();
             QCOMPARE(grid->rowCount(), 1);
             expect(QStringLiteral("grid"), grid->index(0, 5).data().toString(), text);
 
             // Changed through the editor, then deleted after confirming.
-            QTest::mouseClick(form.ledger->BitBtn8, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(&form, "BitBtn8"), Qt::LeftButton);
             commitText(child<QLineEdit>(&editor, "Edit5"), text + QStringLiteral("!"));
             answerer.clear();
             QTest::mouseClick(child<QPushButton>(&editor, "Button1"), Qt::LeftButton);
@@ -132,11 +132,11 @@ private slots:
             expect(QStringLiteral("changed remark"),
                    column(install, QStringLiteral("select info") + where).value(0),
                    TextRules::leftCharacters(text + QLatin1Char('!'), 50));
-            form.ledger->ComboBox2->setCurrentText(text);
-            form.ledger->BitBtn6->click();
+            child<QComboBox>(&form, "ComboBox2")->setCurrentText(text);
+            child<QPushButton>(&form, "BitBtn6")->click();
             answerer.clear();
             answerer.answerNext(QStringLiteral("&Yes"));
-            QTest::mouseClick(form.ledger->BitBtn9, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(&form, "BitBtn9"), Qt::LeftButton);
             QCOMPARE(answerer.texts(),
                      (QStringList{QStringLiteral("你确定要删除%1的记录吗？").arg(text),
                                   QStringLiteral("删除记录成功!")}));

@@ -24,7 +24,8 @@ struct SettlementWindow {
         form = std::make_unique<MainWindow>();
         form->show();
         unlock(*form);
-        for (DBGrid* grid : {form->ledger->DBGrid2, child<DBGrid>(form.get(), "DBGrid4")})
+        for (DBGrid* grid :
+             {child<DBGrid>(form.get(), "DBGrid2"), child<DBGrid>(form.get(), "DBGrid4")})
             testers.push_back(std::make_unique<QAbstractItemModelTester>(
                 grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest));
     }

@@ -26,7 +26,7 @@ void addArchived(TestInstall& install, qlonglong id, const QString& money) {
 
 // Opens the audit panel the way a person does: "结算中心", then "审核".
 void openAuditPanel(SettlementWindow& w) {
-    QTest::mouseClick(w.bar().Button6, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(&w.bar(), "Button6"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>(&w.centre(), "Button12"), Qt::LeftButton);
     QVERIFY(w.find<QFrame>("Panel5")->isVisible());
 }
@@ -124,7 +124,7 @@ private slots:
 
         // Neither grid shows rows until something reopens its query.
         QVERIFY(!w.form->ADOQuery1->isOpen());
-        QCOMPARE(w.bar().DBGrid2->model()->rowCount(), 0);
+        QCOMPARE(child<DBGrid>(w.bar().window(), "DBGrid2")->model()->rowCount(), 0);
         QCOMPARE(w.find<DBGrid>("DBGrid4")->model()->rowCount(), 0);
 
         // "已审核" lists the archive oldest first: last period, then this one.

@@ -32,7 +32,7 @@ void addMonth(TestInstall& install) {
 
 // Opens the settlement centre from the command bar, answering any box.
 void openCentre(SettlementWindow& w) {
-    QTest::mouseClick(w.bar().Button6, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(&w.bar(), "Button6"), Qt::LeftButton);
     QVERIFY(w.centre().isVisible());
 }
 
@@ -193,21 +193,22 @@ private slots:
         pickMarch(centre);
         child<QComboBox>(&centre, "ComboBox4")->setCurrentText(QStringLiteral("张三"));
         const QString label9Before = QStringLiteral("earlier result");
-        w.bar().Label9->setText(label9Before);
+        child<QLabel>(&w.bar(), "Label9")->setText(label9Before);
 
         // The member's rows from the from-day through the to-day, whatever the
         // pickers' times of day.
         QTest::mouseClick(child<QPushButton>(&centre, "BitBtn5"), Qt::LeftButton);
-        QCOMPARE(sorted(gridColumn(w.bar().DBGrid2, QStringLiteral("money"))),
-                 sorted({QStringLiteral("10.10"), QStringLiteral("20.20"), QStringLiteral("30.30"),
-                         QStringLiteral(".40")}));
+        QCOMPARE(
+            sorted(gridColumn(child<DBGrid>(w.bar().window(), "DBGrid2"), QStringLiteral("money"))),
+            sorted({QStringLiteral("10.10"), QStringLiteral("20.20"), QStringLiteral("30.30"),
+                    QStringLiteral(".40")}));
 
         BoxAnswerer answerer;
         QTest::mouseClick(child<QPushButton>(&centre, "Button4"), Qt::LeftButton);
         QCOMPARE(answerer.only().text,
                  QStringLiteral("张三  在  2024-03-01 15:10:42  至   2024-03-31 15:11:00  "
                                 "的总金额为: 61 元 "));
-        QCOMPARE(w.bar().Label9->text(), label9Before);
+        QCOMPARE(child<QLabel>(&w.bar(), "Label9")->text(), label9Before);
         // After a sum the ledger's current row is its last.
         QCOMPARE(w.form->ADOQuery1->currentRow(), 3);
 
@@ -218,10 +219,12 @@ private slots:
         QTest::mouseClick(child<QPushButton>(&centre, "Button16"), Qt::LeftButton);
         QCOMPARE(answerer.boxes().size(), 0);
         QCOMPARE(child<QLineEdit>(&centre, "Edit4")->text(), QStringLiteral("3"));
-        QCOMPARE(w.bar().Label9->text(),
+        QCOMPARE(child<QLabel>(&w.bar(), "Label9")->text(),
                  QStringLiteral(" 在  2024-03-01 15:10:42  至   2024-03-31 15:11:00  的总金额为: "
                                 "402 元 ，平均每人付134元"));
-        QCOMPARE(gridColumn(w.bar().DBGrid2, QStringLiteral("money")).size(), 7);
+        QCOMPARE(
+            gridColumn(child<DBGrid>(w.bar().window(), "DBGrid2"), QStringLiteral("money")).size(),
+            7);
         QVERIFY(child<QPushButton>(&centre, "Button17")->isEnabled());
 
         // "计算" shows a total but leaves the share alone, so "结算" still settles
@@ -231,20 +234,20 @@ private slots:
                  QStringLiteral("张三  在  2024-03-01 15:10:42  至   2024-03-31 15:11:00  "
                                 "的总金额为: 61 元 "));
         QTest::mouseClick(child<QPushButton>(&centre, "Button17"), Qt::LeftButton);
-        QCOMPARE(w.bar().Label9->text(),
+        QCOMPARE(child<QLabel>(&w.bar(), "Label9")->text(),
                  QStringLiteral("张三 在 2024-03-01 15:10:42  至   2024-03-31 15:11:00 的总金额为: "
                                 "61 元 ，张三 应得到  -73元"));
 
         child<QComboBox>(&centre, "ComboBox4")->setCurrentText(QStringLiteral("李四"));
         QTest::mouseClick(child<QPushButton>(&centre, "Button17"), Qt::LeftButton);
-        QCOMPARE(w.bar().Label9->text(),
+        QCOMPARE(child<QLabel>(&w.bar(), "Label9")->text(),
                  QStringLiteral("李四 在 2024-03-01 15:10:42  至   2024-03-31 15:11:00 的总金额为: "
                                 "41 元 ，李四 应得到  -93元"));
 
         // A member without rows in the range paid nothing.
         child<QComboBox>(&centre, "ComboBox4")->setCurrentText(QStringLiteral("王五"));
         QTest::mouseClick(child<QPushButton>(&centre, "Button17"), Qt::LeftButton);
-        QCOMPARE(w.bar().Label9->text(),
+        QCOMPARE(child<QLabel>(&w.bar(), "Label9")->text(),
                  QStringLiteral("王五 在 2024-03-01 15:10:42  至   2024-03-31 15:11:00 的总金额为: "
                                 "0 元 ，王五 应得到  -134元"));
         QCOMPARE(answerer.boxes().size(), 1);
@@ -270,12 +273,14 @@ private slots:
         SettlementCentre& centre = w.centre();
         pickMarch(centre);
         QTest::mouseClick(child<QPushButton>(&centre, "Button16"), Qt::LeftButton);
-        QVERIFY(w.bar().Label9->text().endsWith(
-            QStringLiteral("的总金额为: 349.6 元 ，平均每人付116.533333333333元")));
+        QVERIFY(
+            child<QLabel>(&w.bar(), "Label9")
+                ->text()
+                .endsWith(QStringLiteral("的总金额为: 349.6 元 ，平均每人付116.533333333333元")));
         QVERIFY(centre.share() == 116.533333333333); // exactly, not nearly
         child<QComboBox>(&centre, "ComboBox4")->setCurrentText(QStringLiteral("张三"));
         QTest::mouseClick(child<QPushButton>(&centre, "Button17"), Qt::LeftButton);
-        QCOMPARE(w.bar().Label9->text(),
+        QCOMPARE(child<QLabel>(&w.bar(), "Label9")->text(),
                  QStringLiteral("张三 在 2024-03-01 15:10:42  至   2024-03-31 15:11:00 的总金额为: "
                                 "87.4 元 ，张三 应得到  -29.133333333333元"));
     }
@@ -328,7 +333,7 @@ private slots:
 
         // A first split works, then the file is changed by hand.
         QTest::mouseClick(child<QPushButton>(&centre, "Button16"), Qt::LeftButton);
-        const QString line = w.bar().Label9->text();
+        const QString line = child<QLabel>(&w.bar(), "Label9")->text();
         const double share = centre.share().value_or(-1);
         QCOMPARE(share, withExpenses ? 134.0 : 0.0);
         QTest::mouseClick(child<QPushButton>(&centre, "Button5"), Qt::LeftButton);
@@ -344,7 +349,7 @@ private slots:
         QCOMPARE(box.text, report);
         QCOMPARE(box.icon, QMessageBox::Critical);
         QVERIFY(box.text.size() < 400);
-        QCOMPARE(w.bar().Label9->text(), line);
+        QCOMPARE(child<QLabel>(&w.bar(), "Label9")->text(), line);
         QCOMPARE(centre.share().value_or(-1), share);
         // The earlier share is still there to settle against.
         QVERIFY(child<QPushButton>(&centre, "Button17")->isEnabled());
@@ -372,7 +377,7 @@ private slots:
         QVERIFY(!centre.share());
         child<QComboBox>(&centre, "ComboBox4")->setCurrentText(QStringLiteral("张三"));
         centre.settleMember();
-        QCOMPARE(w.bar().Label9->text(), QString());
+        QCOMPARE(child<QLabel>(&w.bar(), "Label9")->text(), QString());
     }
 
     void amountLine_data() {
@@ -406,30 +411,31 @@ private slots:
         LedgerView& bar = w.bar();
         pickMarch(w.centre());
         // The command bar's own range differs: the line still quotes the centre's.
-        bar.DateTimePicker2->setDate(QDate(2024, 3, 10));
-        bar.DateTimePicker3->setDate(QDate(2024, 3, 31));
+        child<DateTimePicker>(&bar, "DateTimePicker2")->setDate(QDate(2024, 3, 10));
+        child<DateTimePicker>(&bar, "DateTimePicker3")->setDate(QDate(2024, 3, 31));
 
         if (filter == QLatin1String("name")) {
-            bar.ComboBox2->setCurrentText(QStringLiteral("李四"));
+            child<QComboBox>(&bar, "ComboBox2")->setCurrentText(QStringLiteral("李四"));
             bar.filterByMember();
         } else if (filter == QLatin1String("name without rows")) {
-            bar.ComboBox2->setCurrentText(QStringLiteral("王五"));
+            child<QComboBox>(&bar, "ComboBox2")->setCurrentText(QStringLiteral("王五"));
             bar.filterByMember();
         } else if (filter == QLatin1String("dates")) {
-            QTest::mouseClick(bar.BitBtn4, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(&bar, "BitBtn4"), Qt::LeftButton);
         } else if (filter == QLatin1String("refresh")) {
-            bar.N1->trigger();
+            child<QAction>(bar.window(), "N1")->trigger();
         } else if (filter == QLatin1String("member query")) {
             openCentre(w);
             child<QComboBox>(&w.centre(), "ComboBox4")->setCurrentText(QStringLiteral("张三"));
             QTest::mouseClick(child<QPushButton>(&w.centre(), "BitBtn5"), Qt::LeftButton);
         }
-        const int rows = gridColumn(bar.DBGrid2, QStringLiteral("money")).size();
+        const int rows =
+            gridColumn(child<DBGrid>(bar.window(), "DBGrid2"), QStringLiteral("money")).size();
 
         BoxAnswerer answerer;
-        QTest::mouseClick(bar.Button3, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&bar, "Button3"), Qt::LeftButton);
         QCOMPARE(answerer.boxes().size(), 0);
-        QCOMPARE(bar.Label9->text(), line);
+        QCOMPARE(child<QLabel>(&bar, "Label9")->text(), line);
         QCOMPARE(w.form->ADOQuery1->currentRow(), rows - 1);
     }
 
@@ -439,12 +445,12 @@ private slots:
         SettlementWindow w(backend);
         w.open();
         w.form->ADOQuery1->close();
-        w.bar().Label9->setText(QStringLiteral("kept"));
+        child<QLabel>(&w.bar(), "Label9")->setText(QStringLiteral("kept"));
         BoxAnswerer answerer;
-        QTest::mouseClick(w.bar().Button3, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&w.bar(), "Button3"), Qt::LeftButton);
         QCOMPARE(answerer.only().text,
                  QStringLiteral("ADOQuery1: Cannot perform this operation on a closed dataset."));
-        QCOMPARE(w.bar().Label9->text(), QStringLiteral("kept"));
+        QCOMPARE(child<QLabel>(&w.bar(), "Label9")->text(), QStringLiteral("kept"));
     }
 
     void focusLeavingTheQueryRunsTheDateFilter_data() { TestInstall::addBackendRows(); }
@@ -458,13 +464,16 @@ private slots:
         SettlementCentre& centre = w.centre();
         pickMarch(centre);
         child<QComboBox>(&centre, "ComboBox4")->setCurrentText(QStringLiteral("张三"));
-        w.bar().DateTimePicker2->setDate(QDate(2024, 3, 10));
-        w.bar().DateTimePicker3->setDate(QDate(2024, 3, 31));
+        child<DateTimePicker>(&w.bar(), "DateTimePicker2")->setDate(QDate(2024, 3, 10));
+        child<DateTimePicker>(&w.bar(), "DateTimePicker3")->setDate(QDate(2024, 3, 31));
         const QStringList memberRows = sorted({QStringLiteral("10.10"), QStringLiteral("20.20"),
                                                QStringLiteral("30.30"), QStringLiteral(".40")});
         const QStringList dateRows = sorted({QStringLiteral("20.20"), QStringLiteral("41"),
                                              QStringLiteral("30.30"), QStringLiteral(".40")});
-        auto money = [&] { return sorted(gridColumn(w.bar().DBGrid2, QStringLiteral("money"))); };
+        auto money = [&] {
+            return sorted(
+                gridColumn(child<DBGrid>(w.bar().window(), "DBGrid2"), QStringLiteral("money")));
+        };
 
         QTest::mouseClick(child<QPushButton>(&centre, "BitBtn5"), Qt::LeftButton);
         QCOMPARE(QApplication::focusWidget(), child<QPushButton>(&centre, "BitBtn5"));
@@ -507,15 +516,19 @@ private slots:
         BoxAnswerer answerer;
 
         // Both end days belong to the range, up to the last day the pickers take.
-        bar.DateTimePicker2->setDate(QDate(2024, 3, 1));
-        bar.DateTimePicker3->setDate(bar.DateTimePicker3->maximumDate());
-        QCOMPARE(bar.DateTimePicker3->date(), QDate(9999, 12, 31));
-        QTest::mouseClick(bar.BitBtn4, Qt::LeftButton);
-        QCOMPARE(sorted(gridColumn(bar.DBGrid2, QStringLiteral("money"))),
-                 (QStringList{"1", "2", "4", "8"}));
-        bar.DateTimePicker2->setDate(QDate(9999, 12, 31));
-        QTest::mouseClick(bar.BitBtn4, Qt::LeftButton);
-        QCOMPARE(sorted(gridColumn(bar.DBGrid2, QStringLiteral("money"))), (QStringList{"4", "8"}));
+        child<DateTimePicker>(&bar, "DateTimePicker2")->setDate(QDate(2024, 3, 1));
+        child<DateTimePicker>(&bar, "DateTimePicker3")
+            ->setDate(child<DateTimePicker>(&bar, "DateTimePicker3")->maximumDate());
+        QCOMPARE(child<DateTimePicker>(&bar, "DateTimePicker3")->date(), QDate(9999, 12, 31));
+        QTest::mouseClick(child<QPushButton>(&bar, "BitBtn4"), Qt::LeftButton);
+        QCOMPARE(
+            sorted(gridColumn(child<DBGrid>(bar.window(), "DBGrid2"), QStringLiteral("money"))),
+            (QStringList{"1", "2", "4", "8"}));
+        child<DateTimePicker>(&bar, "DateTimePicker2")->setDate(QDate(9999, 12, 31));
+        QTest::mouseClick(child<QPushButton>(&bar, "BitBtn4"), Qt::LeftButton);
+        QCOMPARE(
+            sorted(gridColumn(child<DBGrid>(bar.window(), "DBGrid2"), QStringLiteral("money"))),
+            (QStringList{"4", "8"}));
 
         openCentre(w);
         SettlementCentre& centre = w.centre();
@@ -524,8 +537,9 @@ private slots:
         child<DateTimePicker>(&centre, "DateTimePicker5")
             ->setDate(child<DateTimePicker>(&centre, "DateTimePicker5")->maximumDate());
         QTest::mouseClick(child<QPushButton>(&centre, "BitBtn5"), Qt::LeftButton);
-        QCOMPARE(sorted(gridColumn(bar.DBGrid2, QStringLiteral("money"))),
-                 (QStringList{"2", "4", "8"}));
+        QCOMPARE(
+            sorted(gridColumn(child<DBGrid>(bar.window(), "DBGrid2"), QStringLiteral("money"))),
+            (QStringList{"2", "4", "8"}));
         centre.showMemberTotal();
         QCOMPARE(answerer.only().text,
                  QStringLiteral("张三  在  9999-12-30 15:10:42  至   9999-12-31 15:11:00  "
@@ -539,17 +553,19 @@ private slots:
         addMonth(w.install);
         w.open();
         LedgerView& bar = w.bar();
-        const QStringList shown = gridColumn(bar.DBGrid2, QStringLiteral("money"));
+        const QStringList shown =
+            gridColumn(child<DBGrid>(bar.window(), "DBGrid2"), QStringLiteral("money"));
         BoxAnswerer answerer;
         const QString backwards = QStringLiteral("开始日期2024-03-31晚于结束日期2024-03-01，"
                                                  "请重新选择日期范围！");
 
-        bar.DateTimePicker2->setDate(QDate(2024, 3, 31));
-        bar.DateTimePicker3->setDate(QDate(2024, 3, 1));
-        QTest::mouseClick(bar.BitBtn4, Qt::LeftButton);
+        child<DateTimePicker>(&bar, "DateTimePicker2")->setDate(QDate(2024, 3, 31));
+        child<DateTimePicker>(&bar, "DateTimePicker3")->setDate(QDate(2024, 3, 1));
+        QTest::mouseClick(child<QPushButton>(&bar, "BitBtn4"), Qt::LeftButton);
         QCOMPARE(answerer.only().text, backwards);
         QCOMPARE(answerer.only().icon, QMessageBox::NoIcon);
-        QCOMPARE(gridColumn(bar.DBGrid2, QStringLiteral("money")), shown);
+        QCOMPARE(gridColumn(child<DBGrid>(bar.window(), "DBGrid2"), QStringLiteral("money")),
+                 shown);
 
         openCentre(w);
         SettlementCentre& centre = w.centre();
@@ -558,7 +574,7 @@ private slots:
         child<DateTimePicker>(&centre, "DateTimePicker5")->setDate(QDate(2024, 3, 1));
         QTest::mouseClick(child<QPushButton>(&centre, "Button16"),
                           Qt::LeftButton); // "A A" takes no range
-        bar.Label9->setText(QStringLiteral("kept"));
+        child<QLabel>(&bar, "Label9")->setText(QStringLiteral("kept"));
         for (QPushButton* button :
              {child<QPushButton>(&centre, "BitBtn5"), child<QPushButton>(&centre, "Button4"),
               child<QPushButton>(&centre, "Button17")}) {
@@ -566,7 +582,7 @@ private slots:
             button->click();
             QCOMPARE(answerer.only().text, backwards);
         }
-        QCOMPARE(bar.Label9->text(), QStringLiteral("kept"));
+        QCOMPARE(child<QLabel>(&bar, "Label9")->text(), QStringLiteral("kept"));
     }
 
     void hugeAmountsAreAnErrorNotANumber_data() { TestInstall::addBackendRows(); }
@@ -579,9 +595,9 @@ private slots:
         w.install.addExpense(QStringLiteral("张三"), QStringLiteral("2024-03-02"),
                              QStringLiteral("1e308"));
         w.open();
-        w.bar().Label9->setText(QStringLiteral("kept"));
+        child<QLabel>(&w.bar(), "Label9")->setText(QStringLiteral("kept"));
         BoxAnswerer answerer;
-        QTest::mouseClick(w.bar().Button3, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&w.bar(), "Button3"), Qt::LeftButton);
         QCOMPARE(answerer.only().text, QStringLiteral("Floating point overflow."));
         QCOMPARE(answerer.only().icon, QMessageBox::Critical);
 
@@ -595,7 +611,7 @@ private slots:
             button->click();
             QCOMPARE(answerer.only().text, QStringLiteral("Floating point overflow."));
         }
-        QCOMPARE(w.bar().Label9->text(), QStringLiteral("kept"));
+        QCOMPARE(child<QLabel>(&w.bar(), "Label9")->text(), QStringLiteral("kept"));
         QVERIFY(!child<QPushButton>(&centre, "Button17")->isEnabled());
     }
 

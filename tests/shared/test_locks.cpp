@@ -122,23 +122,23 @@ private slots:
         QPushButton* last = nullptr;
         BoxAnswerer answerer;
         if (action == QLatin1String("add")) {
-            QTest::mouseClick(form.ledger->BitBtn7, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(&form, "BitBtn7"), Qt::LeftButton);
             child<QComboBox>(&editor, "ComboBox1")->setCurrentText(QStringLiteral("李四"));
             QTest::keyClicks(child<QLineEdit>(&editor, "Edit3"), QStringLiteral("8"));
             child<QComboBox>(&editor, "ComboBox3")->setCurrentText(QStringLiteral("交网费"));
             last = child<QPushButton>(&editor, "Button1");
         } else if (action == QLatin1String("change")) {
-            QTest::mouseClick(form.ledger->BitBtn8, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(&form, "BitBtn8"), Qt::LeftButton);
             child<QLineEdit>(&editor, "Edit5")->setText(QStringLiteral("new"));
             last = child<QPushButton>(&editor, "Button1");
         } else if (action == QLatin1String("delete")) {
             answerer.answerNext(QStringLiteral("&Yes"));
-            last = form.ledger->BitBtn9;
+            last = child<QPushButton>(&form, "BitBtn9");
         } else if (action == QLatin1String("audit")) {
             child<QFrame>(&form, "Panel5")->show();
             last = child<QPushButton>(&form, "Button14");
         } else {
-            QTest::mouseClick(form.ledger->Button7, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(&form, "Button7"), Qt::LeftButton);
             child<QLineEdit>(&form, "Edit1")->setText(QStringLiteral("赵六"));
             last = child<QPushButton>(&form, "Button8");
         }

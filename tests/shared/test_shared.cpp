@@ -42,12 +42,13 @@ struct Client {
         form->show();
         unlock(*form);
         tester = std::make_unique<QAbstractItemModelTester>(
-            form->ledger->DBGrid2->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+            child<DBGrid>(form.get(), "DBGrid2")->model(),
+            QAbstractItemModelTester::FailureReportingMode::QtTest);
     }
 
     // The "info" column of every row the ledger grid shows, in grid order.
     QStringList shownRemarks() const {
-        QAbstractItemModel* model = form->ledger->DBGrid2->model();
+        QAbstractItemModel* model = child<DBGrid>(form.get(), "DBGrid2")->model();
         QStringList remarks;
         for (int r = 0; r < model->rowCount(); ++r)
             remarks << model->data(model->index(r, 5)).toString();
@@ -57,7 +58,7 @@ struct Client {
     // "增加", fill in the editor, "确定".
     void add(const QString& name, const QString& money, const QString& item,
              const QString& remark) {
-        QTest::mouseClick(form->ledger->BitBtn7, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(form.get(), "BitBtn7"), Qt::LeftButton);
         RecordEditor& editor = *child<RecordEditor>(form.get(), "Panel2");
         child<QComboBox>(&editor, "ComboBox1")->setCurrentText(name);
         QTest::keyClicks(child<QLineEdit>(&editor, "Edit3"), money);
@@ -70,15 +71,15 @@ struct Client {
     void changeItem(const QString& remark, const QString& item) {
         const int row = shownRemarks().indexOf(remark);
         QVERIFY(row >= 0);
-        DBGrid* grid = form->ledger->DBGrid2;
+        DBGrid* grid = child<DBGrid>(form.get(), "DBGrid2");
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualRect(grid->model()->index(row, 1)).center());
-        QTest::mouseClick(form->ledger->BitBtn8, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(form.get(), "BitBtn8"), Qt::LeftButton);
         child<QComboBox>(form.get(), "ComboBox3")->setCurrentText(item);
         QTest::mouseClick(child<QPushButton>(form.get(), "Button1"), Qt::LeftButton);
     }
 
-    void refresh() { form->ledger->N1->trigger(); }
+    void refresh() { child<QAction>(form.get(), "N1")->trigger(); }
 
     std::unique_ptr<MainWindow> form;
     std::unique_ptr<QAbstractItemModelTester> tester;
@@ -244,7 +245,7 @@ private slots:
                  QStringLiteral("交房租"));
         first.refresh();
         const int row = first.shownRemarks().indexOf(QStringLiteral("from the first"));
-        QAbstractItemModel* grid = first.form->ledger->DBGrid2->model();
+        QAbstractItemModel* grid = child<DBGrid>(first.form.get(), "DBGrid2")->model();
         QCOMPARE(grid->data(grid->index(row, 4)).toString(), QStringLiteral("交房租"));
 
         QCOMPARE(errorBoxes(boxes), QStringList());
