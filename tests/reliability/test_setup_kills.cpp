@@ -65,15 +65,18 @@ private slots:
         const QStringList arguments = setupArguments(backend);
         TestInstall install(backend, {}); // the ODBC environment and the server's database
 
-        // How long a whole run takes, so the kills fall anywhere inside one.
+        // How long a whole run takes, so the kills fall anywhere inside one:
+        // the fastest of three, as a first run is slowed by cold caches and a
+        // busy machine makes any one run longer than the ones that follow.
         qint64 whole = 0;
-        {
+        for (int run = 0; run < 3; ++run) {
             EmptyInstall empty(install, backend);
             QElapsedTimer timer;
             timer.start();
-            const SetupRun run = runSetup(arguments);
-            whole = timer.nsecsElapsed() / 1000;
-            QCOMPARE(run.exitCode, 0);
+            const SetupRun result = runSetup(arguments);
+            const qint64 took = timer.nsecsElapsed() / 1000;
+            whole = run == 0 ? took : qMin(whole, took);
+            QCOMPARE(result.exitCode, 0);
         }
         const quint32 seed = QRandomGenerator::global()->generate();
         QRandomGenerator random(seed);
@@ -81,7 +84,7 @@ private slots:
         QStringList failures;
         for (int trial = 0; trial < trials; ++trial) {
             EmptyInstall empty(install, backend);
-            const qint64 delay = random.bounded(whole + whole / 5);
+            const qint64 delay = random.bounded(whole);
             if (runAndKill(arguments, delay))
                 ++cutShort;
             const SetupRun again = runSetup(arguments);
