@@ -9,6 +9,7 @@
 #include "app/Widgets.h"
 #include "app/WindowPlacement.h"
 #include "audit/AuditPanel.h"
+#include "gate/GatePanel.h"
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
 #include "members/MemberPanel.h"
@@ -36,14 +37,9 @@ namespace {
 const QString folderWarning = QStringLiteral(
     "警告:本软件安装目录必须是c:\\ferncask\\目录下，否则不能正常运行！请重新安装本软件！");
 
-bool isInside(const QWidget* widget, const QWidget* container) {
-    return widget && (widget == container || container->isAncestorOf(widget));
-}
-
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent), lockout(InstallFolder::lockoutFile()) {
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(Branding::windowCaption);
 
@@ -139,27 +135,18 @@ void MainWindow::endLockWait() {
 }
 
 void MainWindow::buildGate() {
-    Panel6 = placePanel(client, "Panel6", QRect(368, 152, 241, 113));
-    QPalette teal = Panel6->palette();
-    teal.setColor(QPalette::Window, QColor(0x00, 0x80, 0x80));
-    Panel6->setPalette(teal);
-    Label17 = place<QLabel>(Panel6, "Label17", QRect(16, 32, 65, 17), QStringLiteral("授权密码"));
-    Edit6 = place<QLineEdit>(Panel6, "Edit6", QRect(80, 29, 122, 21));
-    Edit6->setEchoMode(QLineEdit::Password);
-    Edit6->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-    Button22 = place<QPushButton>(Panel6, "Button22", QRect(40, 72, 75, 25), QStringLiteral("OK"));
-    Button20 =
-        place<QPushButton>(Panel6, "Button20", QRect(136, 72, 75, 25), QStringLiteral("Cancel"));
-
-    connect(Button22, &QPushButton::clicked, this,
-            EventBoundary::guard(this, &MainWindow::checkCode));
-    connect(Button20, &QPushButton::clicked, this,
-            EventBoundary::guard(this, &MainWindow::cancelAtGate));
-    EventBoundary::onKeyDown(Edit6, [this](int key) { codeBoxKeyDown(key); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (isInside(now, Panel6) && !isInside(old, Panel6))
-            EventBoundary::run([this] { focusCodeBox(); });
+    gate = new GatePanel(*ledgerStore, InstallFolder::lockoutFile(), client);
+    connect(gate, &GatePanel::opening, this, [this] {
+        unlocked = true;
+        setOutsideGateEnabled(true);
+        ledger->setLocked(false);
     });
+    connect(gate, &GatePanel::opened, this, [this] {
+        ledger->focusGrid();
+        ledgerStore->showLedger(LedgerFilter::all(LedgerFilter::Order::NewestFirst));
+    });
+    connect(gate, &GatePanel::cancelled, this,
+            EventBoundary::guard(this, &MainWindow::cancelAtGate));
 }
 
 void MainWindow::wirePanelsTogether() {
@@ -210,7 +197,7 @@ void MainWindow::layoutClient() {
 void MainWindow::setOutsideGateEnabled(bool enabled) {
     for (QObject* child : client->children()) {
         auto* widget = qobject_cast<QWidget*>(child);
-        if (widget && widget != Panel6)
+        if (widget && widget != gate)
             widget->setEnabled(enabled);
     }
     // Menu entries are not widgets; those disabled for their own reasons stay so.
@@ -255,49 +242,11 @@ void MainWindow::firstShown() {
     ledger->setLastDay(today);
     settlement->setLastDay(today);
     if (!isUnlocked())
-        Edit6->setFocus();
+        gate->focusCodeBox();
 }
 
-void MainWindow::focusCodeBox() {
-    Edit6->setFocus();
-}
-
-void MainWindow::codeBoxKeyDown(int key) {
-    if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        Button22->click();
-}
-
-void MainWindow::checkCode() {
-    const std::optional<QString> stored = ledgerStore->storedCode();
-
-    if (Edit6->text().isEmpty()) {
-        Dialogs::info(QStringLiteral("请输入授权码！"));
-        return;
-    }
-    // During a delay no code is checked, the right one included.
-    if (const int wait = lockout.secondsToWait(); wait > 0) {
-        Dialogs::info(QStringLiteral("请等待%1秒后再试").arg(wait));
-        return;
-    }
-    if (!stored || !PasswordHash::matches(*stored, Edit6->text())) {
-        // Counted before the box, so that ending the program at the box does not undo it.
-        lockout.recordWrong();
-        Dialogs::info(QStringLiteral("授权码错误！"));
-        return;
-    }
-    openGate();
-    // A count that cannot be cleared is reported; it does not keep the ledger shut.
-    EventBoundary::run([this] { lockout.recordRight(); });
-    ledger->focusGrid();
-    ledgerStore->showLedger(LedgerFilter::all(LedgerFilter::Order::NewestFirst));
-}
-
-void MainWindow::openGate() {
-    unlocked = true;
-    setOutsideGateEnabled(true);
-    ledger->setLocked(false);
-    Panel6->hide();
-    Edit6->clear();
+GateLockout& MainWindow::gateLockout() {
+    return gate->lockout();
 }
 
 void MainWindow::cancelAtGate() {

@@ -9,6 +9,7 @@
 class AuditPanel;
 class Dataset;
 class DatasetModel;
+class GatePanel;
 class LedgerStore;
 class LedgerView;
 class MemberPanel;
@@ -46,12 +47,8 @@ public:
     AuditPanel* auditPanel = nullptr;
     PresentationExtras* presentation = nullptr; // skins, mute entry, about box
 
-    // Authorisation panel.
-    QFrame* Panel6 = nullptr;
-    QLabel* Label17 = nullptr;
-    QLineEdit* Edit6 = nullptr;
-    QPushButton* Button22 = nullptr;
-    QPushButton* Button20 = nullptr;
+    // The authorisation panel.
+    GatePanel* gate = nullptr;
 
     // Shown while a statement waits for another program to release the ledger.
     QLabel* lockWaitNote = nullptr;
@@ -64,16 +61,13 @@ public:
         return EventBoundary::GatedGuard([this] { return unlocked; });
     }
     // Wrong codes at the gate.
-    GateLockout& gateLockout() { return lockout; }
+    GateLockout& gateLockout();
 
     // Fills the three name boxes with the member table's names, in table order.
     void fillNameBoxes();
 
     void prepareLockedWindow();
     void firstShown();
-    void focusCodeBox();
-    void codeBoxKeyDown(int key);
-    void checkCode();
     void cancelAtGate();
 
 protected:
@@ -87,7 +81,6 @@ private:
     void layoutClient();
     // While the gate is shut, every control outside it is disabled as well as hidden.
     void setOutsideGateEnabled(bool enabled);
-    void openGate();
     // A statement waits for a lock: a busy cursor at once, the note after half a second.
     void showLockWait(qint64 waitedMs);
     void endLockWait();
@@ -96,6 +89,5 @@ private:
     bool shownBefore = false;
     bool unlocked = false;
     bool lockWaitShown = false;
-    GateLockout lockout;
     QList<QAction*> actionsShut; // menu entries the gate disabled
 };

@@ -155,8 +155,8 @@ QJsonObject runOneSize(int rows, const QString& backend, const QString& folder) 
     const double qOpen = driver.untilPainted([&]() -> QWidget* {
         form = std::make_unique<MainWindow>();
         form->show();
-        form->Edit6->setText(QStringLiteral("1234"));
-        form->Button22->click();
+        form->findChild<QLineEdit*>(QStringLiteral("Edit6"))->setText(QStringLiteral("1234"));
+        form->findChild<QPushButton*>(QStringLiteral("Button22"))->click();
         return form->findChild<DBGrid*>(QStringLiteral("DBGrid2"));
     });
     DBGrid* grid = form->findChild<DBGrid*>(QStringLiteral("DBGrid2"));

@@ -129,13 +129,13 @@ private slots:
             QVERIFY(answerer.boxes().isEmpty());
             QVERIFY(child<QPushButton>(form.get(), "BitBtn8")->isVisible());
             QVERIFY(child<QPushButton>(form.get(), "BitBtn9")->isVisible());
-            QVERIFY(form->Edit6->text().isEmpty());
+            QVERIFY(child<QLineEdit>(form.get(), "Edit6")->text().isEmpty());
         } else {
             const BoxAnswerer::Box seen = answerer.only();
             QCOMPARE(seen.text, box);
             QCOMPARE(seen.title, QStringLiteral("Quillmere"));
             QCOMPARE(seen.icon, QMessageBox::NoIcon);
-            QCOMPARE(form->Edit6->text(), typed); // kept for another try
+            QCOMPARE(child<QLineEdit>(form.get(), "Edit6")->text(), typed); // kept for another try
         }
         // The stored code never reaches the screen.
         QVERIFY(child<QLineEdit>(form.get(), "Edit2")->text().isEmpty());
@@ -146,11 +146,11 @@ private slots:
         auto form = build();
         form->show();
         BoxAnswerer answerer;
-        QTest::keyClicks(form->Edit6, QStringLiteral("12"));
-        QTest::keyClick(form->Edit6, Qt::Key_Return);
+        QTest::keyClicks(child<QLineEdit>(form.get(), "Edit6"), QStringLiteral("12"));
+        QTest::keyClick(child<QLineEdit>(form.get(), "Edit6"), Qt::Key_Return);
         QCOMPARE(answerer.only().text, QStringLiteral("授权码错误！"));
-        QTest::keyClicks(form->Edit6, QStringLiteral("34"));
-        QTest::keyClick(form->Edit6, Qt::Key_Enter);
+        QTest::keyClicks(child<QLineEdit>(form.get(), "Edit6"), QStringLiteral("34"));
+        QTest::keyClick(child<QLineEdit>(form.get(), "Edit6"), Qt::Key_Enter);
         QVERIFY(form->isUnlocked());
         QCOMPARE(answerer.boxes().size(), 1);
     }
@@ -165,7 +165,7 @@ private slots:
         QVERIFY(!form->isUnlocked());
         install.exec(QStringLiteral("update mima set mima = ?"),
                      {PasswordHash::hash(QStringLiteral("5678"))});
-        QTest::mouseClick(form->Button22, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(form.get(), "Button22"), Qt::LeftButton);
         QVERIFY(form->isUnlocked());
     }
 
@@ -214,7 +214,7 @@ private slots:
         auto form = build();
         form->show();
         unlock(*form);
-        QVERIFY(form->Panel6->isHidden());
+        QVERIFY(child<QFrame>(form.get(), "Panel6")->isHidden());
         QAbstractItemModel* model = child<DBGrid>(form.get(), "DBGrid2")->model();
         QCOMPARE(model->rowCount(), 3);
         QCOMPARE(model->data(model->index(0, 0)).toLongLong(), last);
@@ -241,8 +241,8 @@ private slots:
 
         QStringList enabled;
         for (QWidget* widget : form->centralWidget()->findChildren<QWidget*>()) {
-            if (widget != form->Panel6 && !form->Panel6->isAncestorOf(widget) &&
-                widget->isEnabled())
+            if (widget != child<QFrame>(form.get(), "Panel6") &&
+                !child<QFrame>(form.get(), "Panel6")->isAncestorOf(widget) && widget->isEnabled())
                 enabled << widget->objectName();
         }
         QCOMPARE(enabled, QStringList());
@@ -308,7 +308,8 @@ private slots:
             typeCodeAndConfirm(*form, QString::fromLatin1(code));
         typeCodeAndConfirm(*form, QStringLiteral("1234"));
         QVERIFY(!form->isUnlocked());
-        QCOMPARE(form->Edit6->text(), QStringLiteral("1234")); // kept for another try
+        QCOMPARE(child<QLineEdit>(form.get(), "Edit6")->text(),
+                 QStringLiteral("1234")); // kept for another try
         clock.now = clock.now.addMSecs(1000);
         typeCodeAndConfirm(*form, QStringLiteral("4444"));
         typeCodeAndConfirm(*form, QStringLiteral("1234"));
@@ -534,14 +535,14 @@ private slots:
         }
         QCOMPARE(order, (QStringList{"Panel1", "DBGrid2", "Panel2", "Panel3", "MediaPlayer1",
                                      "Panel4", "Panel5", "Panel6"}));
-        QCOMPARE(form->Edit6->echoMode(), QLineEdit::Password);
+        QCOMPARE(child<QLineEdit>(form.get(), "Edit6")->echoMode(), QLineEdit::Password);
     }
 
     void cancelClosesTheWindow() {
         TestInstall install;
         auto form = build();
         form->show();
-        QTest::mouseClick(form->Button20, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(form.get(), "Button20"), Qt::LeftButton);
         QVERIFY(!form->isVisible());
     }
 

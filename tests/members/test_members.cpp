@@ -222,7 +222,8 @@ private slots:
             QVERIFY(child<QLineEdit>(&panel, "Edit2")->text().isEmpty());
             QCOMPARE(child<QLineEdit>(&panel, "Edit2")->echoMode(), QLineEdit::Password);
             // It takes every code the gate's box takes.
-            QCOMPARE(child<QLineEdit>(&panel, "Edit2")->maxLength(), form->Edit6->maxLength());
+            QCOMPARE(child<QLineEdit>(&panel, "Edit2")->maxLength(),
+                     child<QLineEdit>(form.get(), "Edit6")->maxLength());
             BoxAnswerer answerer;
             QTest::keyClicks(child<QLineEdit>(&panel, "Edit2"), QStringLiteral("8642"));
             QCOMPARE(child<QLineEdit>(&panel, "Edit2")->text(), QStringLiteral("8642"));

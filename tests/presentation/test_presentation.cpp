@@ -315,7 +315,7 @@ private slots:
                 qPrintable(
                     QStringLiteral("%1: %2:1").arg(widget->objectName()).arg(ratio, 0, 'f', 2)));
         };
-        legible(form->Label17);
+        legible(child<QLabel>(form.get(), "Label17"));
         unlock(*form);
         LedgerView& bar = *form->ledger;
         QTest::mouseClick(child<QPushButton>(&bar, "Button7"), Qt::LeftButton);

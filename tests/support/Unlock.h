@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Find.h"
 #include "app/MainWindow.h"
 
 #include <QLineEdit>
@@ -8,9 +9,9 @@
 
 // Types the code into the authorisation panel and clicks "OK", as a person would.
 inline void typeCodeAndConfirm(MainWindow& form, const QString& code) {
-    form.Edit6->clear();
-    QTest::keyClicks(form.Edit6, code);
-    QTest::mouseClick(form.Button22, Qt::LeftButton);
+    child<QLineEdit>(&form, "Edit6")->clear();
+    QTest::keyClicks(child<QLineEdit>(&form, "Edit6"), code);
+    QTest::mouseClick(child<QPushButton>(&form, "Button22"), Qt::LeftButton);
 }
 
 // Opens the gate with the test install's code.
