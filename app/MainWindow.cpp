@@ -51,9 +51,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     }
 
     ledgerStore = new LedgerStore(DataSource::resolve(), this);
-    ADOQuery1 = &ledgerStore->ledgerRows();
-    ADOQuery2 = &ledgerStore->archiveRows();
-    ADOTable1 = &ledgerStore->memberRows();
 
     client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));

@@ -32,11 +32,8 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The ledger, and the datasets of its grids.
+    // The ledger: its datasets and what the panels do with them.
     LedgerStore* ledgerStore = nullptr;
-    Dataset* ADOQuery1 = nullptr; // ledger query
-    Dataset* ADOQuery2 = nullptr; // archive query
-    Dataset* ADOTable1 = nullptr; // member cursor
 
     // Panels: the command bar with the ledger grid, and the floating panels.
     LedgerView* ledger = nullptr;

@@ -236,8 +236,8 @@ private slots:
         QVERIFY(form);
         form->show();
         BoxAnswerer answerer;
-        QVERIFY(!form->ADOQuery1->isOpen());
-        QCOMPARE(form->ADOQuery1->fetchedRowCount(), 0);
+        QVERIFY(!child<Dataset>(form.get(), "ADOQuery1")->isOpen());
+        QCOMPARE(child<Dataset>(form.get(), "ADOQuery1")->fetchedRowCount(), 0);
 
         QStringList enabled;
         for (QWidget* widget : form->centralWidget()->findChildren<QWidget*>()) {
@@ -249,7 +249,7 @@ private slots:
         for (QAction* action : child<QMenu>(form.get(), "PopupMenu1")->actions())
             QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
 
-        LedgerView& bar = *form->ledger;
+        LedgerView& bar = *child<LedgerView>(form.get(), "Panel1");
         QFrame& members = *child<QFrame>(form.get(), "Panel4");
         child<QLineEdit>(&members, "Edit1")->setText(QStringLiteral("闯入者"));
         child<QLineEdit>(&members, "Edit2")->setText(QStringLiteral("9999"));
@@ -270,8 +270,8 @@ private slots:
         QVERIFY(child<QFrame>(form.get(), "Panel3")->isHidden());
         QVERIFY(members.isHidden());
         QVERIFY(child<QFrame>(form.get(), "Panel5")->isHidden());
-        QVERIFY(!form->ADOQuery1->isOpen());
-        QVERIFY(!form->ADOQuery2->isOpen());
+        QVERIFY(!child<Dataset>(form.get(), "ADOQuery1")->isOpen());
+        QVERIFY(!child<Dataset>(form.get(), "ADOQuery2")->isOpen());
         QCOMPARE(answerer.texts(), QStringList());
         QCOMPARE(install.ledgerCount(), 1);
         QCOMPARE(install.archiveCount(), 0);
@@ -291,7 +291,7 @@ private slots:
             QVERIFY2(action->isEnabled(), qPrintable(action->text()));
         child<QPushButton>(&bar, "Button7")->click();
         QVERIFY(members.isVisible());
-        QCOMPARE(form->ADOQuery1->fetchedRowCount(), 1);
+        QCOMPARE(child<Dataset>(form.get(), "ADOQuery1")->fetchedRowCount(), 1);
     }
 
     // After three wrong codes in a row the gate checks no code for a while,

@@ -158,7 +158,7 @@ private slots:
         w.install.addExpense(QStringLiteral("张三"), QStringLiteral("2026-12-03"),
                              QStringLiteral("7"));
         w.open();
-        LedgerView& bar = *w.form->ledger;
+        LedgerView& bar = *child<LedgerView>(w.form.get(), "Panel1");
 
         // Typing alone runs nothing.
         typeText(child<QComboBox>(&bar, "ComboBox2"), QStringLiteral("李四"));
@@ -174,7 +174,7 @@ private slots:
         // A member without rows gives an empty grid.
         chooseName(child<QComboBox>(&bar, "ComboBox2"), QStringLiteral("王五"));
         QCOMPARE(gridRows(*w.form).size(), 0);
-        QVERIFY(w.form->ADOQuery1->isOpen());
+        QVERIFY(child<Dataset>(w.form.get(), "ADOQuery1")->isOpen());
     }
 
     void dateFilterIncludesBothEndDays_data() { TestInstall::addBackendRows(); }
@@ -186,7 +186,7 @@ private slots:
             w.install.addExpense(QStringLiteral("张三"), QString::fromLatin1(date),
                                  QStringLiteral("1"));
         w.open();
-        LedgerView& bar = *w.form->ledger;
+        LedgerView& bar = *child<LedgerView>(w.form.get(), "Panel1");
         child<DateTimePicker>(&bar, "DateTimePicker2")->setDate(QDate(2026, 3, 1));
         child<DateTimePicker>(&bar, "DateTimePicker3")->setDate(QDate(2026, 3, 31));
         QTest::mouseClick(child<QPushButton>(&bar, "BitBtn4"), Qt::LeftButton);
@@ -210,7 +210,7 @@ private slots:
         QCOMPARE(gridIds(*w.form), (QList<qlonglong>{ids[3], ids[2], ids[1], ids[0]}));
         child<QAction>(w.form.get(), "N1")->trigger();
         QCOMPARE(gridIds(*w.form), ids);
-        QCOMPARE(w.form->ADOQuery1->currentRow(), 0);
+        QCOMPARE(child<Dataset>(w.form.get(), "ADOQuery1")->currentRow(), 0);
     }
 
     void copyPutsTheSelectedCellOnTheClipboard() {
@@ -229,7 +229,7 @@ private slots:
         child<QAction>(w.form.get(), "N3")->trigger();
         QCOMPARE(clipboard->text(), QStringLiteral("6.5"));
         // With the ledger query closed there is nothing to copy.
-        w.form->ADOQuery1->close();
+        child<Dataset>(w.form.get(), "ADOQuery1")->close();
         child<QAction>(w.form.get(), "N3")->trigger();
         QCOMPARE(clipboard->text(), QStringLiteral("6.5"));
     }
@@ -294,7 +294,7 @@ private slots:
         QCOMPARE(focusName(), QStringLiteral("DBGrid2"));
         // The arrow keys still move in the grid.
         press(Qt::Key_Down);
-        QCOMPARE(w.form->ADOQuery1->currentRow(), 1);
+        QCOMPARE(child<Dataset>(w.form.get(), "ADOQuery1")->currentRow(), 1);
         press(Qt::Key_Tab);
         QCOMPARE(focusName(), QStringLiteral("BitBtn7"));
         press(Qt::Key_Backtab, Qt::ShiftModifier);
@@ -408,7 +408,9 @@ private slots:
         press(Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(grid->model()->rowCount(), 1000);
         QCOMPARE(grid->currentIndex().row(), 999);
-        QCOMPARE(w.form->ADOQuery1->value(QStringLiteral("idon")).toLongLong(), oldest);
+        QCOMPARE(
+            child<Dataset>(w.form.get(), "ADOQuery1")->value(QStringLiteral("idon")).toLongLong(),
+            oldest);
         press(Qt::Key_Home, Qt::ControlModifier);
         QCOMPARE(grid->currentIndex().row(), 0);
 
@@ -596,7 +598,7 @@ private slots:
         QTest::mouseClick(child<QPushButton>(w.form.get(), "Button1"), Qt::LeftButton);
         QCOMPARE(answerer.only().text, QStringLiteral("修改失败！这条记录已被删除或已审核。"));
         QCOMPARE(w.install.ledgerCount(), 0);
-        QVERIFY(w.form->ADOQuery1->isOpen());
+        QVERIFY(child<Dataset>(w.form.get(), "ADOQuery1")->isOpen());
     }
 
     // "确定" changes the row only while it holds what "修改" loaded; a change
@@ -723,7 +725,8 @@ private slots:
                                  QStringLiteral("6"));
         w.open();
         if (!emptyLedger)
-            w.form->ADOQuery1->close(); // as after a password change or an audit
+            child<Dataset>(w.form.get(), "ADOQuery1")
+                ->close(); // as after a password change or an audit
         BoxAnswerer answerer;
         QTest::mouseClick(w.form->findChild<QPushButton*>(button), Qt::LeftButton);
         QCOMPARE(answerer.only().text, QStringLiteral("请先在列表中选择一条记录！"));
@@ -767,7 +770,7 @@ private slots:
         QTest::mouseClick(child<QPushButton>(w.form.get(), "BitBtn9"), Qt::LeftButton);
         QCOMPARE(answerer.only().title, QStringLiteral("Confirm"));
         QCOMPARE(w.install.ledgerCount(), 1);
-        QVERIFY(w.form->ADOQuery1->isOpen());
+        QVERIFY(child<Dataset>(w.form.get(), "ADOQuery1")->isOpen());
         QCOMPARE(gridRows(*w.form).size(), 1);
     }
 
@@ -782,7 +785,7 @@ private slots:
         QTest::mouseClick(child<QPushButton>(w.form.get(), "BitBtn9"), Qt::LeftButton);
         QCOMPARE(answerer.texts(), (QStringList{"你确定要删除张三的记录吗？", "删除失败！"}));
         // The grid shows what the ledger holds: nothing, since the row is gone.
-        QVERIFY(w.form->ADOQuery1->isOpen());
+        QVERIFY(child<Dataset>(w.form.get(), "ADOQuery1")->isOpen());
         QCOMPARE(gridRows(*w.form).size(), 0);
     }
 
@@ -837,7 +840,7 @@ private slots:
         // The window goes on: the refresh lists the ledger again, as far as it can be read.
         answerer.clear();
         child<QAction>(w.form.get(), "N1")->trigger();
-        QVERIFY(w.form->ADOQuery1->isOpen() || !answerer.boxes().isEmpty());
+        QVERIFY(child<Dataset>(w.form.get(), "ADOQuery1")->isOpen() || !answerer.boxes().isEmpty());
     }
 
     // A delete the data source refuses leaves the grid showing its rows,
@@ -869,7 +872,7 @@ private slots:
         QCOMPARE(answerer.texts(), (QStringList{"你确定要删除张三的记录吗？", "删除失败！"}));
         QCOMPARE(w.install.ledgerCount(), 3);
         QCOMPARE(gridRows(*w.form), shown);
-        QCOMPARE(w.form->ADOQuery1->currentRow(), 1);
+        QCOMPARE(child<Dataset>(w.form.get(), "ADOQuery1")->currentRow(), 1);
     }
 
     void failedStatementKeepsTheEditorOpen() {
@@ -1036,7 +1039,7 @@ private slots:
 
         // The name filter finds the row by the name as typed.
         child<QAction>(w.form.get(), "N1")->trigger();
-        LedgerView& bar = *w.form->ledger;
+        LedgerView& bar = *child<LedgerView>(w.form.get(), "Panel1");
         commitText(child<QComboBox>(&bar, "ComboBox2")->lineEdit(), name);
         child<QPushButton>(&bar, "BitBtn6")->click();
         QCOMPARE(

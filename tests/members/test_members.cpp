@@ -156,7 +156,7 @@ private slots:
 
         // "删除" removes the row marked in the grid, and only that one.
         clickRow(child<DBGrid>(&panel, "DBGrid1"), 1);
-        QCOMPARE(form->ADOTable1->currentRow(), 1);
+        QCOMPARE(child<Dataset>(form.get(), "ADOTable1")->currentRow(), 1);
         QTest::mouseClick(child<QPushButton>(&panel, "Button9"), Qt::LeftButton);
         QVERIFY(answerer.boxes().isEmpty());
         QCOMPARE(memberTable(install), QStringList({QStringLiteral("张三"), QStringLiteral("王五"),
@@ -231,7 +231,7 @@ private slots:
             QCOMPARE(answerer.only().text, QStringLiteral("修改密码成功！"));
             QVERIFY(child<QLineEdit>(&panel, "Edit2")->text().isEmpty());
             // The grid keeps showing the ledger's rows.
-            QVERIFY(form->ADOQuery1->isOpen());
+            QVERIFY(child<Dataset>(form.get(), "ADOQuery1")->isOpen());
             QCOMPARE(child<DBGrid>(form.get(), "DBGrid2")->model()->rowCount(), 1);
         }
         const QString stored = install.scalar(QStringLiteral("select mima from mima")).toString();
@@ -371,7 +371,7 @@ private slots:
         QCOMPARE(answerer.only().text, box);
         QCOMPARE(install.scalar(QStringLiteral("select mima from mima")).toString(), before);
         QCOMPARE(child<QLineEdit>(&panel, "Edit2")->text(), pasted);
-        QVERIFY(form->ADOQuery1->isOpen());
+        QVERIFY(child<Dataset>(form.get(), "ADOQuery1")->isOpen());
     }
 
     void passwordWithoutRow_data() { TestInstall::addBackendRows(); }

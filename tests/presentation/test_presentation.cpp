@@ -317,7 +317,7 @@ private slots:
         };
         legible(child<QLabel>(form.get(), "Label17"));
         unlock(*form);
-        LedgerView& bar = *form->ledger;
+        LedgerView& bar = *child<LedgerView>(form.get(), "Panel1");
         QTest::mouseClick(child<QPushButton>(&bar, "Button7"), Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>(&bar, "Button6"), Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>(&bar, "BitBtn8"), Qt::LeftButton);
@@ -351,7 +351,7 @@ private slots:
         TestInstall install;
         auto form = shownForm();
         unlock(*form);
-        LedgerView& bar = *form->ledger;
+        LedgerView& bar = *child<LedgerView>(form.get(), "Panel1");
         const QList<QAction*> entries{
             child<QAction>(bar.window(), "N11"), child<QAction>(bar.window(), "N21"),
             child<QAction>(bar.window(), "N31"), child<QAction>(bar.window(), "N41")};

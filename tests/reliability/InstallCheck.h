@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BoxAnswerer.h"
+#include "Find.h"
 #include "Unlock.h"
 
 #include "app/MainWindow.h"
@@ -64,7 +65,7 @@ inline QString installProblem(const QString& code, int people, const QStringList
         return QStringLiteral("the code does not open the gate: %1")
             .arg(answerer.texts().join(QLatin1Char('|')));
     QStringList names;
-    Dataset& table = *form->ADOTable1;
+    Dataset& table = *child<Dataset>(form.get(), "ADOTable1");
     table.open();
     for (table.first(); !table.eof(); table.next())
         names << table.text(QStringLiteral("xingming"));

@@ -96,7 +96,7 @@ int add(MainWindow& form, BoxAnswerer& boxes, const QString& tag, int count) {
 
 int change(MainWindow& form, BoxAnswerer& boxes, int count) {
     RecordEditor& editor = *child<RecordEditor>(&form, "Panel2");
-    Dataset& ledger = *form.ADOQuery1;
+    Dataset& ledger = *child<Dataset>(&form, "ADOQuery1");
     say(QStringLiteral("ready"));
     for (int n = 1; n <= count; ++n) {
         ledger.setCurrentRow(n % std::max(1, ledger.fetchedRowCount()));
@@ -113,7 +113,7 @@ int change(MainWindow& form, BoxAnswerer& boxes, int count) {
 }
 
 int remove(MainWindow& form, BoxAnswerer& boxes, int count) {
-    Dataset& ledger = *form.ADOQuery1;
+    Dataset& ledger = *child<Dataset>(&form, "ADOQuery1");
     say(QStringLiteral("ready"));
     for (int n = 0; n < count && ledger.fetchedRowCount() > 0; ++n) {
         ledger.setCurrentRow(0);

@@ -102,7 +102,7 @@ private slots:
         MainWindow form;
         form.show();
         unlock(form);
-        SettlementCentre& centre = *form.settlement;
+        SettlementCentre& centre = *child<SettlementCentre>(&form, "Panel3");
         QTest::mouseClick(child<QPushButton>(&form, "Button6"), Qt::LeftButton);
         QCOMPARE(child<QLineEdit>(&centre, "Edit4")->text(), QStringLiteral("3"));
         const QStringList before = QDir(home).entryList(QDir::Files | QDir::Hidden);

@@ -30,10 +30,10 @@ struct SettlementWindow {
                 grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest));
     }
 
-    SettlementCentre& centre() { return *form->settlement; }
+    SettlementCentre& centre() { return *child<SettlementCentre>(form.get(), "Panel3"); }
     // A control of the window, by its object name.
     template <class T> T* find(const char* name) { return child<T>(form.get(), name); }
-    LedgerView& bar() { return *form->ledger; }
+    LedgerView& bar() { return *child<LedgerView>(form.get(), "Panel1"); }
 
     QString headCountPath() const { return install.path() + QStringLiteral("/number.ini"); }
     QByteArray headCountBytes() const {

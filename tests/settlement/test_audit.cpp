@@ -105,8 +105,8 @@ private slots:
         const QStringList ledgerBefore = w.tableRows(QStringLiteral("db"));
         const QStringList archiveBefore = w.tableRows(QStringLiteral("shenhe"));
         w.open();
-        QCOMPARE(w.form->ADOQuery1->isOpen(), true);
-        QVERIFY(!w.form->ADOQuery2->isOpen());
+        QCOMPARE(child<Dataset>(w.form.get(), "ADOQuery1")->isOpen(), true);
+        QVERIFY(!child<Dataset>(w.form.get(), "ADOQuery2")->isOpen());
         QCOMPARE(w.find<DBGrid>("DBGrid4")->model()->rowCount(), 0);
         openAuditPanel(w);
 
@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(w.tableRows(QStringLiteral("shenhe")), expected);
 
         // Neither grid shows rows until something reopens its query.
-        QVERIFY(!w.form->ADOQuery1->isOpen());
+        QVERIFY(!child<Dataset>(w.form.get(), "ADOQuery1")->isOpen());
         QCOMPARE(child<DBGrid>(w.bar().window(), "DBGrid2")->model()->rowCount(), 0);
         QCOMPARE(w.find<DBGrid>("DBGrid4")->model()->rowCount(), 0);
 

@@ -210,7 +210,7 @@ private slots:
                                 "的总金额为: 61 元 "));
         QCOMPARE(child<QLabel>(&w.bar(), "Label9")->text(), label9Before);
         // After a sum the ledger's current row is its last.
-        QCOMPARE(w.form->ADOQuery1->currentRow(), 3);
+        QCOMPARE(child<Dataset>(w.form.get(), "ADOQuery1")->currentRow(), 3);
 
         // "A A" splits the whole ledger, whatever the range and the name, by the
         // count in the file: typing into the box alone sets nothing.
@@ -436,7 +436,7 @@ private slots:
         QTest::mouseClick(child<QPushButton>(&bar, "Button3"), Qt::LeftButton);
         QCOMPARE(answerer.boxes().size(), 0);
         QCOMPARE(child<QLabel>(&bar, "Label9")->text(), line);
-        QCOMPARE(w.form->ADOQuery1->currentRow(), rows - 1);
+        QCOMPARE(child<Dataset>(w.form.get(), "ADOQuery1")->currentRow(), rows - 1);
     }
 
     void amountLineOverAClosedLedger_data() { TestInstall::addBackendRows(); }
@@ -444,7 +444,7 @@ private slots:
         QFETCH(QString, backend);
         SettlementWindow w(backend);
         w.open();
-        w.form->ADOQuery1->close();
+        child<Dataset>(w.form.get(), "ADOQuery1")->close();
         child<QLabel>(&w.bar(), "Label9")->setText(QStringLiteral("kept"));
         BoxAnswerer answerer;
         QTest::mouseClick(child<QPushButton>(&w.bar(), "Button3"), Qt::LeftButton);

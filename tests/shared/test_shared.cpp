@@ -268,7 +268,7 @@ private slots:
             {before});
         BoxAnswerer boxes;
         Client viewer;
-        QVERIFY(viewer.form->ADOQuery1->canFetchMore());
+        QVERIFY(child<Dataset>(viewer.form.get(), "ADOQuery1")->canFetchMore());
         Client auditor;
         QPushButton* auditButton = child<QPushButton>(auditor.form.get(), "Button14");
         child<QFrame>(auditor.form.get(), "Panel5")->show();
