@@ -61,13 +61,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     ledger = new LedgerView(*ledgerStore, behindGate(), client);
     recordEditor = new RecordEditor(*ledgerStore, behindGate(), client);
     settlement = new SettlementCentre(*ledgerStore, behindGate(), client);
-    tunePlayer = new TunePlayer(*this);
+    tunePlayer = new TunePlayer(client);
     memberPanel = new MemberPanel(*ledgerStore, behindGate(), client);
     auditPanel = new AuditPanel(*ledgerStore, behindGate(), client);
-    presentation = new PresentationExtras(*this);
+    presentation = new PresentationExtras(*this, *ledger->popupMenu(), ledger->lookEntries(),
+                                          behindGate(), this);
     buildGate();
 
-    presentation->wire();
     wirePanelsTogether();
 
     // The designed place, moved only as far as it takes to lie wholly on the
@@ -175,6 +175,7 @@ void MainWindow::wirePanelsTogether() {
         connect(lookEntries[i], &QAction::triggered, presentation,
                 guard([this, i] { presentation->chooseSkin(i); }));
     }
+    connect(presentation, &PresentationExtras::muteChosen, tunePlayer, &TunePlayer::setMuted);
     connect(ledger, &LedgerView::aboutRequested, presentation,
             guard(presentation, &PresentationExtras::showAbout));
 }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "app/EventBoundary.h"
+
+#include <QList>
 #include <QObject>
 
 class QAction;
 class QActionGroup;
 class SkinData;
 class SkinStore;
-class MainWindow;
+class QMenu;
+class QWidget;
 
 // The touches that leave the ledger alone: the window's skin, the pop-up
 // menu's style entries, the mute entry and the about box.
@@ -17,8 +21,10 @@ public:
     // The skin the window starts with, and "风格4" chooses again.
     static constexpr int startingSkin = 3;
 
-    explicit PresentationExtras(MainWindow& form);
-    void wire();
+    // Draws `window` in its looks; `lookEntries` choose them, and the mute
+    // entry joins `menu`. `gate` keeps the entry from acting while locked.
+    PresentationExtras(QWidget& window, QMenu& menu, const QList<QAction*>& lookEntries,
+                       const EventBoundary::GatedGuard& gate, QObject* parent);
 
     SkinStore* SkinStore1 = nullptr;
     SkinData* SkinData1 = nullptr;
@@ -26,12 +32,14 @@ public:
     QAction* N4 = nullptr;
 
     void showAbout();
-    void setMuted();
 
     // Loads entry `index` and marks its style entry in the pop-up menu.
     void chooseSkin(int index);
 
+signals:
+    // "静音" was ticked (true) or cleared.
+    void muteChosen(bool muted);
+
 private:
-    MainWindow& form;
     QActionGroup* styleEntries = nullptr;
 };

@@ -1,13 +1,12 @@
 #include "presentation/TunePlayer.h"
 
-#include "app/MainWindow.h"
 #include "presentation/StandardMidiFile.h"
 #include "store/InstallFolder.h"
 #include "store/QuillError.h"
 
 #include <QFileInfo>
 
-TunePlayer::TunePlayer(MainWindow& form) : QWidget(form.clientArea()) {
+TunePlayer::TunePlayer(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("MediaPlayer1"));
     setGeometry(16, 392, 253, 30);
     hide();

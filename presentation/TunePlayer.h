@@ -4,8 +4,6 @@
 
 #include <QWidget>
 
-class MainWindow;
-
 // The hidden player of the background tune, music/music.mid in the install
 // folder. It plays the tune over and over until the program ends; on a
 // machine without sound it stays silent and says nothing.
@@ -13,7 +11,7 @@ class TunePlayer : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TunePlayer(MainWindow& form);
+    explicit TunePlayer(QWidget* parent);
 
     // Opens the tune file; throws QuillError when it is missing, unreadable
     // or not a MIDI file.

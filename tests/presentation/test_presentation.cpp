@@ -174,18 +174,18 @@ private slots:
         SkinStore store;
         // The window starts with the fourth look.
         QCOMPARE(form->styleSheet(), store.styleSheet(PresentationExtras::startingSkin));
-        QCOMPARE(form->presentation->SkinData1->skinName(), QStringLiteral("SkinItem3"));
+        QCOMPARE(child<SkinData>(form.get(), "SkinData1")->skinName(), QStringLiteral("SkinItem3"));
         unlock(*form);
 
         // Start from a look the entry does not choose, so a change shows.
-        form->presentation->SkinData1->loadFromStore(store, skin == 0 ? 1 : 0);
+        child<SkinData>(form.get(), "SkinData1")->loadFromStore(store, skin == 0 ? 1 : 0);
         auto* action = child<QMenu>(form.get(), "PopupMenu1")->findChild<QAction*>(entry);
         QVERIFY(action);
         BoxAnswerer answerer;
         action->trigger();
         QVERIFY(answerer.boxes().isEmpty());
         QCOMPARE(form->styleSheet(), store.styleSheet(skin));
-        QCOMPARE(form->presentation->SkinData1->skinName(), store.name(skin));
+        QCOMPARE(child<SkinData>(form.get(), "SkinData1")->skinName(), store.name(skin));
         // The member grid's title stays fuchsia whatever the look.
         QTest::mouseClick(child<QPushButton>(form.get(), "Button7"), Qt::LeftButton);
         QHeaderView* title = child<DBGrid>(form.get(), "DBGrid1")->horizontalHeader();
@@ -306,7 +306,7 @@ private slots:
                            QStringLiteral("12.5"), QStringLiteral("买菜"), QStringLiteral("早市"));
         auto form = shownForm();
         SkinStore store;
-        form->presentation->SkinData1->loadFromStore(store, skin);
+        child<SkinData>(form.get(), "SkinData1")->loadFromStore(store, skin);
         auto legible = [](QWidget* widget) {
             QVERIFY2(widget->isVisible(), qPrintable(widget->objectName()));
             const double ratio = drawn(widget).textContrast;
@@ -426,7 +426,7 @@ private slots:
         TestInstall install(backend);
         auto form = shownForm();
         unlock(*form); // the entry sits in the ledger grid's menu
-        QAction* mute = form->presentation->N4;
+        QAction* mute = child<QAction>(form.get(), "N4");
         const QList<QAction*> entries = child<QMenu>(form.get(), "PopupMenu1")->actions();
         QCOMPARE(entries.back(), mute);
         // The seven entries keep their order ahead of it.
@@ -434,13 +434,13 @@ private slots:
         QCOMPARE(mute->text(), QStringLiteral("静音"));
         QVERIFY(mute->isCheckable());
         QVERIFY(!mute->isChecked());
-        QVERIFY(!form->tunePlayer->isMuted());
+        QVERIFY(!child<TunePlayer>(form.get(), "MediaPlayer1")->isMuted());
         mute->trigger();
         QVERIFY(mute->isChecked());
-        QVERIFY(form->tunePlayer->isMuted());
-        QVERIFY(!form->tunePlayer->isSounding());
+        QVERIFY(child<TunePlayer>(form.get(), "MediaPlayer1")->isMuted());
+        QVERIFY(!child<TunePlayer>(form.get(), "MediaPlayer1")->isSounding());
         mute->trigger();
-        QVERIFY(!form->tunePlayer->isMuted());
+        QVERIFY(!child<TunePlayer>(form.get(), "MediaPlayer1")->isMuted());
     }
 
     void startsWithoutSoundQuietly_data() { TestInstall::addBackendRows(); }
@@ -452,9 +452,11 @@ private slots:
         QTest::qWait(100);
         QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.texts().join(u'|')));
         // Either it sounds, or it knows why it does not.
-        QVERIFY(form->tunePlayer->isSounding() || !form->tunePlayer->lastError().isEmpty());
-        QVERIFY(form->tunePlayer->isHidden());
-        QCOMPARE(form->tunePlayer->objectName(), QStringLiteral("MediaPlayer1"));
+        QVERIFY(child<TunePlayer>(form.get(), "MediaPlayer1")->isSounding() ||
+                !child<TunePlayer>(form.get(), "MediaPlayer1")->lastError().isEmpty());
+        QVERIFY(child<TunePlayer>(form.get(), "MediaPlayer1")->isHidden());
+        QCOMPARE(child<TunePlayer>(form.get(), "MediaPlayer1")->objectName(),
+                 QStringLiteral("MediaPlayer1"));
     }
 
     void unusableTuneStopsStartup_data() {
