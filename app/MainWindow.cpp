@@ -1,12 +1,9 @@
 #include "app/MainWindow.h"
 
 #include "app/Branding.h"
-#include "app/DBGrid.h"
-#include "app/DateTimePicker.h"
 #include "app/Dialogs.h"
 #include "app/EventBoundary.h"
 #include "app/StartupError.h"
-#include "app/Widgets.h"
 #include "app/WindowPlacement.h"
 #include "audit/AuditPanel.h"
 #include "gate/GatePanel.h"
@@ -19,15 +16,11 @@
 #include "store/Dataset.h"
 #include "store/InstallFolder.h"
 #include "store/LedgerStore.h"
-#include "store/PasswordHash.h"
-#include "store/Statements.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>

@@ -20,8 +20,7 @@ constexpr SQLULEN largestBlock = 8192;
 constexpr SQLULEN widestBound = 1024;
 
 bool isInteger(SQLSMALLINT type) {
-    return type == SQL_INTEGER || type == SQL_SMALLINT || type == SQL_TINYINT ||
-           type == SQL_BIGINT;
+    return type == SQL_INTEGER || type == SQL_SMALLINT || type == SQL_TINYINT || type == SQL_BIGINT;
 }
 
 bool isText(SQLSMALLINT type) {
@@ -65,6 +64,15 @@ void appendUtf8(std::string& out, const SQLWCHAR* text, std::size_t length) {
 
 struct OdbcCursor::State {
     SQLHSTMT stmt = SQL_NULL_HSTMT;
+
+    // Here rather than in the cursor, so that a constructor that throws
+    // frees the statement too.
+    ~State() {
+        if (stmt != SQL_NULL_HSTMT) {
+            SQLCloseCursor(stmt);
+            SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        }
+    }
 
     // Bound values must stay where they are until the statement has run.
     std::vector<std::u16string> texts;
@@ -230,13 +238,13 @@ OdbcCursor::OdbcCursor(void* connection, const Statement& statement)
         SQLRETURN rc;
         if (value.isNull()) {
             d->lengths[i] = SQL_NULL_DATA;
-            rc = SQLBindParameter(d->stmt, index, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 1,
-                                  0, nullptr, 0, &d->lengths[i]);
+            rc = SQLBindParameter(d->stmt, index, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 1, 0,
+                                  nullptr, 0, &d->lengths[i]);
         } else if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
             d->numbers.push_back(value.toLongLong());
             d->lengths[i] = 0;
-            rc = SQLBindParameter(d->stmt, index, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0,
-                                  0, &d->numbers.back(), 0, &d->lengths[i]);
+            rc = SQLBindParameter(d->stmt, index, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0,
+                                  &d->numbers.back(), 0, &d->lengths[i]);
         } else {
             d->texts.push_back(value.toString().toStdU16String());
             const std::u16string& bound = d->texts.back();
@@ -259,8 +267,8 @@ OdbcCursor::OdbcCursor(void* connection, const Statement& statement)
         SQLULEN size = 0;
         SQLSMALLINT digits = 0;
         SQLSMALLINT nullable = 0;
-        d->check(SQLDescribeColW(d->stmt, c, name, SQLSMALLINT(std::size(name)), &nameLength,
-                                 &type, &size, &digits, &nullable),
+        d->check(SQLDescribeColW(d->stmt, c, name, SQLSMALLINT(std::size(name)), &nameLength, &type,
+                                 &size, &digits, &nullable),
                  "SQLDescribeCol");
         names << fromWide(name, qMin<qsizetype>(nameLength, std::size(name) - 1));
         integers.push_back(isInteger(type));
@@ -288,12 +296,7 @@ OdbcCursor::OdbcCursor(void* connection, const Statement& statement)
     }
 }
 
-OdbcCursor::~OdbcCursor() {
-    if (d->stmt != SQL_NULL_HSTMT) {
-        SQLCloseCursor(d->stmt);
-        SQLFreeHandle(SQL_HANDLE_STMT, d->stmt);
-    }
-}
+OdbcCursor::~OdbcCursor() = default;
 
 bool OdbcCursor::fetch(RowStore& rows) {
     if (!d->bound)
