@@ -71,9 +71,7 @@ void LedgerStore::showLedger(const LedgerFilter& filter) {
 }
 
 void LedgerStore::showLedger(const Statement& statement) {
-    ledger->close();
-    ledger->clearStatement();
-    ledger->setStatement(statement);
+    ledger->setStatement(statement); // closes what the grid showed
     ledger->open();
 }
 
@@ -96,8 +94,6 @@ double LedgerStore::sumOfShownRows() {
 }
 
 void LedgerStore::addExpense(const Expense& expense) {
-    ledger->close();
-    ledger->clearStatement();
     ledger->setStatement(Statements::addExpense(expense.name, expense.dateTime, expense.amount,
                                                 expense.item, expense.remark));
     ledger->execute();
@@ -107,7 +103,6 @@ void LedgerStore::addExpense(const Expense& expense) {
 LedgerStore::Change LedgerStore::changeExpense(const Statements::LoadedExpense& loaded,
                                                const Expense& now) {
     const Statement shown = ledger->statement();
-    ledger->close();
     ledger->setStatement(Statements::changeExpense(loaded, now.name, now.dateTime, now.amount,
                                                    now.item, now.remark));
     if (ledger->execute() > 0) {
@@ -127,7 +122,6 @@ LedgerStore::Change LedgerStore::changeExpense(const Statements::LoadedExpense& 
 }
 
 bool LedgerStore::removeExpense(const QString& name, qlonglong id) {
-    ledger->close();
     ledger->setStatement(Statements::deleteExpense(name, id));
     return ledger->execute() > 0;
 }
@@ -141,8 +135,6 @@ void LedgerStore::audit() {
 }
 
 void LedgerStore::showArchive() {
-    archive->close();
-    archive->clearStatement();
     archive->setStatement(Statements::archiveOldestFirst());
     archive->open();
 }

@@ -6,7 +6,6 @@
 #include "store/QuillError.h"
 #include "store/Statements.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <optional>
 
@@ -51,13 +50,17 @@ void widenPasswordColumn(QSqlDatabase& db, Report& report) {
                           .arg(column->text(), Statements::Schema::passwordHashColumn);
 }
 
+// The number in the first row of a count(*) statement.
+qlonglong countOf(QSqlDatabase& db, const Statement& statement) {
+    return Direct::firstColumn(db, statement).value(0).toLongLong();
+}
+
 bool indexExists(QSqlDatabase& db, const QString& index, bool sqlite) {
-    const Statement statement = Statements::Schema::indexCount(index, sqlite);
-    QSqlQuery q(db);
-    q.prepare(statement.text);
-    for (const QVariant& value : statement.values)
-        q.addBindValue(value);
-    return q.exec() && q.next() && q.value(0).toInt() > 0;
+    try {
+        return countOf(db, Statements::Schema::indexCount(index, sqlite)) > 0;
+    } catch (const QuillError&) {
+        return false; // made again; "if not exists" keeps an index that is there
+    }
 }
 
 } // namespace
@@ -90,14 +93,7 @@ bool passwordColumnHoldsHash(Dataset& dataset, const DataSource& source) {
 bool tableExists(QSqlDatabase& db, const QString& table) {
     // Asked of the catalog: a failing statement would end a server
     // transaction that setup runs.
-    const Statement statement = Statements::Schema::tableCount(table, DataSource::isSqlite(db));
-    QSqlQuery q(db);
-    q.prepare(statement.text);
-    for (const QVariant& value : statement.values)
-        q.addBindValue(value);
-    if (!q.exec() || !q.next())
-        throw QuillError(q.lastError().text().trimmed());
-    return q.value(0).toInt() > 0;
+    return countOf(db, Statements::Schema::tableCount(table, DataSource::isSqlite(db))) > 0;
 }
 
 Report ensure(QSqlDatabase& db, const QString& storedCode) {
@@ -125,11 +121,7 @@ Report ensure(QSqlDatabase& db, const QString& storedCode) {
         Direct::run(db, Statements::Schema::createLedgerIndex(index, column));
         report.created << index;
     }
-    QSqlQuery count(db);
-    if (!count.exec(Statements::Schema::passwordRowCount().text) || !count.next())
-        throw QuillError(count.lastError().text().trimmed());
-    if (count.value(0).toLongLong() == 0) {
-        count = QSqlQuery();
+    if (countOf(db, Statements::Schema::passwordRowCount()) == 0) {
         Direct::run(db, Statements::Schema::addPasswordRow(storedCode));
         report.created << QStringLiteral("password row");
     } else {
