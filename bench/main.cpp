@@ -15,9 +15,6 @@
 #include "app/DateTimePicker.h"
 #include "app/MainWindow.h"
 #include "app/Version.h"
-#include "ledger/LedgerView.h"
-#include "ledger/RecordEditor.h"
-#include "settlement/SettlementCentre.h"
 #include "setup/Installer.h"
 #include "store/AtomicFile.h"
 #include "store/DataSource.h"
@@ -159,81 +156,79 @@ QJsonObject runOneSize(int rows, const QString& backend, const QString& folder) 
         form->findChild<QPushButton*>(QStringLiteral("Button22"))->click();
         return form->findChild<DBGrid*>(QStringLiteral("DBGrid2"));
     });
-    DBGrid* grid = form->findChild<DBGrid*>(QStringLiteral("DBGrid2"));
+    // The controls by their object names, looked up once, outside the timings.
+    const auto control = [&form](const char* name) {
+        QObject* found = form->findChild<QObject*>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("quillmere-bench: the window has no %s", name);
+        return found;
+    };
+    const auto button = [&](const char* name) { return qobject_cast<QPushButton*>(control(name)); };
+    const auto box = [&](const char* name) { return qobject_cast<QComboBox*>(control(name)); };
+    const auto edit = [&](const char* name) { return qobject_cast<QLineEdit*>(control(name)); };
+    const auto picker = [&](const char* name) {
+        return qobject_cast<DateTimePicker*>(control(name));
+    };
+    DBGrid* grid = qobject_cast<DBGrid*>(control("DBGrid2"));
+    QAction* refresh = qobject_cast<QAction*>(control("N1"));
     note("open window and gate, first screenful", "interactive", qOpen, bOpen);
-    LedgerView& bar = *form->ledger;
-    RecordEditor& editor = *form->recordEditor;
-    SettlementCentre& centre = *form->settlement;
 
+    QComboBox* memberFilter = box("ComboBox2");
+    QPushButton* memberSearch = button("BitBtn6");
     note("name filter", "interactive", driver.untilPainted([&]() -> QWidget* {
-        bar.findChild<QComboBox*>(QStringLiteral("ComboBox2"))
-            ->setCurrentIndex(
-                bar.findChild<QComboBox*>(QStringLiteral("ComboBox2"))->findText(member));
-        bar.findChild<QPushButton*>(QStringLiteral("BitBtn6"))->click();
+        memberFilter->setCurrentIndex(memberFilter->findText(member));
+        memberSearch->click();
         return grid;
     }),
          bName);
+    DateTimePicker* fromDay = picker("DateTimePicker2");
+    DateTimePicker* toDay = picker("DateTimePicker3");
+    QPushButton* dayFilter = button("BitBtn4");
     note("date filter, one month", "interactive", driver.untilPainted([&]() -> QWidget* {
-        bar.findChild<DateTimePicker*>(QStringLiteral("DateTimePicker2"))->setDate(monthFrom);
-        bar.findChild<DateTimePicker*>(QStringLiteral("DateTimePicker3"))->setDate(monthTo);
-        bar.findChild<QPushButton*>(QStringLiteral("BitBtn4"))->click();
+        fromDay->setDate(monthFrom);
+        toDay->setDate(monthTo);
+        dayFilter->click();
         return grid;
     }),
          bDates);
     note("refresh", "interactive", driver.untilPainted([&]() -> QWidget* {
-        bar.window()->findChild<QAction*>(QStringLiteral("N1"))->trigger();
+        refresh->trigger();
         return grid;
     }),
          bRefresh);
 
-    bar.findChild<QPushButton*>(QStringLiteral("BitBtn7"))->click();
-    editor.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentText(member);
-    editor.findChild<QLineEdit*>(QStringLiteral("Edit3"))->setText(QStringLiteral("12.5"));
-    editor.findChild<QComboBox*>(QStringLiteral("ComboBox3"))
-        ->setCurrentText(QStringLiteral("买菜"));
-    editor.findChild<QLineEdit*>(QStringLiteral("Edit5"))->setText(QStringLiteral("bench"));
-    note("add one expense", "interactive", driver.untilLastBox([&] {
-        editor.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
-    }),
-         bAdd);
-    bar.findChild<QPushButton*>(QStringLiteral("BitBtn8"))->click();
-    editor.findChild<QComboBox*>(QStringLiteral("ComboBox3"))
-        ->setCurrentText(QStringLiteral("其他"));
-    note("change it", "interactive", driver.untilLastBox([&] {
-        editor.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
-    }),
-         bChange);
-    note("delete it", "interactive",
-         driver.untilLastBox(
-             [&] { bar.findChild<QPushButton*>(QStringLiteral("BitBtn9"))->click(); }, true),
-         bDelete);
+    QPushButton* confirm = button("Button1");
+    button("BitBtn7")->click();
+    box("ComboBox1")->setCurrentText(member);
+    edit("Edit3")->setText(QStringLiteral("12.5"));
+    box("ComboBox3")->setCurrentText(QStringLiteral("买菜"));
+    edit("Edit5")->setText(QStringLiteral("bench"));
+    note("add one expense", "interactive", driver.untilLastBox([&] { confirm->click(); }), bAdd);
+    button("BitBtn8")->click();
+    box("ComboBox3")->setCurrentText(QStringLiteral("其他"));
+    note("change it", "interactive", driver.untilLastBox([&] { confirm->click(); }), bChange);
+    QPushButton* remove = button("BitBtn9");
+    note("delete it", "interactive", driver.untilLastBox([&] { remove->click(); }, true), bDelete);
 
-    bar.window()->findChild<QAction*>(QStringLiteral("N1"))->trigger();
-    note("计算金额, whole ledger", "full scan", driver.untilLastBox([&] {
-        bar.findChild<QPushButton*>(QStringLiteral("Button3"))->click();
-    }),
+    refresh->trigger();
+    QPushButton* amount = button("Button3");
+    note("计算金额, whole ledger", "full scan", driver.untilLastBox([&] { amount->click(); }),
          bSum);
-    bar.findChild<QPushButton*>(QStringLiteral("Button6"))->click();
-    note("A A", "full scan", driver.untilLastBox([&] {
-        centre.findChild<QPushButton*>(QStringLiteral("Button16"))->click();
-    }),
-         bSplit);
-    centre.findChild<QComboBox*>(QStringLiteral("ComboBox4"))->setCurrentText(member);
-    centre.findChild<DateTimePicker*>(QStringLiteral("DateTimePicker4"))->setDate(yearFrom);
-    centre.findChild<DateTimePicker*>(QStringLiteral("DateTimePicker5"))->setDate(yearTo);
-    note("计算, one member over a year", "full scan", driver.untilLastBox([&] {
-        centre.findChild<QPushButton*>(QStringLiteral("Button4"))->click();
-    }),
-         bMember);
-    note("结算, one member over a year", "full scan", driver.untilLastBox([&] {
-        centre.findChild<QPushButton*>(QStringLiteral("Button17"))->click();
-    }),
+    button("Button6")->click();
+    QPushButton* split = button("Button16");
+    note("A A", "full scan", driver.untilLastBox([&] { split->click(); }), bSplit);
+    box("ComboBox4")->setCurrentText(member);
+    picker("DateTimePicker4")->setDate(yearFrom);
+    picker("DateTimePicker5")->setDate(yearTo);
+    QPushButton* memberTotal = button("Button4");
+    note("计算, one member over a year", "full scan",
+         driver.untilLastBox([&] { memberTotal->click(); }), bMember);
+    QPushButton* settle = button("Button17");
+    note("结算, one member over a year", "full scan", driver.untilLastBox([&] { settle->click(); }),
          bSettle);
-    centre.findChild<QPushButton*>(QStringLiteral("Button12"))->click();
-    note("audit, whole ledger", "full scan", driver.untilLastBox([&] {
-        form->findChild<QPushButton*>(QStringLiteral("Button14"))->click();
-    }),
-         bAudit);
+    button("Button12")->click();
+    QPushButton* audit = button("Button14");
+    note("audit, whole ledger", "full scan", driver.untilLastBox([&] { audit->click(); }), bAudit);
 
     const qint64 peak = PeakMemory::peakBytes();
     QJsonArray list;
