@@ -51,14 +51,15 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     client->installEventFilter(this);
 
     // Children in creation order: a later one lies above an earlier one.
-    ledger = new LedgerView(*ledgerStore, behindGate(), client);
-    recordEditor = new RecordEditor(*ledgerStore, behindGate(), client);
-    settlement = new SettlementCentre(*ledgerStore, behindGate(), client);
+    const auto gated = behindGate();
+    ledger = new LedgerView(*ledgerStore, gated, client);
+    recordEditor = new RecordEditor(*ledgerStore, gated, client);
+    settlement = new SettlementCentre(*ledgerStore, gated, client);
     tunePlayer = new TunePlayer(client);
-    memberPanel = new MemberPanel(*ledgerStore, behindGate(), client);
-    auditPanel = new AuditPanel(*ledgerStore, behindGate(), client);
-    presentation = new PresentationExtras(*this, *ledger->popupMenu(), ledger->lookEntries(),
-                                          behindGate(), this);
+    memberPanel = new MemberPanel(*ledgerStore, gated, client);
+    auditPanel = new AuditPanel(*ledgerStore, gated, client);
+    presentation =
+        new PresentationExtras(*this, *ledger->popupMenu(), ledger->lookEntries(), gated, this);
     buildGate();
 
     wirePanelsTogether();

@@ -63,7 +63,6 @@ RecordEditor::RecordEditor(LedgerStore& ledgerStore, const EventBoundary::GatedG
                 cancelButton->click();
         });
     }
-    installEventFilter(this);
 }
 
 void RecordEditor::setMemberNames(const QStringList& names) {
@@ -79,15 +78,14 @@ void RecordEditor::setOpeners(QWidget* adding, QWidget* changing) {
     changeOpener = changing;
 }
 
-bool RecordEditor::eventFilter(QObject* watched, QEvent* event) {
+void RecordEditor::hideEvent(QHideEvent* event) {
     // Closing the editor gives the focus back to the button that opened it.
-    if (watched == this && event->type() == QEvent::Hide &&
-        isAncestorOf(QApplication::focusWidget())) {
+    if (isAncestorOf(QApplication::focusWidget())) {
         QWidget* opener = editorMode == Adding ? addOpener : changeOpener;
         if (opener && opener->isVisible())
             opener->setFocus(Qt::OtherFocusReason);
     }
-    return QFrame::eventFilter(watched, event);
+    QFrame::hideEvent(event);
 }
 
 std::optional<Statements::LoadedExpense> RecordEditor::requireCurrentRow() {

@@ -46,7 +46,7 @@ signals:
     void ledgerChanged();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void amountKeyPress(QChar& key);
