@@ -195,21 +195,6 @@ void RecordEditor::amountKeyPress(QChar& key) {
     key = QChar();
 }
 
-void RecordEditor::deleteFailed(const Statement& shown, int mark) {
-    // The grid shows again the rows it showed, so nothing looks lost; a
-    // ledger that cannot be reopened is reported after the failure itself.
-    QString reopenError;
-    try {
-        store.showLedger(shown);
-        store.ledgerRows().setCurrentRow(mark);
-    } catch (const QuillError& error) {
-        reopenError = error.message();
-    }
-    Dialogs::info(QStringLiteral("删除失败！"));
-    if (!reopenError.isEmpty())
-        throw QuillError(reopenError);
-}
-
 void RecordEditor::deleteCurrentExpense() {
     const auto current = requireCurrentRow();
     if (!current)
@@ -217,15 +202,17 @@ void RecordEditor::deleteCurrentExpense() {
     const QString name = current->name.toString();
     if (!Dialogs::confirm(QStringLiteral("你确定要删除") + name + QStringLiteral("的记录吗？")))
         return;
-    const Statement shown = store.shownStatement();
-    const int mark = store.ledgerRows().currentRow();
+    // After a failed delete the grid shows what the ledger holds now.
+    bool removed = false;
     try {
-        if (!store.removeExpense(name, current->id))
-            throw QuillError(QStringLiteral("no row was deleted"));
-        Dialogs::titled(nullptr, QStringLiteral("删除"), QStringLiteral("删除记录成功!"));
+        removed = store.removeExpense(name, current->id);
     } catch (const QuillError&) {
-        deleteFailed(shown, mark);
+    }
+    if (!removed) {
+        Dialogs::info(QStringLiteral("删除失败！"));
+        store.showLedgerAgain();
         return;
     }
+    Dialogs::titled(nullptr, QStringLiteral("删除"), QStringLiteral("删除记录成功!"));
     store.showLedger(LedgerFilter::all(LedgerFilter::Order::Stored));
 }

@@ -58,8 +58,6 @@ private:
     bool amountAccepted(const QString& amount);
     void confirmChange();
     void confirmAdd();
-    // After a failed delete: reopens what the ledger showed, then says so.
-    void deleteFailed(const Statement& shown, int mark);
 
     LedgerStore& store;
     Mode editorMode = Adding;

@@ -58,6 +58,7 @@ LedgerStore::LedgerStore(const DataSource& source, QObject* parent)
     archive = new Dataset(QStringLiteral("ADOQuery2"), dataSource, this);
     passwords = new Dataset(QStringLiteral("ADOQuery3"), dataSource, this);
     memberCursor = new Dataset(QStringLiteral("ADOTable1"), dataSource, this);
+    writes = new Dataset(QStringLiteral("LedgerWrites"), dataSource, this);
     memberCursor->setTable(QStringLiteral("xmb"), {QStringLiteral("xingming")});
     archive->setStatement(Statements::archiveInStoredOrder());
 }
@@ -75,8 +76,14 @@ void LedgerStore::showLedger(const Statement& statement) {
     ledger->open();
 }
 
-Statement LedgerStore::shownStatement() const {
-    return ledger->statement();
+void LedgerStore::showLedgerAgain() {
+    const Statement shown = ledger->statement();
+    if (shown.isEmpty())
+        return;
+    const int mark = ledger->currentRow();
+    showLedger(shown);
+    if (mark > 0 && !ledger->isEmpty())
+        ledger->setCurrentRow(mark);
 }
 
 std::optional<Statements::LoadedExpense> LedgerStore::currentExpense() const {
@@ -94,27 +101,27 @@ double LedgerStore::sumOfShownRows() {
 }
 
 void LedgerStore::addExpense(const Expense& expense) {
-    ledger->setStatement(Statements::addExpense(expense.name, expense.dateTime, expense.amount,
+    writes->setStatement(Statements::addExpense(expense.name, expense.dateTime, expense.amount,
                                                 expense.item, expense.remark));
-    ledger->execute();
+    writes->execute();
     showLedger(LedgerFilter::all(LedgerFilter::Order::Stored));
 }
 
 LedgerStore::Change LedgerStore::changeExpense(const Statements::LoadedExpense& loaded,
                                                const Expense& now) {
-    const Statement shown = ledger->statement();
-    ledger->setStatement(Statements::changeExpense(loaded, now.name, now.dateTime, now.amount,
+    writes->setStatement(Statements::changeExpense(loaded, now.name, now.dateTime, now.amount,
                                                    now.item, now.remark));
-    if (ledger->execute() > 0) {
+    if (writes->execute() > 0) {
         showLedger(LedgerFilter::all(LedgerFilter::Order::Stored));
         return Change::Made;
     }
     // Another computer changed the row meanwhile, or deleted or audited it.
-    ledger->setStatement(Statements::ledgerRow(loaded.id));
-    ledger->open();
-    if (!ledger->isEmpty()) {
-        if (!shown.isEmpty())
-            showLedger(shown);
+    writes->setStatement(Statements::ledgerRow(loaded.id));
+    writes->open();
+    const bool stillThere = !writes->isEmpty();
+    writes->close();
+    if (stillThere) {
+        showLedgerAgain();
         return Change::ChangedElsewhere;
     }
     showLedger(LedgerFilter::all(LedgerFilter::Order::Stored));
@@ -122,8 +129,8 @@ LedgerStore::Change LedgerStore::changeExpense(const Statements::LoadedExpense& 
 }
 
 bool LedgerStore::removeExpense(const QString& name, qlonglong id) {
-    ledger->setStatement(Statements::deleteExpense(name, id));
-    return ledger->execute() > 0;
+    writes->setStatement(Statements::deleteExpense(name, id));
+    return writes->execute() > 0;
 }
 
 void LedgerStore::audit() {

@@ -55,7 +55,7 @@ public:
     Dataset& ledgerRows() const { return *ledger; }
     Dataset& archiveRows() const { return *archive; }
     Dataset& memberRows() const { return *memberCursor; }
-    QList<Dataset*> datasets() const { return {ledger, archive, passwords, memberCursor}; }
+    QList<Dataset*> datasets() const { return {ledger, archive, passwords, memberCursor, writes}; }
 
     // What the window needs before its gate: tables, password row. Reads no ledger row.
     void requireWindowParts();
@@ -63,8 +63,9 @@ public:
     // The ledger grid's rows: a filter, or any statement of the ledger table.
     void showLedger(const LedgerFilter& filter);
     void showLedger(const Statement& statement);
-    // The statement whose rows the ledger grid shows (empty when none).
-    Statement shownStatement() const;
+    // Reads again the rows the grid shows, so it shows what another computer
+    // wrote meanwhile; the mark stays on the same line where there still is one.
+    void showLedgerAgain();
     // The ledger's current row as an editor loads it, if there is one.
     std::optional<Statements::LoadedExpense> currentExpense() const;
     // The total of the amounts over every row the ledger shows; the grid's
@@ -78,7 +79,8 @@ public:
     // there (the ledger then shows again what it showed), Gone when it was
     // deleted or audited. Leaves the ledger showing the row or its former rows.
     Change changeExpense(const Statements::LoadedExpense& loaded, const Expense& now);
-    // Deletes the row; false when no row was deleted.
+    // Deletes the row; false when no row was deleted. The grid keeps what it
+    // shows either way.
     bool removeExpense(const QString& name, qlonglong id);
 
     // Moves every ledger row into the archive in one transaction. Both
@@ -105,4 +107,7 @@ private:
     Dataset* archive = nullptr;
     Dataset* passwords = nullptr;
     Dataset* memberCursor = nullptr;
+    // Adds, changes and deletes run here, so the grid's rows change only when
+    // the ledger is shown again.
+    Dataset* writes = nullptr;
 };
