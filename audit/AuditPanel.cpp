@@ -1,5 +1,7 @@
 #include "audit/AuditPanel.h"
 
+#include "settlement/HeadCountFile.h"
+
 #include "app/DBGrid.h"
 #include "app/Dialogs.h"
 #include "app/Widgets.h"
@@ -38,7 +40,7 @@ AuditPanel::AuditPanel(LedgerStore& ledgerStore, const EventBoundary::GatedGuard
 }
 
 void AuditPanel::auditLedger() {
-    store.audit();
+    store.audit(HeadCountFile().known());
     auditButton->setEnabled(false);
     Dialogs::titled(nullptr, QStringLiteral("审核"), QStringLiteral("审核成功!"));
 }

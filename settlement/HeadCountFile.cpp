@@ -52,6 +52,14 @@ QString HeadCountFile::read() const {
     return QString::fromUtf8(line);
 }
 
+std::optional<int> HeadCountFile::known() const {
+    try {
+        return count();
+    } catch (const QuillError&) {
+        return std::nullopt;
+    }
+}
+
 int HeadCountFile::count() const {
     QFile in(file);
     openForReading(in);

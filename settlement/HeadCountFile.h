@@ -23,6 +23,9 @@ public:
     // holds anything else; the message quotes at most a few dozen characters
     // of the file, however long its line.
     int count() const;
+    // The head count when the file holds one; nothing when it is missing,
+    // unreadable or holds anything else.
+    std::optional<int> known() const;
     // Replaces the file with the text and a CR LF line end in one step: a
     // write that fails leaves the old file as it was. Throws QuillError.
     void write(const QString& text) const;

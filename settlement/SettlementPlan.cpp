@@ -101,7 +101,34 @@ std::vector<std::vector<int>> zeroSumGroups(const std::vector<qint64>& balance,
 
 } // namespace
 
+void SettlementPlan::Payments::add(const QString& name, const QString& date,
+                                   const QString& amount) {
+    auto payer = payers.find(name);
+    if (payer == payers.end()) {
+        Payer first{{}, date};
+        first.paid.add(amount); // a text it cannot add leaves no payer behind
+        payer = payers.insert(name, first);
+    } else {
+        payer->paid.add(amount);
+    }
+    if (date < payer->firstDate)
+        payer->firstDate = date;
+    if (rows == 0 || date < earliest)
+        earliest = date;
+    if (rows == 0 || date > latest)
+        latest = date;
+    ++rows;
+}
+
 SettlementPlan SettlementPlan::make(const QStringList& memberNames, const QList<Row>& rows,
+                                    std::optional<int> headCount) {
+    Payments payments;
+    for (const Row& row : rows)
+        payments.add(row.name, row.date, row.amount);
+    return fromPayments(memberNames, payments, headCount);
+}
+
+SettlementPlan SettlementPlan::fromPayments(const QStringList& memberNames, const Payments& payments,
                                     std::optional<int> headCount) {
     SettlementPlan plan;
     plan.count = headCount;
@@ -114,22 +141,16 @@ SettlementPlan SettlementPlan::make(const QStringList& memberNames, const QList<
             names.append(name);
         }
     }
-    // Other payers: the earliest date text of each, for an order that does
-    // not depend on the order of the rows.
-    QHash<QString, QString> firstDate;
-    for (const Row& row : rows) {
-        if (indexOf.contains(row.name))
-            continue;
-        const auto found = firstDate.find(row.name);
-        if (found == firstDate.end())
-            firstDate.insert(row.name, row.date);
-        else if (row.date < *found)
-            *found = row.date;
+    // Other payers by the earliest date text of each, for an order that
+    // does not depend on the order of the rows.
+    QStringList others;
+    for (auto payer = payments.payers.begin(); payer != payments.payers.end(); ++payer) {
+        if (!indexOf.contains(payer.key()))
+            others.append(payer.key());
     }
-    QStringList others = firstDate.keys();
     std::sort(others.begin(), others.end(), [&](const QString& a, const QString& b) {
-        const QString& dateA = firstDate[a];
-        const QString& dateB = firstDate[b];
+        const QString& dateA = payments.payers[a].firstDate;
+        const QString& dateB = payments.payers[b].firstDate;
         return dateA != dateB ? dateA < dateB : a < b;
     });
     for (const QString& name : others) {
@@ -137,15 +158,15 @@ SettlementPlan SettlementPlan::make(const QStringList& memberNames, const QList<
         names.append(name);
     }
 
-    std::vector<ExactSum> paid(std::size_t(names.size()));
-    for (const Row& row : rows)
-        paid[std::size_t(indexOf[row.name])].add(row.amount);
+    std::vector<Money> paid(std::size_t(names.size()));
+    for (auto payer = payments.payers.begin(); payer != payments.payers.end(); ++payer)
+        paid[std::size_t(indexOf[payer.key()])] = payer->paid.rounded();
 
     const qsizetype people = names.size();
     for (qsizetype i = 0; i < people; ++i) {
         Member member;
         member.name = names[i];
-        member.paid = paid[std::size_t(i)].rounded();
+        member.paid = paid[std::size_t(i)];
         plan.sum += member.paid;
         plan.participants.append(member);
     }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "store/ExactSum.h"
 #include "store/Money.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -35,6 +37,29 @@ public:
         friend bool operator==(const Transfer&, const Transfer&) = default;
     };
 
+    // What each payer of a set of rows paid, added up row by row, so a plan
+    // over a million rows keeps one sum per payer, not the rows.
+    class Payments {
+    public:
+        // Throws QuillError as ExactSum::add does, for a text it cannot add.
+        void add(const QString& name, const QString& date, const QString& amount);
+        int rowCount() const { return rows; }
+        // The earliest and latest date text of the rows (empty when none).
+        const QString& firstDate() const { return earliest; }
+        const QString& lastDate() const { return latest; }
+
+    private:
+        friend class SettlementPlan;
+        struct Payer {
+            ExactSum paid;
+            QString firstDate;
+        };
+        QHash<QString, Payer> payers;
+        int rows = 0;
+        QString earliest;
+        QString latest;
+    };
+
     // Up to this many participants with a balance other than 0 the transfers
     // come from an exact search; above it, from the largest debtor to the
     // largest creditor, step by step.
@@ -54,6 +79,8 @@ public:
     // no figure. Throws QuillError for an amount that ExactSum cannot add or
     // a total beyond Money's range.
     static SettlementPlan make(const QStringList& memberNames, const QList<Row>& rows,
+                               std::optional<int> headCount);
+    static SettlementPlan fromPayments(const QStringList& memberNames, const Payments& payments,
                                std::optional<int> headCount);
 
     // In participant order.

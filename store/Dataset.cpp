@@ -182,6 +182,13 @@ int Dataset::run(const Statement& statement) {
 }
 
 void Dataset::executeAtomically(const QList<Statement>& statements) {
+    atomically([&] {
+        for (const Statement& statement : statements)
+            run(statement);
+    });
+}
+
+void Dataset::atomically(const std::function<void()>& work) {
     close();
     QSqlDatabase& conn = connection();
     const bool sqlite = DataSource::isSqlite(conn);
@@ -204,16 +211,14 @@ void Dataset::executeAtomically(const QList<Statement>& statements) {
             // same rows, and a row another client adds meanwhile is left alone.
             plain(Statements::Transaction::repeatableRead());
         }
-        for (const Statement& statement : statements) {
-            QSqlQuery q = prepared(statement);
-            if (!q.exec())
-                fail(q);
-        }
+        work();
+        close();
         if (sqlite)
             plain(Statements::Transaction::commit());
         else if (!conn.commit())
             throw QuillError(conn.lastError().text().trimmed());
     } catch (...) {
+        close();
         if (sqlite)
             QSqlQuery(Statements::Transaction::rollback().text, conn);
         else
@@ -222,6 +227,36 @@ void Dataset::executeAtomically(const QList<Statement>& statements) {
         throw;
     }
     inTransaction = false;
+}
+
+void Dataset::scan(const Statement& statement,
+                   const std::function<void(const RowStore& rows, int row)>& each) {
+    close();
+    QSqlDatabase& conn = connection();
+    std::unique_ptr<RowCursor> reader;
+    if (sqlite3* handle = SqliteCursor::handleOf(conn))
+        reader = std::make_unique<SqliteCursor>(handle, statement);
+    else if (void* handle = OdbcCursor::handleOf(conn))
+        reader = std::make_unique<OdbcCursor>(handle, statement);
+    else
+        throw QuillError(QStringLiteral("%1: no row reader for this data source").arg(datasetName));
+    RowStore block;
+    block.reset(int(reader->columns().size()), reader->integerColumns());
+    for (bool more = true; more;) {
+        block.clear();
+        while (block.size() < 4096 && (more = reader->fetch(block))) {
+        }
+        for (int i = 0; i < block.size(); ++i)
+            each(block, i);
+    }
+}
+
+QVariant Dataset::runReturning(const Statement& statement) {
+    close();
+    QSqlQuery q = prepared(statement);
+    if (!q.exec())
+        fail(q);
+    return q.next() ? q.value(0) : QVariant();
 }
 
 void Dataset::requireOpen() const {

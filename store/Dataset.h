@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,19 @@ public:
     // Runs the statements in one transaction that locks out other writers
     // while it runs; on any failure nothing of it remains. The dataset stays closed.
     void executeAtomically(const QList<Statement>& statements);
+    // Runs `work` in such a transaction; whatever it runs on this dataset
+    // (execute, open, scan, runReturning) is part of it. When `work` throws,
+    // nothing of it remains and the error goes on to the caller.
+    void atomically(const std::function<void()>& work);
+    // Runs a statement and hands each of its rows to `row` with the row's
+    // index in the store, keeping only a block of rows at a time, so a
+    // million rows take little memory. The dataset's own rows are untouched
+    // and it stays closed.
+    void scan(const Statement& statement,
+              const std::function<void(const RowStore& rows, int row)>& row);
+    // Runs a statement that returns one value (an insert's "returning"),
+    // and gives it; an invalid QVariant when it returns no row.
+    QVariant runReturning(const Statement& statement);
 
     // Walking the rows.
     void first();

@@ -6,6 +6,40 @@
 #include "store/PasswordHash.h"
 #include "store/QuillError.h"
 #include "store/Schema.h"
+#include "settlement/PlanText.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+QString PeriodSummary::title() const {
+    if (isOlderRecords())
+        return QStringLiteral("较早的记录");
+    return QStringLiteral("%1  %2 至 %3").arg(auditedAt, from, to);
+}
+
+namespace {
+
+QString dayOf(const QString& dateTime) {
+    return dateTime.left(10);
+}
+
+QString textCell(const RowStore& rows, int row, int column) {
+    const std::string_view text = rows.text(row, column);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// Columns of a ledger or archive row as the statements select them.
+enum LedgerColumn { IdColumn, NameColumn, DateColumn, MoneyColumn, ItemColumn, RemarkColumn };
+
+QString namesJson(const SettlementPlan& plan) {
+    QJsonArray names;
+    for (const SettlementPlan::Member& member : plan.members())
+        names.append(member.name);
+    return QString::fromUtf8(QJsonDocument(names).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
 
 LedgerFilter LedgerFilter::all(Order order) {
     LedgerFilter filter;
@@ -133,12 +167,169 @@ bool LedgerStore::removeExpense(const QString& name, qlonglong id) {
     return writes->execute() > 0;
 }
 
-void LedgerStore::audit() {
-    // Copy and empty in one transaction: each row ends up in exactly one of
-    // the two tables, and a row another client adds meanwhile stays in the ledger.
+std::optional<qlonglong> LedgerStore::audit(std::optional<int> headCount) {
     ledger->close();
     archive->close();
-    archive->executeAtomically({Statements::archiveLedger(), Statements::emptyLedger()});
+    if (!recordsPeriods()) {
+        // Copy and empty in one transaction: each row ends up in exactly one of
+        // the two tables, and a row another client adds meanwhile stays in the ledger.
+        writes->executeAtomically({Statements::archiveLedger(), Statements::emptyLedger()});
+        return std::nullopt;
+    }
+    const QStringList members = memberNames();
+    std::optional<qlonglong> period;
+    writes->atomically([&] {
+        // The rows are read in the transaction that moves them, so the period
+        // holds exactly what the audit moved.
+        SettlementPlan::Payments payments;
+        writes->scan(Statements::ledgerInStoredOrder(), [&](const RowStore& rows, int row) {
+            payments.add(textCell(rows, row, NameColumn), textCell(rows, row, DateColumn),
+                         textCell(rows, row, MoneyColumn));
+        });
+        period.reset();
+        if (payments.rowCount() > 0) {
+            const SettlementPlan plan = SettlementPlan::fromPayments(members, payments, headCount);
+            const QVariant id = writes->runReturning(Statements::Periods::record(
+                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                dayOf(payments.firstDate()), dayOf(payments.lastDate()), payments.rowCount(),
+                plan.total().text(), namesJson(plan),
+                headCount ? QVariant(*headCount) : QVariant(QMetaType(QMetaType::Int)),
+                QString::fromUtf8(PlanText::json(plan))));
+            if (!id.isValid())
+                throw QuillError(QStringLiteral("the new period got no id"));
+            period = id.toLongLong();
+            writes->setStatement(Statements::Periods::recordRows(*period));
+            writes->execute();
+        }
+        writes->setStatement(Statements::archiveLedger());
+        writes->execute();
+        writes->setStatement(Statements::emptyLedger());
+        writes->execute();
+    });
+    return period;
+}
+
+SettlementPlan LedgerStore::plan(const std::optional<QDate>& from, const std::optional<QDate>& to,
+                                 std::optional<int> headCount) {
+    const QStringList members = memberNames();
+    const QDate first = from.value_or(QDate(1, 1, 1));
+    const QDate last = to.value_or(QDate(9999, 12, 31));
+    SettlementPlan::Payments payments;
+    writes->scan(from || to ? Statements::ledgerBetweenDays(first, last)
+                            : Statements::ledgerInStoredOrder(),
+                 [&](const RowStore& rows, int row) {
+                     payments.add(textCell(rows, row, NameColumn),
+                                  textCell(rows, row, DateColumn),
+                                  textCell(rows, row, MoneyColumn));
+                 });
+    return SettlementPlan::fromPayments(members, payments, headCount);
+}
+
+bool LedgerStore::recordsPeriods() {
+    for (const QString& table : Schema::periodTables) {
+        if (!writes->hasTable(table))
+            return false;
+    }
+    return true;
+}
+
+QList<PeriodSummary> LedgerStore::periods() {
+    QList<PeriodSummary> list;
+    const bool recorded = recordsPeriods();
+    if (recorded) {
+        writes->scan(Statements::Periods::list(), [&](const RowStore& rows, int row) {
+            PeriodSummary period;
+            period.id = rows.value(row, 0).toLongLong();
+            period.auditedAt = textCell(rows, row, 1);
+            period.from = textCell(rows, row, 2);
+            period.to = textCell(rows, row, 3);
+            period.rows = rows.value(row, 4).toLongLong();
+            period.total = Money::parse(textCell(rows, row, 5));
+            list.append(period);
+        });
+    }
+    // What was archived without a period: one period of older records.
+    PeriodSummary older;
+    SettlementPlan::Payments payments;
+    writes->scan(recorded ? Statements::Periods::archivedRowsOfNoPeriod()
+                          : Statements::archiveInStoredOrder(),
+                 [&](const RowStore& rows, int row) {
+                     payments.add(textCell(rows, row, NameColumn),
+                                  textCell(rows, row, DateColumn),
+                                  textCell(rows, row, MoneyColumn));
+                 });
+    if (payments.rowCount() > 0) {
+        older.from = dayOf(payments.firstDate());
+        older.to = dayOf(payments.lastDate());
+        older.rows = payments.rowCount();
+        older.total = SettlementPlan::fromPayments({}, payments, std::nullopt).total();
+        list.append(older);
+    }
+    return list;
+}
+
+QList<RecordedExpense> LedgerStore::periodRows(qlonglong period) {
+    QList<RecordedExpense> list;
+    const Statement statement = period != 0 ? Statements::Periods::archivedRows(period)
+                                : recordsPeriods() ? Statements::Periods::archivedRowsOfNoPeriod()
+                                                   : Statements::archiveOldestFirst();
+    writes->scan(statement, [&](const RowStore& rows, int row) {
+        list.append({rows.value(row, IdColumn).toLongLong(),
+                     {textCell(rows, row, NameColumn), textCell(rows, row, DateColumn),
+                      textCell(rows, row, MoneyColumn), textCell(rows, row, ItemColumn),
+                      textCell(rows, row, RemarkColumn)}});
+    });
+    return list;
+}
+
+SettlementPlan LedgerStore::periodPlan(qlonglong period, std::optional<int> headCount) {
+    QStringList participants;
+    if (period == 0) {
+        participants = memberNames();
+    } else {
+        // The participants as they were, in their order, give the plan as it
+        // was audited: the plan depends on nothing else but the rows.
+        bool found = false;
+        writes->scan(Statements::Periods::header(period), [&](const RowStore& rows, int row) {
+            found = true;
+            for (const QJsonValue& name :
+                 QJsonDocument::fromJson(textCell(rows, row, 0).toUtf8()).array())
+                participants << name.toString();
+            const QVariant count = rows.value(row, 1);
+            headCount = count.isNull() ? std::nullopt : std::optional<int>(count.toInt());
+        });
+        if (!found)
+            throw QuillError(QStringLiteral("账期 %1 不存在").arg(period));
+    }
+    SettlementPlan::Payments payments;
+    for (const RecordedExpense& row : periodRows(period))
+        payments.add(row.expense.name, row.expense.dateTime, row.expense.amount);
+    return SettlementPlan::fromPayments(participants, payments, headCount);
+}
+
+void LedgerStore::undoAudit(qlonglong period) {
+    ledger->close();
+    archive->close();
+    writes->atomically([&] {
+        qlonglong newest = 0;
+        qlonglong count = -1;
+        writes->scan(Statements::Periods::newest(), [&](const RowStore& rows, int row) {
+            newest = rows.value(row, 0).toLongLong();
+            count = rows.value(row, 1).toLongLong();
+        });
+        if (period == 0 || newest != period)
+            throw QuillError(QStringLiteral("只能撤销最近一次审核的账期"));
+        const auto moved = [&](const Statement& statement) {
+            writes->setStatement(statement);
+            if (writes->execute() != count)
+                throw QuillError(QStringLiteral("归档中该账期的记录已有变化，未撤销任何记录"));
+        };
+        moved(Statements::Periods::restoreRows(period));
+        moved(Statements::Periods::removeArchivedRows(period));
+        moved(Statements::Periods::forgetRows(period));
+        writes->setStatement(Statements::Periods::forget(period));
+        writes->execute();
+    });
 }
 
 void LedgerStore::showArchive() {

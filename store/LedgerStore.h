@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settlement/SettlementPlan.h"
 #include "store/DataSource.h"
 #include "store/Statements.h"
 
@@ -17,6 +18,28 @@ struct Expense {
     QString amount;   // number text
     QString item;
     QString remark;
+};
+
+// An expense with the record id the database gave it.
+struct RecordedExpense {
+    qlonglong id = 0;
+    Expense expense;
+};
+
+// An audited period as listed: what one audit moved into the archive.
+struct PeriodSummary {
+    // 0 for the rows archived before audits recorded periods (or by a client
+    // that does not record them): "较早的记录".
+    qlonglong id = 0;
+    QString auditedAt; // "yyyy-MM-dd HH:mm:ss"; empty for the older records
+    QString from;      // the first and last expense date, "yyyy-MM-dd"
+    QString to;
+    qlonglong rows = 0;
+    Money total;
+
+    bool isOlderRecords() const { return id == 0; }
+    // "2026-11-30 21:05:13  2026-11-01 至 2026-11-30", or "较早的记录".
+    QString title() const;
 };
 
 // Which ledger rows to show, in which order.
@@ -83,10 +106,31 @@ public:
     // shows either way.
     bool removeExpense(const QString& name, qlonglong id);
 
-    // Moves every ledger row into the archive in one transaction. Both
-    // grids are empty afterwards.
-    void audit();
+    // Moves every ledger row into the archive in one transaction and, where
+    // the ledger has the period tables, records the period (its rows, their
+    // count and total, the participants, the head count and the plan) in the
+    // same transaction. Both grids are empty afterwards. Gives the new
+    // period's id; nothing when no period was recorded (no row, or no tables).
+    std::optional<qlonglong> audit(std::optional<int> headCount);
     void showArchive();
+
+    // The settlement plan over the ledger's rows dated within the days (each
+    // end optional), for the member table's names.
+    SettlementPlan plan(const std::optional<QDate>& from, const std::optional<QDate>& to,
+                        std::optional<int> headCount);
+    // Whether the ledger has the tables audits record periods in.
+    bool recordsPeriods();
+    // Newest first; the older records, when there are any, last.
+    QList<PeriodSummary> periods();
+    // A period's archived rows by record id, and its plan as it was audited
+    // (the older records: for today's member table and headCount).
+    QList<RecordedExpense> periodRows(qlonglong period);
+    SettlementPlan periodPlan(qlonglong period, std::optional<int> headCount);
+    // Moves the rows of the newest period back into the ledger with their
+    // record ids and forgets the period, in one transaction. Throws, changing
+    // nothing, when `period` is not the newest recorded period or the archive
+    // no longer holds exactly its rows.
+    void undoAudit(qlonglong period);
 
     // The member table's names in table order; the member cursor is left open.
     QStringList memberNames();
@@ -107,7 +151,7 @@ private:
     Dataset* archive = nullptr;
     Dataset* passwords = nullptr;
     Dataset* memberCursor = nullptr;
-    // Adds, changes and deletes run here, so the grid's rows change only when
-    // the ledger is shown again.
+    // Adds, changes, deletes, audits and reads that no grid shows run here,
+    // so a grid's rows change only when it is shown again.
     Dataset* writes = nullptr;
 };

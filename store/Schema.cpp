@@ -99,7 +99,7 @@ bool tableExists(QSqlDatabase& db, const QString& table) {
 Report ensure(QSqlDatabase& db, const QString& storedCode) {
     const bool sqlite = DataSource::isSqlite(db);
     Report report;
-    for (const QString& table : tables) {
+    for (const QString& table : tables + periodTables) {
         if (tableExists(db, table)) {
             report.found << table;
             continue;
@@ -119,6 +119,17 @@ Report ensure(QSqlDatabase& db, const QString& storedCode) {
             continue;
         }
         Direct::run(db, Statements::Schema::createLedgerIndex(index, column));
+        report.created << index;
+    }
+    // A period's rows are found by period, and older archived rows by their id.
+    for (const QString& column : {QStringLiteral("period_id"), QStringLiteral("idon")}) {
+        const QString index = QStringLiteral("period_rows_by_%1").arg(column);
+        if (!report.created.contains(QStringLiteral("period_rows")) &&
+            indexExists(db, index, sqlite)) {
+            report.found << index;
+            continue;
+        }
+        Direct::run(db, Statements::Schema::createPeriodRowsIndex(index, column));
         report.created << index;
     }
     if (countOf(db, Statements::Schema::passwordRowCount()) == 0) {

@@ -12,6 +12,9 @@ namespace Schema {
 
 inline const QStringList tables{QStringLiteral("db"), QStringLiteral("shenhe"),
                                 QStringLiteral("xmb"), QStringLiteral("mima")};
+// Where audits record their periods; a ledger without them still works,
+// its archive then being one period of older records.
+inline const QStringList periodTables{QStringLiteral("periods"), QStringLiteral("period_rows")};
 
 struct Report {
     QStringList found;   // what was there already

@@ -41,6 +41,33 @@ Statement emptyLedger();
 Statement archiveInStoredOrder();
 Statement archiveOldestFirst();
 
+// Audited periods: the table periods, one row an audit, and period_rows,
+// which archived rows (by record id) each period moved.
+namespace Periods {
+// A new period's row; returns its id.
+Statement record(const QString& auditedAt, const QString& firstDate, const QString& lastDate,
+                 qlonglong rows, const QString& total, const QString& participants,
+                 const QVariant& headCount, const QString& plan);
+// The ids of the rows the audit is about to move, under a period.
+Statement recordRows(qlonglong period);
+// id, audited_at, first_date, last_date, row_count, total; newest first.
+Statement list();
+// participants, head_count of one period.
+Statement header(qlonglong period);
+// The archived rows of a period, by record id; with no period, the archived
+// rows that no period holds (moved before periods were recorded).
+Statement archivedRows(qlonglong period);
+Statement archivedRowsOfNoPeriod();
+// The newest period: id, row_count.
+Statement newest();
+// Undoing a period: its rows back into the ledger with their record ids,
+// out of the archive, and the period forgotten.
+Statement restoreRows(qlonglong period);
+Statement removeArchivedRows(qlonglong period);
+Statement forgetRows(qlonglong period);
+Statement forget(qlonglong period);
+} // namespace Periods
+
 // The password table mima.
 Statement storedPassword();
 Statement setPassword(const QString& stored);
@@ -88,10 +115,13 @@ inline const QString passwordHashColumn = QStringLiteral("varchar(128)");
 // One row with how many tables / indexes of that name there are.
 Statement tableCount(const QString& table, bool sqlite);
 Statement indexCount(const QString& index, bool sqlite);
-// One of the four tables db, shenhe, xmb, mima.
+// One of the four tables db, shenhe, xmb, mima, or the period tables
+// periods and period_rows.
 Statement createTable(const QString& table, bool sqlite);
 // An index on a column of the ledger table db.
 Statement createLedgerIndex(const QString& index, const QString& column);
+// An index on a column of period_rows.
+Statement createPeriodRowsIndex(const QString& index, const QString& column);
 // PostgreSQL: makes the password column passwordHashColumn, keeping its text.
 Statement widenPasswordColumn();
 Statement passwordRowCount();
