@@ -6,12 +6,14 @@
 #include "app/StartupError.h"
 #include "app/WindowPlacement.h"
 #include "audit/AuditPanel.h"
+#include "audit/PeriodsWindow.h"
 #include "gate/GatePanel.h"
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
 #include "members/MemberPanel.h"
 #include "presentation/PresentationExtras.h"
 #include "presentation/TunePlayer.h"
+#include "settlement/PlanWindow.h"
 #include "settlement/SettlementCentre.h"
 #include "store/Dataset.h"
 #include "store/InstallFolder.h"
@@ -60,6 +62,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     auditPanel = new AuditPanel(*ledgerStore, gated, client);
     presentation =
         new PresentationExtras(*this, *ledger->popupMenu(), ledger->lookEntries(), gated, this);
+    // Later features join the grid's pop-up menu below a separator of their own.
+    planWindow = new PlanWindow(*ledgerStore, this);
+    periodsWindow = new PeriodsWindow(*ledgerStore, this);
+    ledger->popupMenu()->addSeparator();
+    planEntry = ledger->popupMenu()->addAction(QStringLiteral("结算方案"));
+    planEntry->setObjectName(QStringLiteral("PlanEntry"));
+    periodsEntry = ledger->popupMenu()->addAction(QStringLiteral("账期"));
+    periodsEntry->setObjectName(QStringLiteral("PeriodsEntry"));
     buildGate();
 
     wirePanelsTogether();
@@ -172,6 +182,14 @@ void MainWindow::wirePanelsTogether() {
     connect(presentation, &PresentationExtras::muteChosen, tunePlayer, &TunePlayer::setMuted);
     connect(ledger, &LedgerView::aboutRequested, presentation,
             guard(presentation, &PresentationExtras::showAbout));
+    connect(planEntry, &QAction::triggered, planWindow, guard(planWindow, &PlanWindow::open));
+    connect(periodsEntry, &QAction::triggered, periodsWindow,
+            guard(periodsWindow, &PeriodsWindow::open));
+    // The rows an undone audit brings back are shown as an add shows its row.
+    connect(periodsWindow, &PeriodsWindow::auditUndone, ledger, [this] {
+        EventBoundary::run(
+            [this] { ledgerStore->showLedger(LedgerFilter::all(LedgerFilter::Order::Stored)); });
+    });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -13,6 +13,8 @@ class GatePanel;
 class LedgerStore;
 class LedgerView;
 class MemberPanel;
+class PeriodsWindow;
+class PlanWindow;
 class PresentationExtras;
 class QFrame;
 class QLabel;
@@ -81,6 +83,12 @@ private:
     // A statement waits for a lock: a busy cursor at once, the note after half a second.
     void showLockWait(qint64 waitedMs);
     void endLockWait();
+
+    // Windows of their own, opened from the grid's pop-up menu.
+    PlanWindow* planWindow = nullptr;
+    PeriodsWindow* periodsWindow = nullptr;
+    QAction* planEntry = nullptr;
+    QAction* periodsEntry = nullptr;
 
     QWidget* client = nullptr;
     bool shownBefore = false;

@@ -138,6 +138,7 @@ void LedgerStore::addExpense(const Expense& expense) {
     writes->setStatement(Statements::addExpense(expense.name, expense.dateTime, expense.amount,
                                                 expense.item, expense.remark));
     writes->execute();
+    emit written();
     showLedger(LedgerFilter::all(LedgerFilter::Order::Stored));
 }
 
@@ -146,6 +147,7 @@ LedgerStore::Change LedgerStore::changeExpense(const Statements::LoadedExpense& 
     writes->setStatement(Statements::changeExpense(loaded, now.name, now.dateTime, now.amount,
                                                    now.item, now.remark));
     if (writes->execute() > 0) {
+        emit written();
         showLedger(LedgerFilter::all(LedgerFilter::Order::Stored));
         return Change::Made;
     }
@@ -164,7 +166,10 @@ LedgerStore::Change LedgerStore::changeExpense(const Statements::LoadedExpense& 
 
 bool LedgerStore::removeExpense(const QString& name, qlonglong id) {
     writes->setStatement(Statements::deleteExpense(name, id));
-    return writes->execute() > 0;
+    const bool removed = writes->execute() > 0;
+    if (removed)
+        emit written();
+    return removed;
 }
 
 std::optional<qlonglong> LedgerStore::audit(std::optional<int> headCount) {
@@ -174,9 +179,10 @@ std::optional<qlonglong> LedgerStore::audit(std::optional<int> headCount) {
         // Copy and empty in one transaction: each row ends up in exactly one of
         // the two tables, and a row another client adds meanwhile stays in the ledger.
         writes->executeAtomically({Statements::archiveLedger(), Statements::emptyLedger()});
+        emit written();
         return std::nullopt;
     }
-    const QStringList members = memberNames();
+    const QStringList members = participantsOfTable();
     std::optional<qlonglong> period;
     writes->atomically([&] {
         // The rows are read in the transaction that moves them, so the period
@@ -206,12 +212,13 @@ std::optional<qlonglong> LedgerStore::audit(std::optional<int> headCount) {
         writes->setStatement(Statements::emptyLedger());
         writes->execute();
     });
+    emit written();
     return period;
 }
 
 SettlementPlan LedgerStore::plan(const std::optional<QDate>& from, const std::optional<QDate>& to,
                                  std::optional<int> headCount) {
-    const QStringList members = memberNames();
+    const QStringList members = participantsOfTable();
     const QDate first = from.value_or(QDate(1, 1, 1));
     const QDate last = to.value_or(QDate(9999, 12, 31));
     SettlementPlan::Payments payments;
@@ -223,6 +230,13 @@ SettlementPlan LedgerStore::plan(const std::optional<QDate>& from, const std::op
                                   textCell(rows, row, MoneyColumn));
                  });
     return SettlementPlan::fromPayments(members, payments, headCount);
+}
+
+QStringList LedgerStore::participantsOfTable() {
+    QStringList names;
+    writes->scan(Statements::members(),
+                 [&](const RowStore& rows, int row) { names << textCell(rows, row, 0); });
+    return names;
 }
 
 bool LedgerStore::recordsPeriods() {
@@ -285,7 +299,7 @@ QList<RecordedExpense> LedgerStore::periodRows(qlonglong period) {
 SettlementPlan LedgerStore::periodPlan(qlonglong period, std::optional<int> headCount) {
     QStringList participants;
     if (period == 0) {
-        participants = memberNames();
+        participants = participantsOfTable();
     } else {
         // The participants as they were, in their order, give the plan as it
         // was audited: the plan depends on nothing else but the rows.
@@ -330,6 +344,7 @@ void LedgerStore::undoAudit(qlonglong period) {
         writes->setStatement(Statements::Periods::forget(period));
         writes->execute();
     });
+    emit written();
 }
 
 void LedgerStore::showArchive() {
@@ -350,10 +365,12 @@ QStringList LedgerStore::memberNames() {
 
 void LedgerStore::addMember(const QString& name) {
     memberCursor->appendRecord({QStringLiteral("xingming")}, {name});
+    emit written();
 }
 
 void LedgerStore::removeCurrentMember() {
     memberCursor->deleteCurrent();
+    emit written();
 }
 
 std::optional<QString> LedgerStore::storedCode() {

@@ -145,7 +145,17 @@ public:
     // Stores the hash of `code`; throws when the password table has no row.
     void setCode(const QString& code);
 
+signals:
+    // Rows or members were written through this store (an add, change,
+    // delete, audit or undo; a member added or removed): what is computed
+    // from them is stale.
+    void written();
+
 private:
+    // The member table's names in table order, read without moving the
+    // member grid's cursor.
+    QStringList participantsOfTable();
+
     DataSource dataSource;
     Dataset* ledger = nullptr;
     Dataset* archive = nullptr;

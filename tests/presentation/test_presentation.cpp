@@ -428,7 +428,11 @@ private slots:
         unlock(*form); // the entry sits in the ledger grid's menu
         QAction* mute = child<QAction>(form.get(), "N4");
         const QList<QAction*> entries = child<QMenu>(form.get(), "PopupMenu1")->actions();
-        QCOMPARE(entries.back(), mute);
+        // It closes the first part of the menu, after a separator; later
+        // features follow below a separator of their own.
+        QCOMPARE(entries.indexOf(mute), 8);
+        QVERIFY(entries[7]->isSeparator());
+        QVERIFY(entries.size() == 9 || entries[9]->isSeparator());
         // The seven entries keep their order ahead of it.
         QCOMPARE(entries.indexOf(child<QAction>(form.get(), "N2")), 6);
         QCOMPARE(mute->text(), QStringLiteral("静音"));

@@ -1,0 +1,125 @@
+#include "settlement/PlanWindow.h"
+
+#include "app/EventBoundary.h"
+#include "settlement/HeadCountFile.h"
+#include "settlement/PlanText.h"
+#include "settlement/PlanView.h"
+#include "store/LedgerStore.h"
+#include "store/QuillError.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QDateEdit* dayPicker(QWidget* parent, const char* name, const QDate& day) {
+    auto* picker = new QDateEdit(day, parent);
+    picker->setObjectName(QString::fromLatin1(name));
+    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    picker->setCalendarPopup(true);
+    picker->setDateRange(QDate(1900, 1, 1), QDate(9999, 12, 31));
+    return picker;
+}
+
+} // namespace
+
+PlanWindow::PlanWindow(LedgerStore& ledgerStore, QWidget* parent)
+    : QWidget(parent, Qt::Window), store(ledgerStore) {
+    setObjectName(QStringLiteral("PlanWindow"));
+    setWindowTitle(QStringLiteral("结算方案"));
+    resize(560, 520);
+
+    const QDate today = QDate::currentDate();
+    wholeLedger = new QCheckBox(QStringLiteral("整个账本"), this);
+    wholeLedger->setObjectName(QStringLiteral("PlanWholeLedger"));
+    wholeLedger->setChecked(true);
+    fromPicker = dayPicker(this, "PlanFrom", QDate(today.year(), today.month(), 1));
+    toPicker = dayPicker(this, "PlanTo", today);
+    fromPicker->setEnabled(false);
+    toPicker->setEnabled(false);
+
+    auto* range = new QHBoxLayout;
+    range->addWidget(wholeLedger);
+    range->addSpacing(12);
+    range->addWidget(new QLabel(QStringLiteral("从"), this));
+    range->addWidget(fromPicker);
+    range->addWidget(new QLabel(QStringLiteral("到"), this));
+    range->addWidget(toPicker);
+    range->addStretch();
+
+    view = new PlanView(this);
+
+    auto* copyButton = new QPushButton(QStringLiteral("复制方案"), this);
+    copyButton->setObjectName(QStringLiteral("PlanCopy"));
+    auto* closeButton = new QPushButton(QStringLiteral("关闭"), this);
+    closeButton->setObjectName(QStringLiteral("PlanClose"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(copyButton);
+    buttons->addWidget(closeButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(range);
+    layout->addWidget(view, 1);
+    layout->addLayout(buttons);
+
+    const auto refreshNow = [this] { EventBoundary::run([this] { refresh(); }); };
+    connect(wholeLedger, &QCheckBox::toggled, this, [this, refreshNow](bool whole) {
+        fromPicker->setEnabled(!whole);
+        toPicker->setEnabled(!whole);
+        refreshNow();
+    });
+    connect(fromPicker, &QDateEdit::dateChanged, this, refreshNow);
+    connect(toPicker, &QDateEdit::dateChanged, this, refreshNow);
+    connect(&store, &LedgerStore::written, this, refreshNow);
+    connect(copyButton, &QPushButton::clicked, this, EventBoundary::guard(this, &PlanWindow::copyPlan));
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void PlanWindow::open() {
+    show();
+    raise();
+    activateWindow();
+    refresh();
+}
+
+std::optional<QDate> PlanWindow::from() const {
+    return wholeLedger->isChecked() ? std::nullopt : std::optional(fromPicker->date());
+}
+
+std::optional<QDate> PlanWindow::to() const {
+    return wholeLedger->isChecked() ? std::nullopt : std::optional(toPicker->date());
+}
+
+QString PlanWindow::rangeText() const {
+    if (wholeLedger->isChecked())
+        return {};
+    return fromPicker->date().toString(Qt::ISODate) + QStringLiteral(" 至 ") +
+           toPicker->date().toString(Qt::ISODate);
+}
+
+void PlanWindow::refresh() {
+    if (!isVisible())
+        return;
+    if (from() && *from() > *to()) {
+        view->showProblem(QStringLiteral("开始日期晚于结束日期"));
+        return;
+    }
+    try {
+        view->showPlan(store.plan(from(), to(), HeadCountFile().known()));
+    } catch (const QuillError& error) {
+        // A stored amount the plan cannot add: said here, not in a box on every change.
+        view->showProblem(error.message());
+    }
+}
+
+void PlanWindow::copyPlan() {
+    const SettlementPlan plan = store.plan(from(), to(), HeadCountFile().known());
+    QApplication::clipboard()->setText(PlanText::clipboardText(plan, rangeText()));
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDate>
+#include <QWidget>
+#include <optional>
+
+class LedgerStore;
+class PlanView;
+class QCheckBox;
+class QDateEdit;
+
+// "结算方案": who pays whom over a day range of the ledger (the whole ledger
+// unless a range is chosen). A window of its own beside the main window; it
+// follows the ledger while it is open.
+class PlanWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    PlanWindow(LedgerStore& store, QWidget* parent);
+
+    // Shows the window, raised, with a fresh plan.
+    void open();
+    // Reads the plan again; does nothing while the window is hidden.
+    void refresh();
+    // The chosen range as the plan's text names it ("" for the whole ledger).
+    QString rangeText() const;
+
+private:
+    void copyPlan();
+    std::optional<QDate> from() const;
+    std::optional<QDate> to() const;
+
+    LedgerStore& store;
+    QCheckBox* wholeLedger = nullptr;
+    QDateEdit* fromPicker = nullptr;
+    QDateEdit* toPicker = nullptr;
+    PlanView* view = nullptr;
+};

@@ -1,0 +1,171 @@
+#include "SettlementWindow.h"
+
+#include "store/LedgerStore.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDateEdit>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+QStringList lines(QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+QStringList tableRow(QTableWidget* table, int row) {
+    QStringList texts;
+    for (int c = 0; c < table->columnCount(); ++c)
+        texts << (table->item(row, c) ? table->item(row, c)->text() : QString());
+    return texts;
+}
+
+// November: 张三 paid 120.50, 李四 39.50, 王五 40.00; one row of 李四 in October.
+void addNovember(TestInstall& install) {
+    install.addExpense(QStringLiteral("张三"), QStringLiteral("2026-11-02 10:00:00"),
+                       QStringLiteral("120.5"));
+    install.addExpense(QStringLiteral("李四"), QStringLiteral("2026-11-05 12:00:00"),
+                       QStringLiteral("39.5"));
+    install.addExpense(QStringLiteral("王五"), QStringLiteral("2026-11-20 19:00:00"),
+                       QStringLiteral("40"));
+    install.addExpense(QStringLiteral("李四"), QStringLiteral("2026-10-30 12:00:00"),
+                       QStringLiteral("30"));
+}
+
+} // namespace
+
+class TestPlanWindows : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The entries come after the first part of the pop-up menu and a separator.
+    void menuEntries() {
+        SettlementWindow w(QStringLiteral("sqlite"));
+        w.open();
+        const QList<QAction*> entries = w.find<QMenu>("PopupMenu1")->actions();
+        const qsizetype mute = entries.indexOf(w.find<QAction>("N4"));
+        QVERIFY(entries[mute + 1]->isSeparator());
+        QCOMPARE(entries[mute + 2], w.find<QAction>("PlanEntry"));
+        QCOMPARE(entries[mute + 2]->text(), QStringLiteral("结算方案"));
+        QCOMPARE(entries[mute + 3], w.find<QAction>("PeriodsEntry"));
+        QCOMPARE(entries[mute + 3]->text(), QStringLiteral("账期"));
+    }
+
+    void planWindowFollowsTheLedger_data() { TestInstall::addBackendRows(); }
+    void planWindowFollowsTheLedger() {
+        QFETCH(QString, backend);
+        SettlementWindow w(backend);
+        addNovember(w.install);
+        w.writeHeadCount("3\r\n");
+        w.open();
+        w.find<QAction>("PlanEntry")->trigger();
+        auto* window = w.find<QWidget>("PlanWindow");
+        QVERIFY(window->isVisible());
+        QVERIFY(window->isWindow());
+        // The whole ledger: 230.00 among three, 76.67, 76.67, 76.66.
+        auto* members = child<QTableWidget>(w.find<QWidget>("PlanWindow"), "PlanMembers");
+        QCOMPARE(members->rowCount(), 3);
+        QCOMPARE(tableRow(members, 0),
+                 (QStringList{"张三", "120.50", "76.67", "应收 43.83"}));
+        QCOMPARE(tableRow(members, 2), (QStringList{"王五", "40.00", "76.66", "应付 36.66"}));
+        QCOMPARE(lines(child<QListWidget>(w.find<QWidget>("PlanWindow"), "PlanTransfers")),
+                 (QStringList{"王五 → 张三 36.66 元", "李四 → 张三 7.17 元"}));
+
+        // November only: 200.00 → 66.67, 66.67, 66.66.
+        w.find<QCheckBox>("PlanWholeLedger")->setChecked(false);
+        w.find<QDateEdit>("PlanFrom")->setDate(QDate(2026, 11, 1));
+        w.find<QDateEdit>("PlanTo")->setDate(QDate(2026, 11, 30));
+        QCOMPARE(lines(child<QListWidget>(w.find<QWidget>("PlanWindow"), "PlanTransfers")),
+                 (QStringList{"李四 → 张三 27.17 元", "王五 → 张三 26.66 元"}));
+
+        // An expense added in the main window reaches the open plan.
+        child<LedgerStore>(w.form.get(), "LedgerStore")
+            ->addExpense({QStringLiteral("李四"), QStringLiteral("2026-11-25 08:00:00"),
+                          QStringLiteral("27.17"), QStringLiteral("菜"), QString()});
+        QCOMPARE(lines(child<QListWidget>(w.find<QWidget>("PlanWindow"), "PlanTransfers")),
+                 (QStringList{"王五 → 张三 35.72 元", "李四 → 张三 9.05 元"}));
+
+        QTest::mouseClick(w.find<QPushButton>("PlanCopy"), Qt::LeftButton);
+        const QString copied = QApplication::clipboard()->text();
+        QVERIFY2(copied.contains(QStringLiteral("日期：2026-11-01 至 2026-11-30")), qPrintable(copied));
+        QVERIFY2(copied.contains(QStringLiteral("王五 → 张三 35.72 元")), qPrintable(copied));
+    }
+
+    // A stored amount the plan cannot add is said in the window, no box.
+    void planWindowSaysWhyThereIsNoPlan() {
+        SettlementWindow w(QStringLiteral("sqlite"));
+        w.install.addExpense(QStringLiteral("张三"), QStringLiteral("2026-11-02"),
+                             QStringLiteral("12,50"));
+        w.open();
+        BoxAnswerer answerer;
+        w.find<QAction>("PlanEntry")->trigger();
+        QVERIFY(answerer.boxes().isEmpty());
+        QVERIFY(child<QLabel>(w.find<QWidget>("PlanWindow"), "PlanSummary")->text().contains(QStringLiteral("12,50")));
+        QCOMPARE(child<QTableWidget>(w.find<QWidget>("PlanWindow"), "PlanMembers")->rowCount(), 0);
+    }
+
+    void periodsWindowUndoesTheNewestAudit_data() { TestInstall::addBackendRows(); }
+    void periodsWindowUndoesTheNewestAudit() {
+        QFETCH(QString, backend);
+        SettlementWindow w(backend);
+        // Audited by a client that records no periods.
+        w.install.addExpense(QStringLiteral("张三"), QStringLiteral("2025-01-04 09:00:00"),
+                             QStringLiteral("8"));
+        w.install.exec(QStringLiteral("insert into shenhe select * from db"));
+        w.install.exec(QStringLiteral("delete from db"));
+        addNovember(w.install);
+        const QStringList ledger = w.tableRows(QStringLiteral("db"));
+        w.open();
+        auto* store = child<LedgerStore>(w.form.get(), "LedgerStore");
+        store->audit(3);
+        w.find<QAction>("PeriodsEntry")->trigger();
+        auto* list = w.find<QTableWidget>("PeriodList");
+        QCOMPARE(list->rowCount(), 2);
+        QCOMPARE(tableRow(list, 0).mid(1), (QStringList{"2026-10-30 至 2026-11-20", "4", "230.00"}));
+        QCOMPARE(tableRow(list, 1), (QStringList{"较早的记录", "2025-01-04 至 2025-01-04", "1", "8.00"}));
+        // The newest period is chosen: its plan and its rows.
+        QCOMPARE(lines(child<QListWidget>(w.find<QWidget>("PeriodsWindow"), "PlanTransfers")),
+                 (QStringList{"王五 → 张三 36.66 元", "李四 → 张三 7.17 元"}));
+        QCOMPARE(w.find<QTableWidget>("PeriodRows")->rowCount(), 4);
+        auto* undo = w.find<QPushButton>("PeriodsUndo");
+        QVERIFY(undo->isEnabled());
+
+        // The older records cannot be undone.
+        list->selectRow(1);
+        QVERIFY(!undo->isEnabled());
+        QCOMPARE(w.find<QTableWidget>("PeriodRows")->rowCount(), 1);
+        list->selectRow(0);
+
+        // Declined: nothing moves.
+        BoxAnswerer answerer;
+        answerer.answerNext(QStringLiteral("&No"));
+        QTest::mouseClick(undo, Qt::LeftButton);
+        QCOMPARE(w.install.ledgerCount(), 0);
+
+        answerer.answerNext(QStringLiteral("&Yes"));
+        QTest::mouseClick(undo, Qt::LeftButton);
+        const QStringList texts = answerer.texts();
+        QCOMPARE(texts.size(), 3);
+        QVERIFY2(texts[1].contains(QStringLiteral("2026-10-30 至 2026-11-20")) &&
+                     texts[1].contains(QStringLiteral("该账期的 4 条记录")),
+                 qPrintable(texts[1]));
+        QCOMPARE(texts[2], QStringLiteral("撤销审核成功！"));
+        QCOMPARE(w.tableRows(QStringLiteral("db")), ledger);
+        // The grid shows the rows again; the list keeps the older records only.
+        QCOMPARE(gridColumn(w.find<DBGrid>("DBGrid2"), QStringLiteral("idon")).size(), 4);
+        QCOMPARE(list->rowCount(), 1);
+        QVERIFY(!undo->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestPlanWindows)
+#include "test_plan_windows.moc"
