@@ -1,5 +1,9 @@
 #include "app/Widgets.h"
 
+#include "app/WindowPlacement.h"
+
+#include <QScreen>
+
 #include "app/CharacterLimit.h"
 
 #include <QLineEdit>
@@ -48,4 +52,18 @@ void setPicture(QPushButton* button, const QString& path) {
     button->setIcon(QIcon(path));
     button->setIconSize(QSize(14, 14));
     button->setProperty(picturePathProperty, path);
+}
+
+void showOverParent(QWidget* window) {
+    if (!window->isVisible() && !window->property("placedOnce").toBool()) {
+        window->setProperty("placedOnce", true);
+        if (QWidget* parent = window->parentWidget()) {
+            QRect frame(QPoint(), window->size());
+            frame.moveCenter(parent->window()->frameGeometry().center());
+            window->move(WindowPlacement::onScreen(frame, parent->screen()->availableGeometry()));
+        }
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
 }

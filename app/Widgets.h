@@ -46,3 +46,7 @@ inline constexpr char picturePathProperty[] = "picturePath";
 
 // Gives a button its picture (a resource path), drawn 14 pixels square.
 void setPicture(QPushButton* button, const QString& path);
+
+// Shows a window of its own centred over its parent window, wholly on the
+// screen, the first time; later it stays where the user left it. Raised.
+void showOverParent(QWidget* window);

@@ -2,6 +2,7 @@
 
 #include "app/Dialogs.h"
 #include "app/EventBoundary.h"
+#include "app/Widgets.h"
 #include "settlement/HeadCountFile.h"
 #include "settlement/PlanView.h"
 #include "store/QuillError.h"
@@ -89,9 +90,7 @@ PeriodsWindow::PeriodsWindow(LedgerStore& ledgerStore, QWidget* parent)
 }
 
 void PeriodsWindow::open() {
-    show();
-    raise();
-    activateWindow();
+    showOverParent(this);
     refresh();
 }
 

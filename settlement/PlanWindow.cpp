@@ -1,6 +1,7 @@
 #include "settlement/PlanWindow.h"
 
 #include "app/EventBoundary.h"
+#include "app/Widgets.h"
 #include "settlement/HeadCountFile.h"
 #include "settlement/PlanText.h"
 #include "settlement/PlanView.h"
@@ -83,9 +84,7 @@ PlanWindow::PlanWindow(LedgerStore& ledgerStore, QWidget* parent)
 }
 
 void PlanWindow::open() {
-    show();
-    raise();
-    activateWindow();
+    showOverParent(this);
     refresh();
 }
 
