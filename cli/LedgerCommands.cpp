@@ -1,0 +1,360 @@
+#include "cli/LedgerCommands.h"
+
+#include "app/Version.h"
+#include "settlement/HeadCountFile.h"
+#include "settlement/PlanText.h"
+#include "store/DataSource.h"
+#include "store/InstallFolder.h"
+#include "store/LedgerStore.h"
+#include "store/QuillError.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <exception>
+
+namespace LedgerCommands {
+
+namespace {
+
+using Command = Invocation::Command;
+
+const QString from = QStringLiteral("--from");
+const QString to = QStringLiteral("--to");
+const QString period = QStringLiteral("--period");
+const QString json = QStringLiteral("--json");
+
+struct CommandInfo {
+    QString name;
+    Command command;
+    QStringList options;
+};
+
+const QList<CommandInfo>& commands() {
+    static const QList<CommandInfo> list{
+        {QStringLiteral("plan"), Command::Plan, {from, to, period, json}},
+        {QStringLiteral("periods"), Command::Periods, {json}},
+        {QStringLiteral("audit"), Command::Audit, {}},
+        {QStringLiteral("undo-audit"), Command::UndoAudit, {}},
+    };
+    return list;
+}
+
+Invocation invocationOf(Command command) {
+    Invocation invocation;
+    invocation.command = command;
+    return invocation;
+}
+
+bool takesValue(const QString& option) {
+    return option != json;
+}
+
+std::optional<QDate> dayOf(const QString& text) {
+    // QDate alone would take "2026-3-1" or a sign; scripts should get one form.
+    static const QRegularExpression form(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    if (!form.match(text).hasMatch())
+        return std::nullopt;
+    const QDate day = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    return day.isValid() ? std::optional<QDate>(day) : std::nullopt;
+}
+
+std::optional<qlonglong> periodIdOf(const QString& text) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
+    if (!digits.match(text).hasMatch())
+        return std::nullopt;
+    return text.toLongLong();
+}
+
+QByteArray utf8Line(const QString& text) {
+    return text.toUtf8() + '\n';
+}
+
+Result failed(const QString& message) {
+    return {dataError, {}, utf8Line(QStringLiteral("quillmere-ledger: ") + message)};
+}
+
+QString rangeText(const std::optional<QDate>& first, const std::optional<QDate>& last) {
+    const auto day = [](const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); };
+    if (first && last)
+        return QStringLiteral("%1 至 %2").arg(day(*first), day(*last));
+    if (first)
+        return QStringLiteral("%1 起").arg(day(*first));
+    if (last)
+        return QStringLiteral("截至 %1").arg(day(*last));
+    return QStringLiteral("全部记录");
+}
+
+QString periodRangeText(const PeriodSummary& summary) {
+    const QString days = QStringLiteral("%1 至 %2").arg(summary.from, summary.to);
+    if (summary.isOlderRecords())
+        return days + QStringLiteral("（较早的记录）");
+    return days + QStringLiteral("（账期 %1，审核于 %2）").arg(summary.id).arg(summary.auditedAt);
+}
+
+QByteArray periodsJson(const QList<PeriodSummary>& periods) {
+    QByteArray out("[");
+    for (const PeriodSummary& summary : periods) {
+        if (out.size() > 1)
+            out += ", ";
+        out += "{\"id\": " + QByteArray::number(summary.id);
+        out += ", \"auditedAt\": " + (summary.isOlderRecords()
+                                          ? QByteArray("null")
+                                          : PlanText::jsonString(summary.auditedAt));
+        out += ", \"from\": " + PlanText::jsonString(summary.from);
+        out += ", \"to\": " + PlanText::jsonString(summary.to);
+        out += ", \"rows\": " + QByteArray::number(summary.rows);
+        out += ", \"total\": " + PlanText::jsonString(summary.total.text()) + '}';
+    }
+    return out + "]\n";
+}
+
+QByteArray periodsText(const QList<PeriodSummary>& periods) {
+    QByteArray out;
+    for (const PeriodSummary& summary : periods) {
+        // The older records' title has no days of its own, so they are added.
+        const QString title = summary.isOlderRecords()
+                                  ? summary.title() + QStringLiteral("  %1 至 %2")
+                                                          .arg(summary.from, summary.to)
+                                  : summary.title();
+        out += utf8Line(QStringLiteral("%1  %2  %3 条记录  %4 元")
+                            .arg(summary.id)
+                            .arg(title)
+                            .arg(summary.rows)
+                            .arg(summary.total.text()));
+    }
+    return out;
+}
+
+PeriodSummary listedPeriod(LedgerStore& store, qlonglong id) {
+    for (const PeriodSummary& summary : store.periods()) {
+        if (summary.id == id)
+            return summary;
+    }
+    throw QuillError(QStringLiteral("账期 %1 不存在（quillmere-ledger periods 列出所有账期）").arg(id));
+}
+
+Result plan(LedgerStore& store, const Invocation& invocation) {
+    const std::optional<int> headCount = HeadCountFile().known();
+    SettlementPlan settlement;
+    QString range;
+    if (invocation.period) {
+        // Looked up in the list so that id 0 is refused when there are no older records.
+        const PeriodSummary summary = listedPeriod(store, *invocation.period);
+        settlement = store.periodPlan(summary.id, headCount);
+        range = periodRangeText(summary);
+    } else {
+        settlement = store.plan(invocation.from, invocation.to, headCount);
+        range = rangeText(invocation.from, invocation.to);
+    }
+    if (invocation.json)
+        return {succeeded, PlanText::json(settlement) + '\n', {}};
+    return {succeeded, PlanText::clipboardText(settlement, range).toUtf8(), {}};
+}
+
+Result periods(LedgerStore& store, const Invocation& invocation) {
+    const QList<PeriodSummary> list = store.periods();
+    if (invocation.json)
+        return {succeeded, periodsJson(list), {}};
+    if (list.isEmpty())
+        return {succeeded, {}, utf8Line(QStringLiteral("归档中还没有记录"))};
+    return {succeeded, periodsText(list), {}};
+}
+
+Result audit(LedgerStore& store) {
+    const bool recordsPeriods = store.recordsPeriods();
+    const std::optional<qlonglong> id = store.audit(HeadCountFile().known());
+    if (id)
+        return {succeeded, QByteArray::number(*id) + '\n', {}};
+    if (recordsPeriods)
+        return {succeeded, {}, utf8Line(QStringLiteral("账本中没有记录，未记录新的账期"))};
+    return {succeeded, {},
+            utf8Line(QStringLiteral("这个账本没有账期表：记录照旧移入了归档，未记录账期"
+                                    "（运行 quillmere-setup 可添加账期表）"))};
+}
+
+Result undoAudit(LedgerStore& store) {
+    const QList<PeriodSummary> list = store.periods();
+    // Newest first; the older records (id 0) cannot be undone.
+    const auto newest = std::find_if(list.cbegin(), list.cend(), [](const PeriodSummary& summary) {
+        return !summary.isOlderRecords();
+    });
+    if (newest == list.cend())
+        throw QuillError(QStringLiteral("没有可撤销的账期：归档中没有审核时记录的账期"));
+    store.undoAudit(newest->id);
+    return {succeeded,
+            utf8Line(QStringLiteral("已撤销账期 %1（%2）：%3 条记录回到账本")
+                         .arg(newest->id)
+                         .arg(newest->title())
+                         .arg(newest->rows)),
+            {}};
+}
+
+// SQLite would report a missing file as "unable to open database file"; the
+// cure is setup, so the message says so.
+void requireLedger(const DataSource& source) {
+    if (source.kind() != DataSource::Kind::Embedded)
+        return;
+    const QString file = InstallFolder::ledgerFile();
+    if (!QFileInfo::exists(file)) {
+        throw QuillError(
+            QStringLiteral("no ledger at %1: run quillmere-setup to create one, or set "
+                           "FERNCASK_HOME to the install folder that holds it")
+                .arg(file));
+    }
+}
+
+} // namespace
+
+QString usageLine() {
+    return QStringLiteral("usage: quillmere-ledger plan [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
+                          "[--json] | plan --period ID [--json] | periods [--json] | audit | "
+                          "undo-audit | --help");
+}
+
+QString helpText() {
+    return QStringLiteral(
+        "Usage: quillmere-ledger COMMAND [OPTIONS]\n"
+        "Reads and audits the Quillmere ledger the window uses ($FERNCASK_HOME, else\n"
+        "~/.local/share/ferncask, or the ODBC data source \"dateinfo\"), for scripts and\n"
+        "terminals. The head count comes from number.ini in the install folder.\n"
+        "\n"
+        "Commands:\n"
+        "  plan [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--json]\n"
+        "                    The settlement plan over the ledger's rows dated within\n"
+        "                    the days (both ends whole; each optional).\n"
+        "  plan --period ID [--json]\n"
+        "                    The plan of an audited period as it was audited (ID 0:\n"
+        "                    the older records).\n"
+        "  periods [--json]  The audited periods, newest first.\n"
+        "  audit             Moves every ledger row into the archive as a new period\n"
+        "                    and prints its id.\n"
+        "  undo-audit        Moves the newest period's rows back into the ledger.\n"
+        "\n"
+        "Options:\n"
+        "  --json            Print JSON (UTF-8) instead of text.\n"
+        "  -h, --help        Show this help.\n"
+        "  -v, --version     Show the version.\n"
+        "\n"
+        "Exit status: 0 done, 1 the ledger could not be read or changed, 2 bad arguments.\n");
+}
+
+std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
+    // Help and version win wherever they stand, as with the other programs.
+    if (arguments.contains(QStringLiteral("-h")) || arguments.contains(QStringLiteral("--help")))
+        return invocationOf(Command::Help);
+    if (arguments.contains(QStringLiteral("-v")) || arguments.contains(QStringLiteral("--version")))
+        return invocationOf(Command::Version);
+    if (arguments.isEmpty())
+        return Refusal{QStringLiteral("no command given")};
+
+    const QString& name = arguments.first();
+    const auto known = std::find_if(commands().cbegin(), commands().cend(),
+                                    [&](const CommandInfo& info) { return info.name == name; });
+    if (known == commands().cend()) {
+        if (name.startsWith(QLatin1Char('-')))
+            return Refusal{QStringLiteral("the command comes first, before %1").arg(name)};
+        return Refusal{QStringLiteral("unknown command \"%1\"").arg(name)};
+    }
+
+    Invocation invocation = invocationOf(known->command);
+    QStringList given;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (!argument.startsWith(QLatin1Char('-')))
+            return Refusal{QStringLiteral("unexpected argument \"%1\"").arg(argument)};
+        const qsizetype equals = argument.indexOf(QLatin1Char('='));
+        const QString option = equals < 0 ? argument : argument.left(equals);
+        if (!known->options.contains(option)) {
+            const bool elsewhere = std::any_of(
+                commands().cbegin(), commands().cend(),
+                [&](const CommandInfo& info) { return info.options.contains(option); });
+            if (elsewhere)
+                return Refusal{QStringLiteral("%1 takes no %2").arg(known->name, option)};
+            return Refusal{QStringLiteral("unknown option %1").arg(option)};
+        }
+        if (given.contains(option))
+            return Refusal{QStringLiteral("%1 is given twice").arg(option)};
+        given << option;
+
+        if (!takesValue(option)) {
+            if (equals >= 0)
+                return Refusal{QStringLiteral("%1 takes no value").arg(option)};
+            invocation.json = true;
+            continue;
+        }
+        QString value;
+        if (equals >= 0) {
+            value = argument.mid(equals + 1);
+        } else if (i + 1 < arguments.size() && !arguments[i + 1].startsWith(QStringLiteral("--"))) {
+            value = arguments[++i];
+        } else {
+            return Refusal{QStringLiteral("%1 needs a value").arg(option)};
+        }
+        if (option == period) {
+            invocation.period = periodIdOf(value);
+            if (!invocation.period) {
+                return Refusal{QStringLiteral("--period %1 is not a period id (a whole number "
+                                              "as periods lists it)")
+                                   .arg(value)};
+            }
+            continue;
+        }
+        const std::optional<QDate> day = dayOf(value);
+        if (!day)
+            return Refusal{QStringLiteral("%1 %2 is not a date YYYY-MM-DD").arg(option, value)};
+        (option == from ? invocation.from : invocation.to) = day;
+    }
+
+    if (invocation.period && (invocation.from || invocation.to))
+        return Refusal{QStringLiteral("--period cannot be combined with --from or --to")};
+    if (invocation.from && invocation.to && *invocation.from > *invocation.to) {
+        return Refusal{QStringLiteral("--from %1 is after --to %2")
+                           .arg(invocation.from->toString(Qt::ISODate),
+                                invocation.to->toString(Qt::ISODate))};
+    }
+    return invocation;
+}
+
+Result refused(const Refusal& refusal) {
+    return {badArguments, {},
+            utf8Line(QStringLiteral("quillmere-ledger: ") + refusal.reason) +
+                utf8Line(usageLine())};
+}
+
+Result run(const Invocation& invocation) {
+    switch (invocation.command) {
+    case Command::Help:
+        return {succeeded, helpText().toUtf8(), {}};
+    case Command::Version:
+        return {succeeded, QByteArray("quillmere-ledger ") + Version::text + '\n', {}};
+    default:
+        break;
+    }
+    try {
+        const DataSource source = DataSource::resolve();
+        requireLedger(source);
+        LedgerStore store(source);
+        switch (invocation.command) {
+        case Command::Plan:
+            return plan(store, invocation);
+        case Command::Periods:
+            return periods(store, invocation);
+        case Command::Audit:
+            return audit(store);
+        case Command::UndoAudit:
+            return undoAudit(store);
+        default:
+            break;
+        }
+    } catch (const QuillError& error) {
+        return failed(error.message());
+    } catch (const std::exception& error) {
+        return failed(QString::fromUtf8(error.what()));
+    } catch (...) {
+        return failed(QStringLiteral("an unexpected error stopped the command"));
+    }
+    return failed(QStringLiteral("an unexpected error stopped the command"));
+}
+
+} // namespace LedgerCommands

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <variant>
+
+// What quillmere-ledger does: reads its arguments, runs one command on the
+// ledger the window uses and hands back what goes to the two outputs, so a
+// failure prints nothing half-way on standard output.
+namespace LedgerCommands {
+
+// Exit statuses.
+constexpr int succeeded = 0;
+constexpr int dataError = 1;
+constexpr int badArguments = 2;
+
+struct Invocation {
+    enum class Command { Help, Version, Plan, Periods, Audit, UndoAudit };
+    Command command = Command::Help;
+    std::optional<QDate> from;
+    std::optional<QDate> to;
+    std::optional<qlonglong> period;
+    bool json = false;
+};
+
+// Why the arguments were refused, one line.
+struct Refusal {
+    QString reason;
+};
+
+// The arguments after the program's name.
+std::variant<Invocation, Refusal> parse(const QStringList& arguments);
+
+struct Result {
+    int status = succeeded;
+    QByteArray out; // UTF-8
+    QByteArray err; // UTF-8
+};
+
+// Runs the invocation on DataSource::resolve()'s ledger. Never throws.
+Result run(const Invocation& invocation);
+// What a refused invocation prints and returns.
+Result refused(const Refusal& refusal);
+
+QString usageLine();
+QString helpText();
+
+} // namespace LedgerCommands

@@ -1,0 +1,282 @@
+#include "TestInstall.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run ledger(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral(QUILLMERE_LEDGER_PROGRAM), arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        qFatal("quillmere-ledger %s did not finish normally", qPrintable(arguments.join(QLatin1Char(' '))));
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+// Three flatmates' month, one row each, and a row archived before audits
+// recorded periods. The head count file says 4, not the 3 who paid, so a
+// plan that took its head count from anywhere else shows.
+struct Flat {
+    explicit Flat(const QString& backend) : install(backend) {
+        install.addExpense(QStringLiteral("张三"), QStringLiteral("2026-03-02 12:00:00"),
+                           QStringLiteral("120.50"));
+        install.addExpense(QStringLiteral("李四"), QStringLiteral("2026-03-10 12:00:00"),
+                           QStringLiteral("39.50"));
+        install.addExpense(QStringLiteral("王五"), QStringLiteral("2026-03-20 12:00:00"),
+                           QStringLiteral("40.00"));
+        install.exec(QStringLiteral("insert into shenhe (idon, name, datetime, money, something, "
+                                    "info) values (900, '张三', '2025-12-31 09:00:00', '12.30', "
+                                    "'水费', '')"));
+        QFile count(install.path() + QStringLiteral("/number.ini"));
+        if (!count.open(QIODevice::WriteOnly) || count.write("4\r\n") != 3)
+            qFatal("cannot write number.ini");
+    }
+    int ledgerRows() { return install.ledgerCount(); }
+    int archiveRows() { return install.archiveCount(); }
+
+    TestInstall install;
+};
+
+// 200.00 among three: 66.67, 66.67 and 66.66, the spare fen to the first.
+const QByteArray wholeMonthPlan = QStringLiteral(
+    "{\"people\": 3, \"headCount\": 4, \"total\": \"200.00\", \"members\": ["
+    "{\"name\": \"张三\", \"paid\": \"120.50\", \"share\": \"66.67\", \"balance\": \"53.83\"}, "
+    "{\"name\": \"李四\", \"paid\": \"39.50\", \"share\": \"66.67\", \"balance\": \"-27.17\"}, "
+    "{\"name\": \"王五\", \"paid\": \"40.00\", \"share\": \"66.66\", \"balance\": \"-26.66\"}], "
+    "\"transfers\": [{\"from\": \"李四\", \"to\": \"张三\", \"amount\": \"27.17\"}, "
+    "{\"from\": \"王五\", \"to\": \"张三\", \"amount\": \"26.66\"}]}\n").toUtf8();
+
+const QByteArray olderRecordsJson =
+    "{\"id\": 0, \"auditedAt\": null, \"from\": \"2025-12-31\", \"to\": \"2025-12-31\", "
+    "\"rows\": 1, \"total\": \"12.30\"}";
+
+// One row per backend and case, named "backend: case".
+template <typename AddCases>
+void forEachBackend(AddCases addCases) {
+    QTest::addColumn<QString>("backend");
+    for (const QString& backend : TestInstall::backends())
+        addCases(backend);
+}
+
+} // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+
+private slots:
+    void planPrintsTheWholePlan_data() { TestInstall::addBackendRows(); }
+    void planPrintsTheWholePlan() {
+        QFETCH(QString, backend);
+        Flat flat(backend);
+
+        const Run json = ledger({QStringLiteral("plan"), QStringLiteral("--json")});
+        QCOMPARE(json.exitCode, 0);
+        QCOMPARE(json.out, wholeMonthPlan);
+        QCOMPARE(json.err, QByteArray());
+
+        const Run text = ledger({QStringLiteral("plan")});
+        QCOMPARE(text.exitCode, 0);
+        const QString lines = QString::fromUtf8(text.out);
+        for (const QString& line : {QStringLiteral("总金额：200.00 元"),
+                                    QStringLiteral("人数设置：4 人"),
+                                    QStringLiteral("李四\t39.50\t66.67\t应付 27.17"),
+                                    QStringLiteral("李四 → 张三 27.17 元"),
+                                    QStringLiteral("王五 → 张三 26.66 元")})
+            QVERIFY2(lines.split(QLatin1Char('\n')).contains(line), qPrintable(lines));
+    }
+
+    // Both end days count whole, whatever the time of day of a row.
+    void planTakesTheRowsOfTheDays_data() {
+        QTest::addColumn<QStringList>("range");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("firstBalance");
+        forEachBackend([](const QString& backend) {
+            const auto row = [&](const char* name, const QStringList& range, const char* total,
+                                 const char* firstBalance) {
+                QTest::addRow("%s: %s", qPrintable(backend), name)
+                    << range << QString::fromLatin1(total) << QString::fromLatin1(firstBalance)
+                    << backend;
+            };
+            row("whole ledger", {}, "200.00", "53.83");
+            row("from a row's day", {QStringLiteral("--from"), QStringLiteral("2026-03-10")},
+                "79.50", "-26.50");
+            row("to a row's day", {QStringLiteral("--to=2026-03-10")}, "160.00", "67.16");
+            row("one day", {QStringLiteral("--from"), QStringLiteral("2026-03-10"),
+                            QStringLiteral("--to"), QStringLiteral("2026-03-10")},
+                "39.50", "-13.17");
+            row("no row", {QStringLiteral("--from"), QStringLiteral("2026-04-01")}, "0.00",
+                "0.00");
+        });
+    }
+    void planTakesTheRowsOfTheDays() {
+        QFETCH(QStringList, range);
+        QFETCH(QString, total);
+        QFETCH(QString, firstBalance);
+        QFETCH(QString, backend);
+        Flat flat(backend);
+
+        const Run run = ledger(QStringList{QStringLiteral("plan"), QStringLiteral("--json")} + range);
+        QCOMPARE(run.exitCode, 0);
+        QJsonParseError error;
+        const QJsonObject plan = QJsonDocument::fromJson(run.out, &error).object();
+        QVERIFY2(error.error == QJsonParseError::NoError, run.out.constData());
+        QCOMPARE(plan[QStringLiteral("total")].toString(), total);
+        // Every member takes part, paid or not.
+        QCOMPARE(plan[QStringLiteral("people")].toInt(), 3);
+        QCOMPARE(plan[QStringLiteral("members")][0][QStringLiteral("balance")].toString(),
+                 firstBalance);
+    }
+
+    void auditThenUndoRestoresTheLedger_data() { TestInstall::addBackendRows(); }
+    void auditThenUndoRestoresTheLedger() {
+        QFETCH(QString, backend);
+        Flat flat(backend);
+        const QByteArray planBefore = ledger({QStringLiteral("plan"), QStringLiteral("--json")}).out;
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+
+        const Run audit = ledger({QStringLiteral("audit")});
+        QCOMPARE(audit.exitCode, 0);
+        const QRegularExpressionMatch id =
+            QRegularExpression(QStringLiteral("^([1-9][0-9]*)\n$")).match(QString::fromUtf8(audit.out));
+        QVERIFY2(id.hasMatch(), audit.out.constData());
+        const QString period = id.captured(1);
+        QCOMPARE(flat.ledgerRows(), 0);
+        QCOMPARE(flat.archiveRows(), 4);
+
+        const Run periods = ledger({QStringLiteral("periods"), QStringLiteral("--json")});
+        QCOMPARE(periods.exitCode, 0);
+        const QRegularExpressionMatch audited =
+            QRegularExpression(QStringLiteral("\"auditedAt\": \"([^\"]*)\""))
+                .match(QString::fromUtf8(periods.out));
+        QVERIFY2(audited.hasMatch(), periods.out.constData());
+        const QDateTime at =
+            QDateTime::fromString(audited.captured(1), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QVERIFY2(at >= before && at <= QDateTime::currentDateTime(),
+                 qPrintable(audited.captured(1)));
+        QCOMPARE(periods.out,
+                 "[{\"id\": " + period.toUtf8() + ", \"auditedAt\": \"" +
+                     audited.captured(1).toUtf8() +
+                     "\", \"from\": \"2026-03-02\", \"to\": \"2026-03-20\", \"rows\": 3, "
+                     "\"total\": \"200.00\"}, " +
+                     olderRecordsJson + "]\n");
+
+        // The period keeps its plan, whatever the member table says later.
+        flat.install.exec(QStringLiteral("delete from xmb where xingming = '王五'"));
+        const Run periodPlan = ledger(
+            {QStringLiteral("plan"), QStringLiteral("--period"), period, QStringLiteral("--json")});
+        QCOMPARE(periodPlan.exitCode, 0);
+        QCOMPARE(periodPlan.out, planBefore);
+
+        // An empty ledger records no period, and says so apart from the output.
+        const Run again = ledger({QStringLiteral("audit")});
+        QCOMPARE(again.exitCode, 0);
+        QCOMPARE(again.out, QByteArray());
+        QVERIFY(!again.err.isEmpty());
+        QCOMPARE(ledger({QStringLiteral("periods"), QStringLiteral("--json")}).out, periods.out);
+
+        const Run undo = ledger({QStringLiteral("undo-audit")});
+        QCOMPARE(undo.exitCode, 0);
+        const QString undone = QString::fromUtf8(undo.out);
+        QVERIFY2(undone.startsWith(QStringLiteral("已撤销账期 %1（").arg(period)) &&
+                     undone.contains(QStringLiteral("3 条记录")),
+                 undo.out.constData());
+        QCOMPARE(flat.ledgerRows(), 3);
+        QCOMPARE(flat.archiveRows(), 1);
+        QCOMPARE(ledger({QStringLiteral("periods"), QStringLiteral("--json")}).out,
+                 "[" + olderRecordsJson + "]\n");
+    }
+
+    // Whatever is refused changes nothing: the rows stay where they were.
+    void badInvocationsAreRefused_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        forEachBackend([](const QString& backend) {
+            const auto row = [&](const char* name, const QStringList& arguments, int exitCode) {
+                QTest::addRow("%s: %s", qPrintable(backend), name) << arguments << exitCode
+                                                                   << backend;
+            };
+            const QString plan = QStringLiteral("plan");
+            const QString from = QStringLiteral("--from");
+            const QString to = QStringLiteral("--to");
+            const QString period = QStringLiteral("--period");
+            row("no command", {}, 2);
+            row("unknown command", {QStringLiteral("settle")}, 2);
+            row("option before the command", {QStringLiteral("--json"), plan}, 2);
+            row("unknown option", {plan, QStringLiteral("--all")}, 2);
+            row("option of another command", {QStringLiteral("audit"), QStringLiteral("--json")},
+                2);
+            row("day range on periods", {QStringLiteral("periods"), from, QStringLiteral("2026-03-01")},
+                2);
+            row("extra argument", {QStringLiteral("undo-audit"), QStringLiteral("3")}, 2);
+            row("no such day", {plan, from, QStringLiteral("2026-02-30")}, 2);
+            row("day without dashes", {plan, to, QStringLiteral("20260301")}, 2);
+            row("day without leading zero", {plan, to, QStringLiteral("2026-3-1")}, 2);
+            row("day missing", {plan, from}, 2);
+            row("from after to", {plan, from, QStringLiteral("2026-03-20"), to,
+                                  QStringLiteral("2026-03-02")},
+                2);
+            row("option twice", {plan, to, QStringLiteral("2026-03-20"), to,
+                                 QStringLiteral("2026-03-21")},
+                2);
+            row("period not a number", {plan, period, QStringLiteral("three")}, 2);
+            row("negative period", {plan, period, QStringLiteral("-1")}, 2);
+            row("period with a day", {plan, period, QStringLiteral("1"), from,
+                                      QStringLiteral("2026-03-01")},
+                2);
+            row("unknown period", {plan, period, QStringLiteral("999")}, 1);
+            // Only the older records are archived, and they are no period.
+            row("nothing to undo", {QStringLiteral("undo-audit")}, 1);
+        });
+    }
+    void badInvocationsAreRefused() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, backend);
+        Flat flat(backend);
+
+        const Run run = ledger(arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(run.out, QByteArray());
+        const QList<QByteArray> lines = run.err.trimmed().split('\n');
+        QVERIFY2(lines.first().startsWith("quillmere-ledger: ") && lines.first().size() > 20,
+                 run.err.constData());
+        // Bad arguments end with how to call the program; a data error is the message alone.
+        QCOMPARE(lines.last().startsWith("usage: quillmere-ledger "), exitCode == 2);
+        QCOMPARE(flat.ledgerRows(), 3);
+        QCOMPARE(flat.archiveRows(), 1);
+    }
+
+    // A mistyped FERNCASK_HOME must not leave a new empty ledger behind.
+    void missingLedgerIsADataError() {
+        TestInstall install;
+        const QString file = install.path() + QStringLiteral("/dateinfo.db");
+        install.db().close();
+        QVERIFY(QFile::remove(file));
+
+        const Run run = ledger({QStringLiteral("periods")});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("quillmere-setup"), run.err.constData());
+        QVERIFY(!QFile::exists(file));
+    }
+
+    void helpGoesToStandardOutput() {
+        const Run run = ledger({QStringLiteral("plan"), QStringLiteral("--help")});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.startsWith("Usage: quillmere-ledger "));
+        QCOMPARE(run.err, QByteArray());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "test_cli.moc"
