@@ -6,6 +6,12 @@
 
 namespace ExpenseRules {
 
+QStringList items() {
+    return {QStringLiteral("买菜"),     QStringLiteral("买米和菜"),   QStringLiteral("交房租"),
+            QStringLiteral("交网费"),   QStringLiteral("充电话费"),   QStringLiteral("买生活用品"),
+            QStringLiteral("其他")};
+}
+
 bool isAmountKey(QChar key) {
     return key.unicode() == 8 || key == QLatin1Char(' ') || key == QLatin1Char('.') ||
            (key >= QLatin1Char('0') && key <= QLatin1Char('9'));

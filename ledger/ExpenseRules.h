@@ -3,10 +3,14 @@
 #include <QChar>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // What the record editor accepts, and the day ranges the filters take.
 namespace ExpenseRules {
+
+// The items the record editor offers, in its order; the last is "其他".
+QStringList items();
 
 // The largest amount an expense may carry, and the most significant digits:
 // 15 digits survive the trip through a double, so every sum and share stays

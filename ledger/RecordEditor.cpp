@@ -40,9 +40,7 @@ RecordEditor::RecordEditor(LedgerStore& ledgerStore, const EventBoundary::GatedG
     CharacterLimit::applyTo(amountBox);
     itemLabel = place<QLabel>(this, "Label5", QRect(180, 46, 72, 13), QStringLiteral("物品"));
     itemBox = placeEditableBox(this, "ComboBox3", QRect(226, 45, 113, 21));
-    itemBox->addItems({QStringLiteral("买菜"), QStringLiteral("买米和菜"), QStringLiteral("交房租"),
-                       QStringLiteral("交网费"), QStringLiteral("充电话费"),
-                       QStringLiteral("买生活用品"), QStringLiteral("其他")});
+    itemBox->addItems(ExpenseRules::items());
     itemBox->setCurrentIndex(-1);
     remarkLabel = place<QLabel>(this, "Label6", QRect(13, 86, 60, 13), QStringLiteral("备注信息"));
     remarkBox = place<QLineEdit>(this, "Edit5", QRect(82, 84, 255, 21));

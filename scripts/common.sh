@@ -7,10 +7,13 @@ QM_BUILD="${QM_BUILD:-$QM_ROOT/build}"
 
 QM_PACKAGES=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc
+    qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc qt6-charts-dev libqt6opengl6-dev
     unixodbc unixodbc-dev odbc-postgresql libsqliteodbc libpq-dev
     libsodium-dev libsqlite3-dev libfluidsynth-dev libasound2-dev timgm6mb-soundfont fonts-noto-cjk
 )
+
+# Only the tests need these: pdftotext reads the statements back.
+QM_TEST_TOOLS=(poppler-utils)
 
 # Building the Debian package and checking it (scripts/build-package.sh, test.sh).
 QM_PACKAGING=(dpkg-dev file lintian desktop-file-utils appstream)

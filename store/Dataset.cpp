@@ -1,5 +1,7 @@
 #include "store/Dataset.h"
 
+#include <sqlite3.h>
+
 #include "store/OdbcCursor.h"
 #include "store/QuillError.h"
 #include "store/Statements.h"
@@ -248,6 +250,50 @@ void Dataset::scan(const Statement& statement,
         }
         for (int i = 0; i < block.size(); ++i)
             each(block, i);
+    }
+}
+
+void Dataset::runForEach(const QString& text,
+                         const std::function<bool(QStringList& values)>& next) {
+    close();
+    QSqlDatabase& conn = connection();
+    QStringList values;
+    if (sqlite3* handle = SqliteCursor::handleOf(conn)) {
+        // SQLite's own calls: Qt's per-value conversions would cost more than
+        // the insert itself.
+        sqlite3_stmt* insert = nullptr;
+        const QByteArray sql = text.toUtf8();
+        const auto failed = [&] {
+            const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+            sqlite3_finalize(insert);
+            throw QuillError(message);
+        };
+        if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &insert, nullptr) !=
+            SQLITE_OK)
+            failed();
+        QList<QByteArray> texts;
+        while (next(values)) {
+            texts.clear();
+            for (int i = 0; i < values.size(); ++i) {
+                texts << values[i].toUtf8();
+                sqlite3_bind_text(insert, i + 1, texts.back().constData(),
+                                  int(texts.back().size()), SQLITE_STATIC);
+            }
+            if (sqlite3_step(insert) != SQLITE_DONE)
+                failed();
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        return;
+    }
+    QSqlQuery q(conn);
+    if (!q.prepare(text))
+        fail(q);
+    while (next(values)) {
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values[i].isNull() ? QStringLiteral("") : values[i]);
+        if (!q.exec())
+            fail(q);
     }
 }
 

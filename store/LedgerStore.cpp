@@ -172,6 +172,60 @@ bool LedgerStore::removeExpense(const QString& name, qlonglong id) {
     return removed;
 }
 
+bool LedgerStore::forEachExpense(const ExpenseSelection& selection,
+                                 const std::function<bool(const RecordedExpense&)>& each) {
+    Statement statement;
+    switch (selection.from) {
+    case ExpenseSelection::From::Shown:
+        statement = ledger->statement();
+        if (statement.isEmpty())
+            statement = Statements::ledgerInStoredOrder();
+        break;
+    case ExpenseSelection::From::Ledger:
+    case ExpenseSelection::From::Archive:
+        statement = Statements::expensesOf(selection.from == ExpenseSelection::From::Archive,
+                                           selection.name, selection.first, selection.last);
+        break;
+    case ExpenseSelection::From::Period:
+        statement = selection.period != 0 ? Statements::Periods::archivedRows(selection.period)
+                    : recordsPeriods()    ? Statements::Periods::archivedRowsOfNoPeriod()
+                                          : Statements::archiveOldestFirst();
+        break;
+    }
+    struct Stopped {};
+    try {
+        writes->scan(statement, [&](const RowStore& rows, int row) {
+            const RecordedExpense expense{
+                rows.value(row, IdColumn).toLongLong(),
+                {textCell(rows, row, NameColumn), textCell(rows, row, DateColumn),
+                 textCell(rows, row, MoneyColumn), textCell(rows, row, ItemColumn),
+                 textCell(rows, row, RemarkColumn)}};
+            if (!each(expense))
+                throw Stopped{};
+        });
+    } catch (const Stopped&) {
+        return false;
+    }
+    return true;
+}
+
+qlonglong LedgerStore::addExpenses(const std::function<bool(Expense& expense)>& next) {
+    qlonglong added = 0;
+    writes->atomically([&] {
+        Expense expense;
+        writes->runForEach(Statements::addExpenseText(), [&](QStringList& values) {
+            if (!next(expense))
+                return false;
+            values = {expense.name, expense.dateTime, expense.amount, expense.item,
+                      expense.remark};
+            ++added;
+            return true;
+        });
+    });
+    emit written();
+    return added;
+}
+
 std::optional<qlonglong> LedgerStore::audit(std::optional<int> headCount) {
     ledger->close();
     archive->close();
@@ -284,14 +338,12 @@ QList<PeriodSummary> LedgerStore::periods() {
 
 QList<RecordedExpense> LedgerStore::periodRows(qlonglong period) {
     QList<RecordedExpense> list;
-    const Statement statement = period != 0 ? Statements::Periods::archivedRows(period)
-                                : recordsPeriods() ? Statements::Periods::archivedRowsOfNoPeriod()
-                                                   : Statements::archiveOldestFirst();
-    writes->scan(statement, [&](const RowStore& rows, int row) {
-        list.append({rows.value(row, IdColumn).toLongLong(),
-                     {textCell(rows, row, NameColumn), textCell(rows, row, DateColumn),
-                      textCell(rows, row, MoneyColumn), textCell(rows, row, ItemColumn),
-                      textCell(rows, row, RemarkColumn)}});
+    ExpenseSelection selection;
+    selection.from = ExpenseSelection::From::Period;
+    selection.period = period;
+    forEachExpense(selection, [&](const RecordedExpense& expense) {
+        list.append(expense);
+        return true;
     });
     return list;
 }

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class Dataset;
@@ -40,6 +41,17 @@ struct PeriodSummary {
     bool isOlderRecords() const { return id == 0; }
     // "2026-11-30 21:05:13  2026-11-01 至 2026-11-30", or "较早的记录".
     QString title() const;
+};
+
+// Which expenses to read for an export, a statement or the statistics.
+struct ExpenseSelection {
+    enum class From { Shown, Ledger, Archive, Period };
+    From from = From::Ledger;
+    qlonglong period = 0; // Period: its id (0: the older records)
+    // Ledger and Archive: each condition only when given; the days whole.
+    std::optional<QString> name;
+    std::optional<QDate> first;
+    std::optional<QDate> last;
 };
 
 // Which ledger rows to show, in which order.
@@ -105,6 +117,16 @@ public:
     // Deletes the row; false when no row was deleted. The grid keeps what it
     // shows either way.
     bool removeExpense(const QString& name, qlonglong id);
+
+    // Calls `each` with every selected expense: the rows the ledger grid
+    // shows in the grid's order (read again, the grid untouched), or others
+    // by record id. Stops, returning false, as soon as `each` returns false.
+    bool forEachExpense(const ExpenseSelection& selection,
+                        const std::function<bool(const RecordedExpense&)>& each);
+    // Adds as new expenses (new record ids) every expense `next` fills in,
+    // until it returns false, in one transaction: when `next` or a write
+    // throws, none of them stays. Returns how many were added.
+    qlonglong addExpenses(const std::function<bool(Expense& expense)>& next);
 
     // Moves every ledger row into the archive in one transaction and, where
     // the ledger has the period tables, records the period (its rows, their

@@ -58,9 +58,32 @@ Statement ledgerOfMemberBetweenDays(const QString& name, const QDate& from, cons
 
 Statement addExpense(const QString& name, const QString& dateTime, const QString& money,
                      const QString& item, const QString& remark) {
-    return {QStringLiteral(
-                "insert into db (name, datetime, money, something, info) values (?, ?, ?, ?, ?)"),
-            {text(name), text(dateTime), text(money), text(item), text(remark)}};
+    return {addExpenseText(), {text(name), text(dateTime), text(money), text(item), text(remark)}};
+}
+
+QString addExpenseText() {
+    return QStringLiteral(
+        "insert into db (name, datetime, money, something, info) values (?, ?, ?, ?, ?)");
+}
+
+Statement expensesOf(bool archive, const std::optional<QString>& name,
+                     const std::optional<QDate>& from, const std::optional<QDate>& to) {
+    QStringList conditions;
+    QVariantList values;
+    if (name) {
+        conditions << QStringLiteral("name = ?");
+        values << text(*name);
+    }
+    if (from || to) {
+        conditions << QStringLiteral("datetime >= ? and datetime < ?");
+        values << dayRange(from.value_or(QDate(1, 1, 1)), to.value_or(QDate(9999, 12, 31)));
+    }
+    return {QStringLiteral("select %1 from %2%3 order by idon")
+                .arg(ledgerColumns, archive ? QStringLiteral("shenhe") : QStringLiteral("db"),
+                     conditions.isEmpty() ? QString()
+                                          : QStringLiteral(" where ") +
+                                                conditions.join(QStringLiteral(" and "))),
+            values};
 }
 
 Statement changeExpense(const LoadedExpense& loaded, const QString& name, const QString& dateTime,

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QStringList>
+#include <optional>
 
 // Every statement the program sends, in one place. Every value is bound. The
 // few that cannot be written portably take `sqlite`: true for the embedded
@@ -32,6 +33,13 @@ Statement changeExpense(const LoadedExpense& loaded, const QString& name, const 
                         const QString& money, const QString& item, const QString& remark);
 Statement ledgerRow(qlonglong id);
 Statement deleteExpense(const QString& name, qlonglong id);
+
+// Rows of the ledger (archive: false) or the archive, by record id; each
+// condition only when given, the days whole.
+Statement expensesOf(bool archive, const std::optional<QString>& name,
+                     const std::optional<QDate>& from, const std::optional<QDate>& to);
+// A new ledger row's text, with a "?" for each of the five texts.
+QString addExpenseText();
 
 // The audit: copy the ledger into the archive, then empty it (one transaction).
 Statement archiveLedger();

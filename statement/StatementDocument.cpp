@@ -1,0 +1,1 @@
+#include "statement/StatementDocument.h"
