@@ -1,6 +1,7 @@
 #include "cli/LedgerCommands.h"
 
 #include "app/Version.h"
+#include "exchange/ExpenseCsv.h"
 #include "settlement/HeadCountFile.h"
 #include "settlement/PlanText.h"
 #include "store/DataSource.h"
@@ -23,11 +24,15 @@ const QString from = QStringLiteral("--from");
 const QString to = QStringLiteral("--to");
 const QString period = QStringLiteral("--period");
 const QString json = QStringLiteral("--json");
+const QString archive = QStringLiteral("--archive");
+const QString nameOption = QStringLiteral("--name");
+const QString dryRun = QStringLiteral("--dry-run");
 
 struct CommandInfo {
     QString name;
     Command command;
     QStringList options;
+    bool takesFile = false;
 };
 
 const QList<CommandInfo>& commands() {
@@ -36,6 +41,8 @@ const QList<CommandInfo>& commands() {
         {QStringLiteral("periods"), Command::Periods, {json}},
         {QStringLiteral("audit"), Command::Audit, {}},
         {QStringLiteral("undo-audit"), Command::UndoAudit, {}},
+        {QStringLiteral("export"), Command::Export, {archive, period, nameOption, from, to}, true},
+        {QStringLiteral("import"), Command::Import, {dryRun}, true},
     };
     return list;
 }
@@ -47,7 +54,7 @@ Invocation invocationOf(Command command) {
 }
 
 bool takesValue(const QString& option) {
-    return option != json;
+    return option != json && option != archive && option != dryRun;
 }
 
 std::optional<QDate> dayOf(const QString& text) {
@@ -190,6 +197,46 @@ Result undoAudit(LedgerStore& store) {
             {}};
 }
 
+Result exportRows(LedgerStore& store, const Invocation& invocation) {
+    ExpenseSelection selection;
+    selection.from = invocation.period ? ExpenseSelection::From::Period
+                     : invocation.archive ? ExpenseSelection::From::Archive
+                                          : ExpenseSelection::From::Ledger;
+    if (invocation.period)
+        selection.period = listedPeriod(store, *invocation.period).id;
+    selection.name = invocation.name;
+    selection.first = invocation.from;
+    selection.last = invocation.to;
+    if (invocation.file == QLatin1String("-"))
+        return {succeeded, ExpenseCsv::exportBytes(store, selection)->bytes, {}};
+    const qlonglong rows = *ExpenseCsv::exportTo(store, selection, invocation.file);
+    return {succeeded, {},
+            utf8Line(QStringLiteral("已导出 %1 条记录到 %2").arg(rows).arg(invocation.file))};
+}
+
+Result importRows(LedgerStore& store, const Invocation& invocation) {
+    const ExpenseCsv::Preview preview = ExpenseCsv::readFile(invocation.file);
+    if (!preview.fileProblem.isEmpty())
+        return failed(preview.fileProblem + QStringLiteral("；没有导入任何记录"));
+    if (!preview.bad.isEmpty()) {
+        QByteArray lines;
+        for (const ExpenseCsv::BadLine& bad : preview.bad)
+            lines += utf8Line(QStringLiteral("%1: %2").arg(bad.line).arg(bad.reason));
+        return {dataError, {},
+                lines + utf8Line(QStringLiteral("quillmere-ledger: %1 行有错误，没有导入任何记录（%2 行无误）")
+                                     .arg(preview.bad.size())
+                                     .arg(preview.goodCount()))};
+    }
+    if (invocation.dryRun) {
+        return {succeeded,
+                utf8Line(QStringLiteral("%1 条记录都可以导入（只做了检查，没有导入）")
+                             .arg(preview.goodCount())),
+                {}};
+    }
+    const qlonglong added = *ExpenseCsv::importInto(store, preview);
+    return {succeeded, utf8Line(QStringLiteral("已导入 %1 条记录").arg(added)), {}};
+}
+
 // SQLite would report a missing file as "unable to open database file"; the
 // cure is setup, so the message says so.
 void requireLedger(const DataSource& source) {
@@ -209,7 +256,9 @@ void requireLedger(const DataSource& source) {
 QString usageLine() {
     return QStringLiteral("usage: quillmere-ledger plan [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
                           "[--json] | plan --period ID [--json] | periods [--json] | audit | "
-                          "undo-audit | --help");
+                          "undo-audit | export [--archive | --period ID] [--name NAME] "
+                          "[--from YYYY-MM-DD] [--to YYYY-MM-DD] FILE | import FILE [--dry-run] "
+                          "| --help");
 }
 
 QString helpText() {
@@ -230,6 +279,13 @@ QString helpText() {
         "  audit             Moves every ledger row into the archive as a new period\n"
         "                    and prints its id.\n"
         "  undo-audit        Moves the newest period's rows back into the ledger.\n"
+        "  export [--archive | --period ID] [--name NAME] [--from D] [--to D] FILE\n"
+        "                    Writes the ledger's rows (or the archive's, or a\n"
+        "                    period's) as CSV for a spreadsheet; FILE - is the\n"
+        "                    terminal.\n"
+        "  import FILE [--dry-run]\n"
+        "                    Adds the rows of a CSV file as new expenses, all or\n"
+        "                    none; prints each bad line as LINE: reason.\n"
         "\n"
         "Options:\n"
         "  --json            Print JSON (UTF-8) instead of text.\n"
@@ -261,8 +317,13 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
     QStringList given;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        if (!argument.startsWith(QLatin1Char('-')))
-            return Refusal{QStringLiteral("unexpected argument \"%1\"").arg(argument)};
+        // "-" names standard output or input.
+        if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
+            if (!known->takesFile || !invocation.file.isEmpty())
+                return Refusal{QStringLiteral("unexpected argument \"%1\"").arg(argument)};
+            invocation.file = argument;
+            continue;
+        }
         const qsizetype equals = argument.indexOf(QLatin1Char('='));
         const QString option = equals < 0 ? argument : argument.left(equals);
         if (!known->options.contains(option)) {
@@ -280,16 +341,22 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
         if (!takesValue(option)) {
             if (equals >= 0)
                 return Refusal{QStringLiteral("%1 takes no value").arg(option)};
-            invocation.json = true;
+            (option == json ? invocation.json : option == archive ? invocation.archive
+                                                                  : invocation.dryRun) = true;
             continue;
         }
         QString value;
         if (equals >= 0) {
             value = argument.mid(equals + 1);
-        } else if (i + 1 < arguments.size() && !arguments[i + 1].startsWith(QStringLiteral("--"))) {
+        } else if (i + 1 < arguments.size() && !arguments[i + 1].startsWith(QStringLiteral("--")) &&
+                   arguments[i + 1] != QLatin1String("-")) {
             value = arguments[++i];
         } else {
             return Refusal{QStringLiteral("%1 needs a value").arg(option)};
+        }
+        if (option == nameOption) {
+            invocation.name = value;
+            continue;
         }
         if (option == period) {
             invocation.period = periodIdOf(value);
@@ -308,6 +375,10 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
 
     if (invocation.period && (invocation.from || invocation.to))
         return Refusal{QStringLiteral("--period cannot be combined with --from or --to")};
+    if (invocation.period && (invocation.archive || invocation.name))
+        return Refusal{QStringLiteral("--period cannot be combined with --archive or --name")};
+    if (known->takesFile && invocation.file.isEmpty())
+        return Refusal{QStringLiteral("%1 needs a file (\"-\" for the terminal)").arg(known->name)};
     if (invocation.from && invocation.to && *invocation.from > *invocation.to) {
         return Refusal{QStringLiteral("--from %1 is after --to %2")
                            .arg(invocation.from->toString(Qt::ISODate),
@@ -344,6 +415,10 @@ Result run(const Invocation& invocation) {
             return audit(store);
         case Command::UndoAudit:
             return undoAudit(store);
+        case Command::Export:
+            return exportRows(store, invocation);
+        case Command::Import:
+            return importRows(store, invocation);
         default:
             break;
         }

@@ -18,12 +18,16 @@ constexpr int dataError = 1;
 constexpr int badArguments = 2;
 
 struct Invocation {
-    enum class Command { Help, Version, Plan, Periods, Audit, UndoAudit };
+    enum class Command { Help, Version, Plan, Periods, Audit, UndoAudit, Export, Import };
     Command command = Command::Help;
     std::optional<QDate> from;
     std::optional<QDate> to;
     std::optional<qlonglong> period;
     bool json = false;
+    bool archive = false;        // export: the archive instead of the ledger
+    std::optional<QString> name; // export: one member's rows
+    bool dryRun = false;         // import: check only
+    QString file;                // export, import: the file ("-": standard output / input)
 };
 
 // Why the arguments were refused, one line.

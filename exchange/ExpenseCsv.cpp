@@ -8,7 +8,6 @@
 #include <QDate>
 #include <QFile>
 #include <QStringDecoder>
-#include <cstdio>
 
 namespace ExpenseCsv {
 
@@ -236,26 +235,26 @@ QByteArray text(const QList<RecordedExpense>& rows) {
     return out;
 }
 
-std::optional<qlonglong> exportTo(LedgerStore& store, const ExpenseSelection& selection,
-                                  const QString& path, const Progress& progress) {
-    QByteArray out = byteOrderMark + headerLine();
-    qlonglong rows = 0;
+std::optional<Exported> exportBytes(LedgerStore& store, const ExpenseSelection& selection,
+                                    const Progress& progress) {
+    Exported out{byteOrderMark + headerLine(), 0};
     const bool finished = store.forEachExpense(selection, [&](const RecordedExpense& row) {
-        appendRow(out, row);
-        ++rows;
-        return !progress || (rows % 4096 != 0) || progress(rows, 0);
+        appendRow(out.bytes, row);
+        ++out.rows;
+        return !progress || (out.rows % 4096 != 0) || progress(out.rows, 0);
     });
     if (!finished)
         return std::nullopt;
-    if (path == QLatin1String("-")) {
-        if (std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout) !=
-                std::size_t(out.size()) ||
-            std::fflush(stdout) != 0)
-            throw QuillError(QStringLiteral("Cannot write to standard output"));
-    } else {
-        AtomicFile::write(path, out);
-    }
-    return rows;
+    return out;
+}
+
+std::optional<qlonglong> exportTo(LedgerStore& store, const ExpenseSelection& selection,
+                                  const QString& path, const Progress& progress) {
+    const std::optional<Exported> out = exportBytes(store, selection, progress);
+    if (!out)
+        return std::nullopt;
+    AtomicFile::write(path, out->bytes);
+    return out->rows;
 }
 
 Expense Preview::expense(int index) const {

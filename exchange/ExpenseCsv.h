@@ -28,9 +28,17 @@ QByteArray field(const QString& text);
 // The header and the rows, in the given order.
 QByteArray text(const QList<RecordedExpense>& rows);
 
-// Writes the selected expenses to `path` in one step ("-": standard output).
-// Returns how many rows were written; nothing when cancelled, and then no
-// file is left. Throws QuillError (FileWriteError for the file).
+// The file's bytes for the selected expenses, and how many rows they hold;
+// nothing when cancelled. Throws QuillError.
+struct Exported {
+    QByteArray bytes;
+    qlonglong rows = 0;
+};
+std::optional<Exported> exportBytes(LedgerStore& store, const ExpenseSelection& selection,
+                                    const Progress& progress = {});
+// Writes them to `path` in one step. Returns how many rows were written;
+// nothing when cancelled, and then no file is left. Throws QuillError
+// (FileWriteError for the file).
 std::optional<qlonglong> exportTo(LedgerStore& store, const ExpenseSelection& selection,
                                   const QString& path, const Progress& progress = {});
 

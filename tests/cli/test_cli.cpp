@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -237,6 +238,17 @@ private slots:
             row("unknown period", {plan, period, QStringLiteral("999")}, 1);
             // Only the older records are archived, and they are no period.
             row("nothing to undo", {QStringLiteral("undo-audit")}, 1);
+            const QString exportRows = QStringLiteral("export");
+            row("export without a file", {exportRows, QStringLiteral("--archive")}, 2);
+            row("export of a period and a member", {exportRows, period, QStringLiteral("0"),
+                                                    QStringLiteral("--name"), QStringLiteral("张三"),
+                                                    QStringLiteral("-")},
+                2);
+            row("export with two files", {exportRows, QStringLiteral("a.csv"), QStringLiteral("b.csv")},
+                2);
+            row("import without a file", {QStringLiteral("import"), QStringLiteral("--dry-run")}, 2);
+            row("import of a missing file",
+                {QStringLiteral("import"), QStringLiteral("/nonexistent/rows.csv")}, 1);
         });
     }
     void badInvocationsAreRefused() {
@@ -255,6 +267,49 @@ private slots:
         QCOMPARE(lines.last().startsWith("usage: quillmere-ledger "), exitCode == 2);
         QCOMPARE(flat.ledgerRows(), 3);
         QCOMPARE(flat.archiveRows(), 1);
+    }
+
+    // A member's rows out to the terminal and back in as new expenses; a
+    // file with bad lines names each and stores nothing.
+    void exportThenImport_data() { TestInstall::addBackendRows(); }
+    void exportThenImport() {
+        QFETCH(QString, backend);
+        Flat flat(backend);
+        const Run out = ledger({QStringLiteral("export"), QStringLiteral("--name"),
+                                QStringLiteral("李四"), QStringLiteral("-")});
+        QCOMPARE(out.exitCode, 0);
+        QCOMPARE(out.out, QStringLiteral("\uFEFF序号,姓名,日期,金额,购买物品,备注信息\r\n"
+                                         "2,李四,2026-03-10 12:00:00,39.50,买菜,\r\n")
+                              .toUtf8());
+        const Run archived = ledger({QStringLiteral("export"), QStringLiteral("--period"),
+                                     QStringLiteral("0"), QStringLiteral("-")});
+        QVERIFY2(archived.out.endsWith("\r\n900,张三,2025-12-31 09:00:00,12.30,水费,\r\n"),
+                 archived.out.constData());
+
+        QTemporaryDir dir;
+        const QString good = dir.filePath(QStringLiteral("good.csv"));
+        QFile file(good);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(out.out) == out.out.size());
+        file.close();
+        const Run dry = ledger({QStringLiteral("import"), good, QStringLiteral("--dry-run")});
+        QCOMPARE(dry.exitCode, 0);
+        QCOMPARE(flat.ledgerRows(), 3);
+        QCOMPARE(ledger({QStringLiteral("import"), good}).exitCode, 0);
+        QCOMPARE(flat.ledgerRows(), 4);
+
+        const QString bad = dir.filePath(QStringLiteral("bad.csv"));
+        QFile badFile(bad);
+        QVERIFY(badFile.open(QIODevice::WriteOnly));
+        badFile.write("姓名,日期,金额,购买物品,备注信息\r\n张三,2026-03-02,1,买菜,\r\n"
+                      "李四,2026-03-02,一元,买菜,\r\n王五,2026-03-02,2,,\r\n");
+        badFile.close();
+        const Run refused = ledger({QStringLiteral("import"), bad});
+        QCOMPARE(refused.exitCode, 1);
+        QCOMPARE(refused.out, QByteArray());
+        const QList<QByteArray> lines = refused.err.split('\n');
+        QVERIFY2(lines[0].startsWith("3: 金额“一元”无效！"), refused.err.constData());
+        QCOMPARE(lines[1], QStringLiteral("4: 金额和购买物品不能为空").toUtf8());
+        QCOMPARE(flat.ledgerRows(), 4);
     }
 
     // A mistyped FERNCASK_HOME must not leave a new empty ledger behind.
