@@ -7,6 +7,7 @@
 #include "app/WindowPlacement.h"
 #include "audit/AuditPanel.h"
 #include "audit/PeriodsWindow.h"
+#include "exchange/CsvTransfer.h"
 #include "gate/GatePanel.h"
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
@@ -62,14 +63,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     auditPanel = new AuditPanel(*ledgerStore, gated, client);
     presentation =
         new PresentationExtras(*this, *ledger->popupMenu(), ledger->lookEntries(), gated, this);
-    // Later features join the grid's pop-up menu below a separator of their own.
-    planWindow = new PlanWindow(*ledgerStore, this);
-    periodsWindow = new PeriodsWindow(*ledgerStore, this);
-    ledger->popupMenu()->addSeparator();
-    planEntry = ledger->popupMenu()->addAction(QStringLiteral("结算方案"));
-    planEntry->setObjectName(QStringLiteral("PlanEntry"));
-    periodsEntry = ledger->popupMenu()->addAction(QStringLiteral("账期"));
-    periodsEntry->setObjectName(QStringLiteral("PeriodsEntry"));
+    addFeatureEntries();
     buildGate();
 
     wirePanelsTogether();
@@ -150,6 +144,23 @@ void MainWindow::buildGate() {
             EventBoundary::guard(this, &MainWindow::cancelAtGate));
 }
 
+void MainWindow::addFeatureEntries() {
+    planWindow = new PlanWindow(*ledgerStore, this);
+    periodsWindow = new PeriodsWindow(*ledgerStore, this);
+    csvTransfer = new CsvTransfer(*ledgerStore, this);
+    QMenu* menu = ledger->popupMenu();
+    menu->addSeparator();
+    const auto entry = [menu](const char* name, const QString& text) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    planEntry = entry("PlanEntry", QStringLiteral("结算方案"));
+    periodsEntry = entry("PeriodsEntry", QStringLiteral("账期"));
+    exportEntry = entry("ExportCsvEntry", QStringLiteral("导出CSV…"));
+    importEntry = entry("ImportCsvEntry", QStringLiteral("导入CSV…"));
+}
+
 void MainWindow::wirePanelsTogether() {
     const auto guard = behindGate();
     // The command bar opens the floating panels and starts what they do.
@@ -185,11 +196,17 @@ void MainWindow::wirePanelsTogether() {
     connect(planEntry, &QAction::triggered, planWindow, guard(planWindow, &PlanWindow::open));
     connect(periodsEntry, &QAction::triggered, periodsWindow,
             guard(periodsWindow, &PeriodsWindow::open));
-    // The rows an undone audit brings back are shown as an add shows its row.
-    connect(periodsWindow, &PeriodsWindow::auditUndone, ledger, [this] {
+    connect(exportEntry, &QAction::triggered, csvTransfer,
+            guard(csvTransfer, &CsvTransfer::exportShownRows));
+    connect(importEntry, &QAction::triggered, csvTransfer,
+            guard(csvTransfer, &CsvTransfer::importRows));
+    // Rows an undone audit or an import brings are shown as an add shows its row.
+    const auto showStoredOrder = [this] {
         EventBoundary::run(
             [this] { ledgerStore->showLedger(LedgerFilter::all(LedgerFilter::Order::Stored)); });
-    });
+    };
+    connect(periodsWindow, &PeriodsWindow::auditUndone, ledger, showStoredOrder);
+    connect(csvTransfer, &CsvTransfer::imported, ledger, showStoredOrder);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -13,6 +13,7 @@ class GatePanel;
 class LedgerStore;
 class LedgerView;
 class MemberPanel;
+class CsvTransfer;
 class PeriodsWindow;
 class PlanWindow;
 class PresentationExtras;
@@ -75,6 +76,8 @@ protected:
 
 private:
     void buildGate();
+    // The entries later features add to the grid's pop-up menu, below a separator.
+    void addFeatureEntries();
     // The only place that connects one panel's controls to another's handlers.
     void wirePanelsTogether();
     void layoutClient();
@@ -87,8 +90,11 @@ private:
     // Windows of their own, opened from the grid's pop-up menu.
     PlanWindow* planWindow = nullptr;
     PeriodsWindow* periodsWindow = nullptr;
+    CsvTransfer* csvTransfer = nullptr;
     QAction* planEntry = nullptr;
     QAction* periodsEntry = nullptr;
+    QAction* exportEntry = nullptr;
+    QAction* importEntry = nullptr;
 
     QWidget* client = nullptr;
     bool shownBefore = false;

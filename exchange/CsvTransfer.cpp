@@ -1,0 +1,137 @@
+#include "exchange/CsvTransfer.h"
+
+#include "app/Dialogs.h"
+#include "exchange/ExpenseCsv.h"
+#include "store/LedgerStore.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A progress bar that shows after half a second; its cancel button stops the work.
+class ProgressBar {
+public:
+    ProgressBar(QWidget* owner, const QString& label) : dialog(label, QStringLiteral("取消"), 0, 0, owner) {
+        dialog.setObjectName(QStringLiteral("CsvProgress"));
+        dialog.setWindowTitle(QStringLiteral("Quillmere"));
+        dialog.setWindowModality(Qt::WindowModal);
+        dialog.setMinimumDuration(500);
+        dialog.setAutoClose(false);
+        dialog.setAutoReset(false);
+    }
+    ExpenseCsv::Progress callback() {
+        return [this](qint64 done, qint64 total) {
+            if (total > 0 && dialog.maximum() != int(total))
+                dialog.setMaximum(int(total));
+            dialog.setValue(total > 0 ? int(done) : 0);
+            QApplication::processEvents();
+            return !dialog.wasCanceled();
+        };
+    }
+
+private:
+    QProgressDialog dialog;
+};
+
+} // namespace
+
+CsvTransfer::CsvTransfer(LedgerStore& ledgerStore, QWidget* owner)
+    : QObject(owner), store(ledgerStore), window(owner) {
+    setObjectName(QStringLiteral("CsvTransfer"));
+}
+
+QString CsvTransfer::askForFile(bool saving) {
+    if (chooseFile)
+        return chooseFile(saving);
+    const QString filter = QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)");
+    return saving ? QFileDialog::getSaveFileName(window, QStringLiteral("导出CSV"),
+                                                 QDir::home().filePath(QStringLiteral("账本.csv")),
+                                                 filter)
+                  : QFileDialog::getOpenFileName(window, QStringLiteral("导入CSV"),
+                                                 QDir::homePath(), filter);
+}
+
+void CsvTransfer::exportShownRows() {
+    const QString path = askForFile(true);
+    if (path.isEmpty())
+        return;
+    ExpenseSelection shown;
+    shown.from = ExpenseSelection::From::Shown;
+    std::optional<qlonglong> rows;
+    {
+        ProgressBar progress(window, QStringLiteral("正在导出……"));
+        rows = ExpenseCsv::exportTo(store, shown, path, progress.callback());
+    }
+    if (rows)
+        Dialogs::info(QStringLiteral("已导出 %1 条记录到 %2").arg(*rows).arg(QDir::toNativeSeparators(path)));
+}
+
+bool CsvTransfer::confirmImport(const QString& path, const ExpenseCsv::Preview& preview) {
+    QDialog dialog(window);
+    dialog.setObjectName(QStringLiteral("ImportPreview"));
+    dialog.setWindowTitle(QStringLiteral("导入CSV"));
+    dialog.resize(620, 380);
+    auto* summary = new QLabel(&dialog);
+    summary->setObjectName(QStringLiteral("ImportSummary"));
+    summary->setWordWrap(true);
+    auto* problems = new QListWidget(&dialog);
+    problems->setObjectName(QStringLiteral("ImportProblems"));
+    const QString file = QDir::toNativeSeparators(path);
+    if (!preview.fileProblem.isEmpty()) {
+        summary->setText(QStringLiteral("无法导入 %1：").arg(file));
+        problems->addItem(preview.fileProblem);
+    } else if (!preview.bad.isEmpty()) {
+        summary->setText(QStringLiteral("%1 中有 %2 行无误，%3 行有错误。改正以下各行后再导入；"
+                                        "现在不会导入任何记录。")
+                             .arg(file)
+                             .arg(preview.goodCount())
+                             .arg(preview.bad.size()));
+        for (const ExpenseCsv::BadLine& bad : preview.bad)
+            problems->addItem(ExpenseCsv::lineText(bad));
+    } else {
+        summary->setText(QStringLiteral("%1 中的 %2 行都无误，将作为新记录加入账本。")
+                             .arg(file)
+                             .arg(preview.goodCount()));
+        problems->hide();
+    }
+    auto* buttons = new QDialogButtonBox(&dialog);
+    QPushButton* confirm = buttons->addButton(QStringLiteral("导入"), QDialogButtonBox::AcceptRole);
+    confirm->setObjectName(QStringLiteral("ImportConfirm"));
+    confirm->setEnabled(preview.acceptable());
+    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("ImportCancel"));
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(summary);
+    layout->addWidget(problems, 1);
+    layout->addWidget(buttons);
+    return dialog.exec() == QDialog::Accepted && preview.acceptable();
+}
+
+void CsvTransfer::importRows() {
+    const QString path = askForFile(false);
+    if (path.isEmpty())
+        return;
+    const ExpenseCsv::Preview preview = ExpenseCsv::readFile(path);
+    if (!confirmImport(path, preview))
+        return;
+    std::optional<qlonglong> added;
+    {
+        ProgressBar progress(window, QStringLiteral("正在导入……"));
+        added = ExpenseCsv::importInto(store, preview, progress.callback());
+    }
+    if (!added)
+        return; // cancelled: nothing was stored
+    emit imported();
+    Dialogs::info(QStringLiteral("已导入 %1 条记录").arg(*added));
+}
