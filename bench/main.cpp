@@ -15,6 +15,7 @@
 #include "app/DateTimePicker.h"
 #include "app/MainWindow.h"
 #include "app/Version.h"
+#include "exchange/ExpenseCsv.h"
 #include "setup/Installer.h"
 #include "store/AtomicFile.h"
 #include "store/DataSource.h"
@@ -26,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -41,6 +43,19 @@
 namespace {
 
 constexpr int screenful = 40;
+
+// Runs sqlite3's shell on a file with the given commands; its time in ms.
+double sqliteShell(const QString& file, const QStringList& commands) {
+    QProcess shell;
+    QElapsedTimer timer;
+    timer.start();
+    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), file});
+    shell.write((commands.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    shell.closeWriteChannel();
+    if (!shell.waitForFinished(600000) || shell.exitCode() != 0)
+        qFatal("quillmere-bench: sqlite3 failed: %s", shell.readAllStandardError().constData());
+    return double(timer.nsecsElapsed()) / 1e6;
+}
 
 struct Measure {
     QString operation;
@@ -142,9 +157,22 @@ QJsonObject runOneSize(int rows, const QString& backend, const QString& folder) 
     const double bSplit = b(Statements::ledgerOldestFirst());
     const double bMember = b(Statements::ledgerOfMemberBetweenDays(member, yearFrom, yearTo));
     const double bSettle = b(Statements::ledgerOfMemberBetweenDays(member, yearFrom, yearTo));
+    // sqlite3's own CSV export and import of the whole ledger, as a person
+    // without Quillmere would do it (embedded file only).
+    const QString baselineCsv = folder + QStringLiteral("/sqlite3.csv");
+    const QString baselineFile = folder + QStringLiteral("/baseline.db");
+    const double bExport =
+        onServer ? 0
+                 : sqliteShell(baselineFile, {QStringLiteral(".headers on"), QStringLiteral(".mode csv"),
+                                              QStringLiteral(".once ") + baselineCsv,
+                                              QStringLiteral("select * from db order by idon;")});
     const double bAudit =
         raw->execute({Statements::archiveLedger(), Statements::emptyLedger()}, true).ms;
     raw.reset();
+    const double bImport =
+        onServer ? 0
+                 : sqliteShell(baselineFile, {QStringLiteral(".import --csv --skip 1 ") +
+                                                  baselineCsv + QStringLiteral(" db")});
     PeakMemory::restart();
 
     WindowDriver driver;
@@ -228,9 +256,31 @@ QJsonObject runOneSize(int rows, const QString& backend, const QString& folder) 
          bSettle);
     button("Button12")->click();
     QPushButton* audit = button("Button14");
-    note("audit, whole ledger", "full scan", driver.untilLastBox([&] { audit->click(); }), bAudit);
-
     const qint64 peak = PeakMemory::peakBytes();
+    // Export before the audit empties the ledger, import into the empty
+    // ledger after it; both after the peak memory is taken, as they hold the
+    // whole file.
+    QString exportFile;
+    double qExport = 0;
+    if (!onServer) {
+        exportFile = folder + QStringLiteral("/quillmere.csv");
+        LedgerStore& store = *form->findChild<LedgerStore*>(QStringLiteral("LedgerStore"));
+        QElapsedTimer timer;
+        timer.start();
+        ExpenseCsv::exportTo(store, {}, exportFile);
+        qExport = double(timer.nsecsElapsed()) / 1e6;
+    }
+    note("audit, whole ledger", "full scan", driver.untilLastBox([&] { audit->click(); }), bAudit);
+    if (!onServer) {
+        LedgerStore& store = *form->findChild<LedgerStore*>(QStringLiteral("LedgerStore"));
+        note("CSV export, whole ledger", "full scan", qExport, bExport);
+        QElapsedTimer timer;
+        timer.start();
+        const ExpenseCsv::Preview preview = ExpenseCsv::readFile(exportFile);
+        ExpenseCsv::importInto(store, preview);
+        note("CSV import into the empty ledger", "full scan",
+             double(timer.nsecsElapsed()) / 1e6, bImport);
+    }
     QJsonArray list;
     for (const Measure& m : measures) {
         list.append(QJsonObject{{"operation", m.operation},

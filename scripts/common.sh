@@ -12,8 +12,9 @@ QM_PACKAGES=(
     libsodium-dev libsqlite3-dev libfluidsynth-dev libasound2-dev timgm6mb-soundfont fonts-noto-cjk
 )
 
-# Only the tests need these: pdftotext reads the statements back.
-QM_TEST_TOOLS=(poppler-utils)
+# Only the tests and the benchmark need these: pdftotext reads the statements
+# back, and sqlite3's own CSV export and import are the benchmark's yardstick.
+QM_TEST_TOOLS=(poppler-utils sqlite3)
 
 # Building the Debian package and checking it (scripts/build-package.sh, test.sh).
 QM_PACKAGING=(dpkg-dev file lintian desktop-file-utils appstream)

@@ -242,7 +242,8 @@ std::optional<qlonglong> LedgerStore::audit(std::optional<int> headCount) {
         // The rows are read in the transaction that moves them, so the period
         // holds exactly what the audit moved.
         SettlementPlan::Payments payments;
-        writes->scan(Statements::ledgerInStoredOrder(), [&](const RowStore& rows, int row) {
+        writes->scan(Statements::paymentsOf(std::nullopt, std::nullopt),
+                     [&](const RowStore& rows, int row) {
             payments.add(textCell(rows, row, NameColumn), textCell(rows, row, DateColumn),
                          textCell(rows, row, MoneyColumn));
         });
@@ -273,12 +274,8 @@ std::optional<qlonglong> LedgerStore::audit(std::optional<int> headCount) {
 SettlementPlan LedgerStore::plan(const std::optional<QDate>& from, const std::optional<QDate>& to,
                                  std::optional<int> headCount) {
     const QStringList members = participantsOfTable();
-    const QDate first = from.value_or(QDate(1, 1, 1));
-    const QDate last = to.value_or(QDate(9999, 12, 31));
     SettlementPlan::Payments payments;
-    writes->scan(from || to ? Statements::ledgerBetweenDays(first, last)
-                            : Statements::ledgerInStoredOrder(),
-                 [&](const RowStore& rows, int row) {
+    writes->scan(Statements::paymentsOf(from, to), [&](const RowStore& rows, int row) {
                      payments.add(textCell(rows, row, NameColumn),
                                   textCell(rows, row, DateColumn),
                                   textCell(rows, row, MoneyColumn));

@@ -86,6 +86,14 @@ Statement expensesOf(bool archive, const std::optional<QString>& name,
             values};
 }
 
+Statement paymentsOf(const std::optional<QDate>& from, const std::optional<QDate>& to) {
+    const QString columns = QStringLiteral("idon, name, datetime, money");
+    if (!from && !to)
+        return {QStringLiteral("select %1 from db").arg(columns), {}};
+    return {QStringLiteral("select %1 from db where datetime >= ? and datetime < ?").arg(columns),
+            dayRange(from.value_or(QDate(1, 1, 1)), to.value_or(QDate(9999, 12, 31)))};
+}
+
 Statement changeExpense(const LoadedExpense& loaded, const QString& name, const QString& dateTime,
                         const QString& money, const QString& item, const QString& remark) {
     // A NULL is bound as a null text, so that every driver binds it as text.

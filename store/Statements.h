@@ -38,6 +38,9 @@ Statement deleteExpense(const QString& name, qlonglong id);
 // condition only when given, the days whole.
 Statement expensesOf(bool archive, const std::optional<QString>& name,
                      const std::optional<QDate>& from, const std::optional<QDate>& to);
+// What a settlement plan needs of the ledger's rows: idon, name, datetime,
+// money, in no particular order; the days whole, each end only when given.
+Statement paymentsOf(const std::optional<QDate>& from, const std::optional<QDate>& to);
 // A new ledger row's text, with a "?" for each of the five texts.
 QString addExpenseText();
 
