@@ -1,1 +1,40 @@
 #pragma once
+
+#include "statement/PrintedStatement.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+class QPagedPaintDevice;
+class QTextDocument;
+
+// The statement on paper: heading, range, head count, total, the members'
+// table, the transfers and the table of rows, laid out in the Simplified
+// Chinese font. The same layout goes to a PDF file and to a printer, and it
+// needs Qt GUI only (a QGuiApplication, with the "offscreen" platform where
+// there is no display), no widgets.
+namespace StatementDocument {
+
+// The laid-out text, without a page size: for a preview or a text check.
+// print() paginates its own copy for the device it paints on.
+std::unique_ptr<QTextDocument> build(const PrintedStatement& statement);
+
+// Paints the statement on the device's pages, inside its margins, in its
+// paper size: the tables run on to the following pages with their header
+// rows repeated, and each page is numbered at its foot. A QPrinter from the
+// print dialog or a QPdfWriter. Throws QuillError when the device cannot be
+// painted on (a printer that is not ready).
+void print(const PrintedStatement& statement, QPagedPaintDevice& device);
+
+// The statement as a PDF document on A4 paper, text and fonts embedded.
+QByteArray pdf(const PrintedStatement& statement);
+
+// Writes pdf() to the file at path in one step (a file beside it, then a
+// rename), replacing a file that is there. On failure nothing is left at
+// path or beside it, and a QuillError says why: a FileWriteError ("Cannot
+// write <path>: <reason>", reasonInChinese() for the window) when the file
+// cannot be written.
+void writePdf(const PrintedStatement& statement, const QString& path);
+
+} // namespace StatementDocument

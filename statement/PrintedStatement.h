@@ -1,0 +1,28 @@
+#pragma once
+
+#include "settlement/SettlementPlan.h"
+#include "store/LedgerStore.h"
+#include "store/Money.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// What one printed statement shows: the range it covers, its settlement plan
+// and the expenses behind it. Every text is kept exactly as stored.
+struct PrintedStatement {
+    // The line under the heading: a period's title ("2026-11-30 21:05:13
+    // 2026-11-01 至 2026-11-30") or a day range ("2026-11-01 至 2026-11-30").
+    QString range;
+    std::optional<int> headCount;
+    // The plan's note when the head count differs from the participants.
+    QString headCountNote;
+    Money total;
+    QList<SettlementPlan::Member> members;
+    QList<SettlementPlan::Transfer> transfers;
+    // In the order given; 序号 is each row's record id.
+    QList<RecordedExpense> rows;
+
+    static PrintedStatement of(const SettlementPlan& plan, const QString& range,
+                               const QList<RecordedExpense>& rows);
+};

@@ -1,0 +1,283 @@
+#include "settlement/SettlementPlan.h"
+#include "statement/StatementDocument.h"
+#include "store/FileWriteError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+const QString hostileRemark = QStringLiteral("<b>&amp;\"引号\"");
+const QString spacedRemark = QStringLiteral("  两边有空格  ");
+
+RecordedExpense expense(qlonglong id, const QString& name, const QString& dateTime,
+                        const QString& amount, const QString& item, const QString& remark) {
+    return {id, {name, dateTime, amount, item, remark}};
+}
+
+const QStringList flatmates{QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五")};
+
+// The plan over exactly these rows, as the ledger would make it.
+PrintedStatement statementOf(const QList<RecordedExpense>& rows, std::optional<int> headCount,
+                             const QString& range, const QStringList& members = flatmates) {
+    QList<SettlementPlan::Row> planRows;
+    for (const RecordedExpense& row : rows)
+        planRows.append({row.expense.name, row.expense.dateTime, row.expense.amount});
+    return PrintedStatement::of(SettlementPlan::make(members, planRows, headCount), range, rows);
+}
+
+// Three flatmates, 200.00 in all: 张三 paid 120.50, 李四 39.50, 王五 40.00.
+// Its texts are ones a PDF can lose: markup, blanks at both ends, letters a
+// font would join ("ffi", "1/2", a digit after a letter) and ideographs the
+// font draws like radicals (一, 人).
+QList<RecordedExpense> fixtureRows() {
+    return {expense(7, QStringLiteral("张三"), QStringLiteral("2026-11-02 09:15:00"),
+                    QStringLiteral("100.50"), QStringLiteral("电费"), QStringLiteral("十月电费")),
+            expense(9, QStringLiteral("李四"), QStringLiteral("2026-11-05 18:40:00"),
+                    QStringLiteral("39.50"), QStringLiteral("买菜"), hostileRemark),
+            expense(12, QStringLiteral("王五"), QStringLiteral("2026-11-11 20:00:00"),
+                    QStringLiteral("40.00"), QStringLiteral("洗洁精"), spacedRemark),
+            expense(15, QStringLiteral("张三"), QStringLiteral("2026-11-20 12:30:00"),
+                    QStringLiteral("20"), QStringLiteral("office 1/2 A4纸"),
+                    QStringLiteral("一人一份"))};
+}
+
+const QString fixtureRange = QStringLiteral("2026-11-30 21:05:13  2026-11-01 至 2026-11-30");
+
+PrintedStatement fixture(std::optional<int> headCount = 3) {
+    return statementOf(fixtureRows(), headCount, fixtureRange);
+}
+
+// The program's standard output, or nothing when it did not run to a clean exit.
+std::optional<QString> outputOf(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        qWarning().noquote() << program << arguments << process.errorString()
+                             << process.readAllStandardError();
+        return std::nullopt;
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// A PDF written by writePdf in a folder of its own, and what poppler reads from it.
+struct WrittenPdf {
+    QTemporaryDir folder;
+    QString path = folder.filePath(QStringLiteral("结算单.pdf"));
+    std::optional<QString> layoutText;
+
+    explicit WrittenPdf(const PrintedStatement& statement) {
+        StatementDocument::writePdf(statement, path);
+        layoutText = outputOf(QStringLiteral("pdftotext"),
+                              {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    }
+
+    // The text lines but empty ones, every run of blanks made one space: the
+    // layout spaces columns and lines apart by their position on the page.
+    QStringList lines() const {
+        QStringList simple;
+        for (const QString& line : layoutText.value_or(QString()).split(QLatin1Char('\n'))) {
+            if (!line.trimmed().isEmpty())
+                simple << line.simplified();
+        }
+        return simple;
+    }
+};
+
+} // namespace
+
+class TestStatement : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pdfHoldsTheWholeStatementAsText() {
+        const WrittenPdf pdf(fixture());
+        QVERIFY(pdf.layoutText);
+        QStringList expected{QStringLiteral("结算单"),
+                             fixtureRange.simplified(),
+                             QStringLiteral("总金额 200.00 元"),
+                             QStringLiteral("姓名 已付 应摊 差额"),
+                             QStringLiteral("张三 120.50 66.67 应收 53.83"),
+                             QStringLiteral("李四 39.50 66.67 应付 27.17"),
+                             QStringLiteral("王五 40.00 66.66 应付 26.66"),
+                             QStringLiteral("李四 → 张三 27.17 元"),
+                             QStringLiteral("王五 → 张三 26.66 元"),
+                             QStringLiteral("序号 姓名 日期 金额 购买物品 备注信息")};
+        for (const RecordedExpense& row : fixtureRows()) {
+            const Expense& e = row.expense;
+            expected << QStringList{QString::number(row.id),
+                                    e.name,
+                                    e.dateTime,
+                                    e.amount,
+                                    e.item,
+                                    e.remark}
+                            .join(QLatin1Char(' '))
+                            .simplified();
+        }
+        const QStringList lines = pdf.lines();
+        for (const QString& line : expected)
+            QVERIFY2(lines.contains(line),
+                     qPrintable(line + QStringLiteral("\n---\n") + *pdf.layoutText));
+    }
+
+    void textsAreKeptAsStored() {
+        const std::unique_ptr<QTextDocument> document = StatementDocument::build(fixture());
+        const QStringList lines = document->toPlainText().split(QLatin1Char('\n'));
+        QVERIFY(lines.contains(hostileRemark));
+        QVERIFY(lines.contains(spacedRemark));
+    }
+
+    void fontsAreEmbedded() {
+        const WrittenPdf pdf(fixture());
+        const std::optional<QString> fonts = outputOf(QStringLiteral("pdffonts"), {pdf.path});
+        QVERIFY(fonts);
+        // name, type..., encoding, emb, sub, uni, object number, generation
+        const QStringList rows = fonts->split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+        QVERIFY2(!rows.isEmpty(), qPrintable(*fonts));
+        bool cjk = false;
+        for (const QString& row : rows) {
+            const QStringList fields = row.simplified().split(QLatin1Char(' '));
+            QVERIFY2(fields.size() >= 7 && fields[fields.size() - 5] == QStringLiteral("yes"),
+                     qPrintable(*fonts));
+            cjk = cjk || fields[0].contains(QStringLiteral("CJK"), Qt::CaseInsensitive);
+        }
+        QVERIFY2(cjk, qPrintable(*fonts));
+    }
+
+    void headCount_data() {
+        QTest::addColumn<std::optional<int>>("headCount");
+        QTest::addColumn<QStringList>("expected");
+        const QString total = QStringLiteral("总金额 200.00 元");
+        QTest::newRow("as many as take part")
+            << std::optional<int>(3) << QStringList{QStringLiteral("人数设置 3 人"), total};
+        QTest::newRow("not set") << std::optional<int>()
+                                 << QStringList{QStringLiteral("人数设置 未设置"), total};
+        QTest::newRow("differs from those taking part")
+            << std::optional<int>(5)
+            << QStringList{
+                   QStringLiteral("人数设置 5 人"),
+                   QStringLiteral("人数设置为 5 人，与参与者人数 3 人不同，仍按 3 人平摊。"),
+                   total};
+    }
+
+    void headCount() {
+        QFETCH(std::optional<int>, headCount);
+        QFETCH(QStringList, expected);
+        const WrittenPdf pdf(fixture(headCount));
+        QVERIFY(pdf.layoutText);
+        const QStringList lines = pdf.lines();
+        QCOMPARE(lines.mid(lines.indexOf(expected.first()), expected.size()), expected);
+    }
+
+    void emptyRangeStillPrints() {
+        const WrittenPdf pdf(
+            statementOf({}, std::nullopt, QStringLiteral("2026-12-01 至 2026-12-31"), {}));
+        QVERIFY(pdf.layoutText);
+        const QStringList lines = pdf.lines();
+        for (const QString& line : {QStringLiteral("总金额 0.00 元"), QStringLiteral("没有参与者"),
+                                    QStringLiteral("无需转账"), QStringLiteral("没有记录")})
+            QVERIFY2(lines.contains(line), qPrintable(line + '\n' + *pdf.layoutText));
+    }
+
+    void longRangeRunsOnToMorePages() {
+        QList<RecordedExpense> rows;
+        for (int i = 1; i <= 120; ++i) {
+            rows.append(
+                expense(1000 + i, flatmates[i % 3],
+                        QStringLiteral("2026-11-%1 08:00:00").arg(1 + i % 28, 2, 10, QChar('0')),
+                        QStringLiteral("%1.25").arg(i), QStringLiteral("日用品"),
+                        QStringLiteral("备注%1号").arg(i)));
+        }
+        const WrittenPdf pdf(statementOf(rows, 3, QStringLiteral("2026-11-01 至 2026-11-30")));
+        QVERIFY(pdf.layoutText);
+
+        const std::optional<QString> info = outputOf(QStringLiteral("pdfinfo"), {pdf.path});
+        QVERIFY(info);
+        const QRegularExpressionMatch pagesLine =
+            QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"),
+                               QRegularExpression::MultilineOption)
+                .match(*info);
+        QVERIFY2(pagesLine.hasMatch(), qPrintable(*info));
+        const int pages = pagesLine.captured(1).toInt();
+        QVERIFY2(pages > 1, qPrintable(*info));
+
+        // No row is lost where a page ends, and each page has its header row
+        // and its number.
+        const QStringList lines = pdf.lines();
+        for (int i = 1; i <= 120; ++i) {
+            const QString remark = QStringLiteral("备注%1号").arg(i);
+            QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                                 [&](const QString& line) { return line.endsWith(' ' + remark); }),
+                     qPrintable(remark));
+        }
+        QCOMPARE(lines.count(QStringLiteral("序号 姓名 日期 金额 购买物品 备注信息")), pages);
+        for (int page = 1; page <= pages; ++page)
+            QVERIFY(lines.contains(QStringLiteral("第 %1 页，共 %2 页").arg(page).arg(pages)));
+    }
+
+    void failedWriteLeavesNothing_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("pathIsFolder");
+        QTest::addColumn<int>("systemError");
+        QTest::newRow("missing folder")
+            << QStringLiteral("没有的文件夹") << false << false << ENOENT;
+        QTest::newRow("folder without write permission")
+            << QStringLiteral("只读") << true << false << EACCES;
+        QTest::newRow("path is a folder") << QStringLiteral("导出") << false << true << EISDIR;
+    }
+
+    void failedWriteLeavesNothing() {
+        QFETCH(QString, folder);
+        QFETCH(bool, readOnly);
+        QFETCH(bool, pathIsFolder);
+        QFETCH(int, systemError);
+        if (readOnly && ::geteuid() == 0)
+            QSKIP("root writes into a folder without write permission");
+
+        QTemporaryDir root;
+        const QString folderPath = root.filePath(folder);
+        const QString path = folderPath + QStringLiteral("/结算单.pdf");
+        if (readOnly || pathIsFolder)
+            QVERIFY(QDir().mkpath(folderPath));
+        if (pathIsFolder)
+            QVERIFY(QDir().mkpath(path));
+        if (readOnly)
+            QVERIFY(QFile::setPermissions(folderPath, QFile::ReadOwner | QFile::ExeOwner));
+        const auto entries = [&] {
+            QStringList all;
+            for (const QString& at : {root.path(), folderPath})
+                all << QDir(at).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+            return all;
+        };
+        const QStringList before = entries();
+
+        std::optional<FileWriteError> failure;
+        try {
+            StatementDocument::writePdf(fixture(), path);
+        } catch (const FileWriteError& error) {
+            failure = error;
+        }
+        if (readOnly)
+            QFile::setPermissions(folderPath,
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        QVERIFY(failure);
+        QVERIFY2(failure->message().contains(path), qPrintable(failure->message()));
+        QCOMPARE(failure->systemError(), systemError);
+        QCOMPARE(entries(), before);
+        QCOMPARE(QFileInfo(path).isFile(), false);
+    }
+};
+
+QTEST_MAIN(TestStatement)
+#include "test_statement.moc"
