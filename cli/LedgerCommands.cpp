@@ -2,6 +2,7 @@
 
 #include "app/Version.h"
 #include "exchange/ExpenseCsv.h"
+#include "statement/StatementDocument.h"
 #include "settlement/HeadCountFile.h"
 #include "settlement/PlanText.h"
 #include "store/DataSource.h"
@@ -43,6 +44,7 @@ const QList<CommandInfo>& commands() {
         {QStringLiteral("undo-audit"), Command::UndoAudit, {}},
         {QStringLiteral("export"), Command::Export, {archive, period, nameOption, from, to}, true},
         {QStringLiteral("import"), Command::Import, {dryRun}, true},
+        {QStringLiteral("statement"), Command::Statement, {period, from, to}, true},
     };
     return list;
 }
@@ -237,6 +239,31 @@ Result importRows(LedgerStore& store, const Invocation& invocation) {
     return {succeeded, utf8Line(QStringLiteral("已导入 %1 条记录").arg(added)), {}};
 }
 
+Result statement(LedgerStore& store, const Invocation& invocation) {
+    const std::optional<int> headCount = HeadCountFile().known();
+    PrintedStatement printed;
+    if (invocation.period) {
+        const PeriodSummary summary = listedPeriod(store, *invocation.period);
+        printed = PrintedStatement::of(store.periodPlan(summary.id, headCount),
+                                       periodRangeText(summary), store.periodRows(summary.id));
+    } else {
+        ExpenseSelection selection;
+        selection.first = invocation.from;
+        selection.last = invocation.to;
+        QList<RecordedExpense> rows;
+        store.forEachExpense(selection, [&](const RecordedExpense& row) {
+            rows << row;
+            return true;
+        });
+        printed = PrintedStatement::of(store.plan(invocation.from, invocation.to, headCount),
+                                       rangeText(invocation.from, invocation.to), rows);
+    }
+    if (invocation.file == QLatin1String("-"))
+        return {succeeded, StatementDocument::pdf(printed), {}};
+    StatementDocument::writePdf(printed, invocation.file);
+    return {succeeded, {}, utf8Line(QStringLiteral("已保存结算单到 %1").arg(invocation.file))};
+}
+
 // SQLite would report a missing file as "unable to open database file"; the
 // cure is setup, so the message says so.
 void requireLedger(const DataSource& source) {
@@ -258,7 +285,7 @@ QString usageLine() {
                           "[--json] | plan --period ID [--json] | periods [--json] | audit | "
                           "undo-audit | export [--archive | --period ID] [--name NAME] "
                           "[--from YYYY-MM-DD] [--to YYYY-MM-DD] FILE | import FILE [--dry-run] "
-                          "| --help");
+                          "| statement [--period ID | --from YYYY-MM-DD --to YYYY-MM-DD] OUT.pdf | --help");
 }
 
 QString helpText() {
@@ -286,6 +313,9 @@ QString helpText() {
         "  import FILE [--dry-run]\n"
         "                    Adds the rows of a CSV file as new expenses, all or\n"
         "                    none; prints each bad line as LINE: reason.\n"
+        "  statement [--period ID | --from D --to D] OUT.pdf\n"
+        "                    Writes the printable statement of a period or a range\n"
+        "                    of days (A4, PDF): the plan and the rows.\n"
         "\n"
         "Options:\n"
         "  --json            Print JSON (UTF-8) instead of text.\n"
@@ -419,6 +449,8 @@ Result run(const Invocation& invocation) {
             return exportRows(store, invocation);
         case Command::Import:
             return importRows(store, invocation);
+        case Command::Statement:
+            return statement(store, invocation);
         default:
             break;
         }

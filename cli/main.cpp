@@ -2,8 +2,9 @@
 // or a script, on the same ledger as the window and without a display.
 #include "cli/LedgerCommands.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
+#include <memory>
 #include <variant>
 
 namespace {
@@ -17,11 +18,27 @@ void write(std::FILE* stream, const QByteArray& bytes) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication application(argc, argv);
+    // What the program says is in its own lines; Qt's notes about the
+    // environment (no runtime folder, no display) would only get in their way.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // A statement is laid out with Qt's fonts, which need a GUI application,
+    // but never a display; the other commands need neither.
+    std::unique_ptr<QCoreApplication> application;
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("statement")) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("quillmere-ledger"));
 
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
     const auto parsed = LedgerCommands::parse(arguments);
     const LedgerCommands::Result result =
         std::holds_alternative<LedgerCommands::Refusal>(parsed)

@@ -246,6 +246,11 @@ private slots:
                 2);
             row("export with two files", {exportRows, QStringLiteral("a.csv"), QStringLiteral("b.csv")},
                 2);
+            row("statement without a file", {QStringLiteral("statement"), period, QStringLiteral("0")}, 2);
+            row("statement of a period and days", {QStringLiteral("statement"), period,
+                                                   QStringLiteral("0"), to,
+                                                   QStringLiteral("2026-03-01"), QStringLiteral("a.pdf")},
+                2);
             row("import without a file", {QStringLiteral("import"), QStringLiteral("--dry-run")}, 2);
             row("import of a missing file",
                 {QStringLiteral("import"), QStringLiteral("/nonexistent/rows.csv")}, 1);
@@ -310,6 +315,31 @@ private slots:
         QVERIFY2(lines[0].startsWith("3: 金额“一元”无效！"), refused.err.constData());
         QCOMPARE(lines[1], QStringLiteral("4: 金额和购买物品不能为空").toUtf8());
         QCOMPARE(flat.ledgerRows(), 4);
+    }
+
+    // The statement of an audited period, without a display: its text holds
+    // the plan and the rows.
+    void statementOfAPeriod_data() { TestInstall::addBackendRows(); }
+    void statementOfAPeriod() {
+        QFETCH(QString, backend);
+        Flat flat(backend);
+        const Run audit = ledger({QStringLiteral("audit")});
+        QCOMPARE(audit.exitCode, 0);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("三月.pdf"));
+        const Run run = ledger({QStringLiteral("statement"), QStringLiteral("--period"),
+                                QString::fromUtf8(audit.out.trimmed()), pdf});
+        QCOMPARE(run.exitCode, 0);
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(60000));
+        const QString page = QString::fromUtf8(text.readAllStandardOutput());
+        for (const QString& expected :
+             {QStringLiteral("结算单"), QStringLiteral("2026-03-02 至 2026-03-20"),
+              QStringLiteral("人数设置 4 人"), QStringLiteral("总金额 200.00 元"),
+              QStringLiteral("李四 → 张三 27.17 元"), QStringLiteral("王五 → 张三 26.66 元"),
+              QStringLiteral("2026-03-10 12:00:00")})
+            QVERIFY2(page.contains(expected), qPrintable(expected + QStringLiteral(" in\n") + page));
     }
 
     // A mistyped FERNCASK_HOME must not leave a new empty ledger behind.
