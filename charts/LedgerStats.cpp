@@ -1,0 +1,155 @@
+#include "charts/LedgerStats.h"
+
+#include "ledger/ExpenseRules.h"
+#include "settlement/PlanText.h"
+#include "store/LedgerStore.h"
+#include "store/QuillError.h"
+
+#include <algorithm>
+
+namespace {
+
+std::optional<int> asciiNumber(QStringView digits) {
+    int value = 0;
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
+// year * 12 + month - 1 for a text starting with "yyyy-MM".
+std::optional<int> monthKey(const QString& dateTime) {
+    if (dateTime.size() < 7 || dateTime[4] != QLatin1Char('-'))
+        return std::nullopt;
+    const QStringView text(dateTime);
+    const std::optional<int> year = asciiNumber(text.first(4));
+    const std::optional<int> month = asciiNumber(text.sliced(5, 2));
+    if (!year || !month || *month < 1 || *month > 12)
+        return std::nullopt;
+    return *year * 12 + *month - 1;
+}
+
+QString monthText(int key) {
+    return QStringLiteral("%1-%2")
+        .arg(key / 12, 4, 10, QLatin1Char('0'))
+        .arg(key % 12 + 1, 2, 10, QLatin1Char('0'));
+}
+
+// [{"<key>": "<label>", "total": "<total>"}, ...]
+template <class Entry>
+QByteArray jsonList(const QList<Entry>& entries, const char* key, QString Entry::*label) {
+    QByteArray text = "[";
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (i > 0)
+            text += ", ";
+        text += "{\"" + QByteArray(key) + "\": " + PlanText::jsonString(entries[i].*label) +
+                ", \"total\": " + PlanText::jsonString(entries[i].total.text()) + "}";
+    }
+    return text + "]";
+}
+
+} // namespace
+
+LedgerStats::LedgerStats() : itemNames(ExpenseRules::items()), items(itemNames.size()) {}
+
+void LedgerStats::add(const Expense& expense) {
+    // Each sum is added on a copy and stored only when all three took the
+    // amount, so a bad amount leaves no trace in any list.
+    const auto member = members.find(expense.name);
+    ExactSum memberSum = member != members.end() ? member->second : ExactSum();
+    const qsizetype listed = itemNames.indexOf(expense.item);
+    const qsizetype item = listed < 0 ? itemNames.size() - 1 : listed;
+    ExactSum itemSum = items[item].sum;
+    const std::optional<int> month = monthKey(expense.dateTime);
+    ExactSum monthSum;
+    if (month) {
+        const auto found = months.find(*month);
+        if (found != months.end())
+            monthSum = found->second;
+    }
+    ExactSum all = everything;
+    try {
+        memberSum.add(expense.amount);
+        itemSum.add(expense.amount);
+        if (month)
+            monthSum.add(expense.amount);
+        all.add(expense.amount);
+    } catch (const QuillError& error) {
+        throw QuillError(QStringLiteral("%1 %2 的金额无法统计：%3")
+                             .arg(expense.name, expense.dateTime, error.message()));
+    }
+    members[expense.name] = memberSum;
+    items[item].sum = itemSum;
+    ++items[item].rows;
+    if (month)
+        months[*month] = monthSum;
+    else
+        ++rowsWithoutMonthCount;
+    everything = all;
+    ++rowCount;
+}
+
+LedgerStats LedgerStats::of(LedgerStore& store, const ExpenseSelection& selection) {
+    LedgerStats stats;
+    store.forEachExpense(selection, [&stats](const RecordedExpense& row) {
+        try {
+            stats.add(row.expense);
+        } catch (const QuillError& error) {
+            throw QuillError(QStringLiteral("序号 %1：%2").arg(row.id).arg(error.message()));
+        }
+        return true;
+    });
+    return stats;
+}
+
+QList<LedgerStats::MemberTotal> LedgerStats::byMember() const {
+    QList<MemberTotal> list;
+    for (const auto& [name, sum] : members)
+        list.append({name, sum.rounded()});
+    // The map gives them by name already; a stable sort keeps that among equals.
+    std::stable_sort(list.begin(), list.end(),
+                     [](const MemberTotal& a, const MemberTotal& b) { return a.total > b.total; });
+    return list;
+}
+
+QList<LedgerStats::ItemTotal> LedgerStats::byItem() const {
+    QList<ItemTotal> list;
+    for (qsizetype i = 0; i < itemNames.size(); ++i) {
+        if (items[i].rows > 0)
+            list.append({itemNames[i], items[i].sum.rounded()});
+    }
+    return list;
+}
+
+QList<LedgerStats::MonthTotal> LedgerStats::byMonth() const {
+    QList<MonthTotal> list;
+    if (months.empty())
+        return list;
+    auto next = months.begin();
+    for (int key = months.begin()->first; key <= months.rbegin()->first; ++key) {
+        if (next != months.end() && next->first == key) {
+            list.append({monthText(key), next->second.rounded()});
+            ++next;
+        } else {
+            list.append({monthText(key), Money()});
+        }
+    }
+    return list;
+}
+
+Money LedgerStats::total() const {
+    return everything.rounded();
+}
+
+QByteArray LedgerStats::json() const {
+    return "{\"byMember\": " + jsonList(byMember(), "name", &MemberTotal::name) +
+           ", \"byItem\": " + jsonList(byItem(), "item", &ItemTotal::item) +
+           ", \"byMonth\": " + jsonList(byMonth(), "month", &MonthTotal::month) + "}";
+}
+
+std::optional<QString> LedgerStats::monthOf(const QString& dateTime) {
+    const std::optional<int> key = monthKey(dateTime);
+    return key ? std::optional(monthText(*key)) : std::nullopt;
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "store/ExactSum.h"
+#include "store/Money.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <optional>
+
+class LedgerStore;
+struct Expense;
+struct ExpenseSelection;
+
+// Spending per member, per item and per month over the expenses added one by
+// one. Every total is the exact sum of the stored amount texts (ExactSum),
+// rounded to the fen only when it is read, so "0.005" three times is 0.02.
+//
+// - byMember: one entry per name text as stored (an empty name is a name
+//   too), the largest total first; equal totals (as rounded) by name, in the
+//   order of QString's operator<.
+// - byItem: the items of ExpenseRules::items() in that order, the last of
+//   them ("其他") collecting every item text that is not exactly one of the
+//   others: "其他" itself, empty texts, anything typed elsewhere. An item is
+//   listed when at least one expense counts under it, even when its total is
+//   0.00; so "其他" is always last when listed.
+// - byMonth: every month from the first to the last that has an expense, in
+//   order, a month between them without expenses as 0.00. An expense counts
+//   under the month its date text starts with ("yyyy-MM", four ASCII digits,
+//   "-", a month 01 to 12); one whose first seven characters are not such a
+//   month counts under no month (rowsWithoutMonth) but still counts per
+//   member and per item.
+//
+// Reading a list throws QuillError with Money::outOfRangeMessage() when one
+// of its totals lies beyond Money's range.
+class LedgerStats {
+public:
+    struct MemberTotal {
+        QString name;
+        Money total;
+    };
+    struct ItemTotal {
+        QString item;
+        Money total;
+    };
+    struct MonthTotal {
+        QString month; // "yyyy-MM"
+        Money total;
+    };
+
+    LedgerStats();
+
+    // Counts one expense. Throws QuillError naming the expense and its amount
+    // text when ExactSum cannot add the amount; the stats stay as they were.
+    void add(const Expense& expense);
+
+    // The stats of the selected expenses; a bad amount's error names its record id.
+    static LedgerStats of(LedgerStore& store, const ExpenseSelection& selection);
+
+    QList<MemberTotal> byMember() const;
+    QList<ItemTotal> byItem() const;
+    QList<MonthTotal> byMonth() const;
+
+    // The expenses counted, and those of them that count under no month.
+    qlonglong rows() const { return rowCount; }
+    qlonglong rowsWithoutMonth() const { return rowsWithoutMonthCount; }
+    // The exact sum of every amount counted, rounded to the fen.
+    Money total() const;
+
+    // {"byMember": [{"name": "张三", "total": "120.50"}], "byItem": [{"item":
+    // "买菜", "total": "0.00"}], "byMonth": [{"month": "2026-11", "total":
+    // "0.00"}]}: keys in that order, ", " between entries and ": " after keys
+    // as shown, an empty list as [], UTF-8, no line end.
+    QByteArray json() const;
+
+    // The month a date text counts under, "yyyy-MM", or nothing.
+    static std::optional<QString> monthOf(const QString& dateTime);
+
+private:
+    struct ItemSum {
+        ExactSum sum;
+        qlonglong rows = 0;
+    };
+
+    QStringList itemNames; // the editor's items; the last one collects the rest
+    QList<ItemSum> items;  // by position in itemNames
+    std::map<QString, ExactSum> members;
+    // Keyed by year * 12 + month - 1, so the months between two are counted easily.
+    std::map<int, ExactSum> months;
+    ExactSum everything;
+    qlonglong rowCount = 0;
+    qlonglong rowsWithoutMonthCount = 0;
+};

@@ -1,0 +1,189 @@
+#include "BoxAnswerer.h"
+#include "Find.h"
+#include "TestInstall.h"
+#include "Unlock.h"
+#include "app/MainWindow.h"
+#include "charts/ChartsWindow.h"
+#include "store/LedgerStore.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QLabel>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// An unlocked main window over a fresh install, and the charts window over its ledger.
+struct ChartsFixture {
+    explicit ChartsFixture(const QString& backend) : install(backend) {}
+
+    void open() {
+        form = std::make_unique<MainWindow>();
+        form->show();
+        unlock(*form);
+        charts = new ChartsWindow(store(), form.get());
+        charts->open();
+    }
+    LedgerStore& store() { return *child<LedgerStore>(form.get(), "LedgerStore"); }
+    QChart* chart(const char* name) { return child<QChartView>(charts, name)->chart(); }
+    QString note() { return child<QLabel>(charts, "ChartsNote")->text(); }
+    QString hover() { return child<QLabel>(charts, "ChartsHover")->text(); }
+    QComboBox* scope() { return child<QComboBox>(charts, "ChartsScope"); }
+
+    // "label=value" for each bar, the label from the category axis.
+    QStringList bars(const char* name) {
+        QChart* c = chart(name);
+        if (c->series().isEmpty())
+            return {};
+        auto* series = qobject_cast<QBarSeries*>(c->series().constFirst());
+        auto* axis = qobject_cast<QBarCategoryAxis*>(c->axes(Qt::Horizontal).constFirst());
+        QBarSet* set = series->barSets().constFirst();
+        QStringList lines;
+        for (int i = 0; i < set->count(); ++i)
+            lines << axis->at(i) + QLatin1Char('=') + QString::number(set->at(i), 'f', 2);
+        return lines;
+    }
+    QBarSet* barSet(const char* name) {
+        return qobject_cast<QBarSeries*>(chart(name)->series().constFirst())
+            ->barSets()
+            .constFirst();
+    }
+    QList<QPieSlice*> slices() {
+        QChart* c = chart("ItemChart");
+        return c->series().isEmpty()
+                   ? QList<QPieSlice*>()
+                   : qobject_cast<QPieSeries*>(c->series().constFirst())->slices();
+    }
+    QStringList pie() {
+        QStringList lines;
+        for (QPieSlice* slice : slices())
+            lines << slice->label() + QLatin1Char('=') + QString::number(slice->value(), 'f', 2);
+        return lines;
+    }
+
+    TestInstall install;
+    std::unique_ptr<MainWindow> form;
+    ChartsWindow* charts = nullptr;
+};
+
+// 张三 150.50, 李四 39.50, 王五 40.00; nothing in December.
+void addAutumn(TestInstall& install) {
+    install.addExpense(QStringLiteral("张三"), QStringLiteral("2026-10-30 12:00:00"),
+                       QStringLiteral("30"), QStringLiteral("买菜"));
+    install.addExpense(QStringLiteral("张三"), QStringLiteral("2026-11-02 10:00:00"),
+                       QStringLiteral("120.5"), QStringLiteral("交房租"));
+    install.addExpense(QStringLiteral("李四"), QStringLiteral("2026-11-05"), QStringLiteral("39.5"),
+                       QStringLiteral("水果"));
+    install.addExpense(QStringLiteral("王五"), QStringLiteral("2027-01-03 19:00:00"),
+                       QStringLiteral("40"), QStringLiteral("买菜"));
+}
+
+const QStringList autumnMembers{"张三=150.50", "王五=40.00", "李四=39.50"};
+const QStringList autumnItems{"买菜 70.00 元=70.00", "交房租 120.50 元=120.50",
+                              "其他 39.50 元=39.50"};
+const QStringList autumnMonths{"2026-10=30.00", "2026-11=160.00", "2026-12=0.00", "2027-01=40.00"};
+
+} // namespace
+
+class TestChartsWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void chartsFollowTheLedgerAndThePeriod_data() { TestInstall::addBackendRows(); }
+    void chartsFollowTheLedgerAndThePeriod() {
+        QFETCH(QString, backend);
+        ChartsFixture w(backend);
+        addAutumn(w.install);
+        w.open();
+        QVERIFY(w.charts->isVisible());
+        QVERIFY(w.charts->isWindow());
+        QCOMPARE(w.charts->windowTitle(), QStringLiteral("统计图"));
+        QCOMPARE(w.scope()->currentText(), QStringLiteral("当前显示的记录"));
+        QCOMPARE(w.bars("MemberChart"), autumnMembers);
+        QCOMPARE(w.pie(), autumnItems);
+        QCOMPARE(w.bars("MonthChart"), autumnMonths);
+
+        // Hovering gives the exact amount, and takes it away again.
+        emit w.barSet("MemberChart")->hovered(true, 0);
+        QCOMPARE(w.hover(), QStringLiteral("张三：150.50 元"));
+        emit w.barSet("MonthChart")->hovered(true, 2);
+        QCOMPARE(w.hover(), QStringLiteral("2026-12：0.00 元"));
+        emit w.slices().at(1)->hovered(true);
+        QCOMPARE(w.hover(), QStringLiteral("交房租：120.50 元"));
+        QVERIFY(w.slices().at(1)->isExploded());
+        emit w.slices().at(1)->hovered(false);
+        QVERIFY(!w.hover().contains(QStringLiteral("交房租")));
+
+        // A row added in the main window reaches the open charts.
+        w.store().addExpense({QStringLiteral("李四"), QStringLiteral("2026-12-24 09:00:00"),
+                              QStringLiteral("10"), QStringLiteral("买菜"), QString()});
+        QTRY_COMPARE(w.bars("MemberChart"),
+                     (QStringList{"张三=150.50", "李四=49.50", "王五=40.00"}));
+        QCOMPARE(w.bars("MonthChart"), (QStringList{"2026-10=30.00", "2026-11=160.00",
+                                                    "2026-12=10.00", "2027-01=40.00"}));
+
+        // The grid filtered to one member: the charts cover what it shows.
+        w.store().showLedger(LedgerFilter::ofMember(QStringLiteral("张三")));
+        QTRY_COMPARE(w.bars("MemberChart"), QStringList{"张三=150.50"});
+        QCOMPARE(w.bars("MonthChart"), (QStringList{"2026-10=30.00", "2026-11=120.50"}));
+        w.store().showLedger(LedgerFilter::all(LedgerFilter::Order::Stored));
+        QTRY_COMPARE(w.bars("MemberChart").size(), 3);
+
+        // After the audit the grid shows no row; the period holds them all.
+        w.store().audit(std::nullopt);
+        QTRY_VERIFY(w.bars("MemberChart").isEmpty());
+        QVERIFY(w.pie().isEmpty());
+        QVERIFY(w.bars("MonthChart").isEmpty());
+        const QList<PeriodSummary> periods = w.store().periods();
+        QCOMPARE(w.scope()->count(), 1 + periods.size());
+        w.scope()->setCurrentIndex(1);
+        QCOMPARE(w.scope()->currentText(), periods.constFirst().title());
+        QCOMPARE(w.bars("MemberChart"), (QStringList{"张三=150.50", "李四=49.50", "王五=40.00"}));
+        QCOMPARE(w.pie(), (QStringList{"买菜 80.00 元=80.00", "交房租 120.50 元=120.50",
+                                       "其他 39.50 元=39.50"}));
+
+        // The chosen period stays chosen while the ledger goes on.
+        w.store().addExpense({QStringLiteral("王五"), QStringLiteral("2027-02-01"),
+                              QStringLiteral("8"), QStringLiteral("交网费"), QString()});
+        QTest::qWait(50);
+        QCOMPARE(w.scope()->currentIndex(), 1);
+        QCOMPARE(w.bars("MemberChart"), (QStringList{"张三=150.50", "李四=49.50", "王五=40.00"}));
+        w.scope()->setCurrentIndex(0);
+        QCOMPARE(w.bars("MemberChart"), QStringList{"王五=8.00"});
+        QCOMPARE(w.pie(), QStringList{"交网费 8.00 元=8.00"});
+        QCOMPARE(w.bars("MonthChart"), QStringList{"2027-02=8.00"});
+    }
+
+    // A stored amount that cannot be added is said in the window, no box;
+    // once the row is gone the charts come back.
+    void badAmountIsSaidInTheWindow_data() { TestInstall::addBackendRows(); }
+    void badAmountIsSaidInTheWindow() {
+        QFETCH(QString, backend);
+        ChartsFixture w(backend);
+        addAutumn(w.install);
+        const qlonglong bad = w.install.addExpense(
+            QStringLiteral("李四"), QStringLiteral("2026-11-06"), QStringLiteral("12,50"));
+        BoxAnswerer answerer;
+        w.open();
+        QVERIFY2(w.note().contains(QStringLiteral("'12,50'")) &&
+                     w.note().contains(QStringLiteral("序号 %1").arg(bad)),
+                 qPrintable(w.note()));
+        QVERIFY(w.bars("MemberChart").isEmpty());
+        QVERIFY(w.pie().isEmpty());
+        QVERIFY(w.bars("MonthChart").isEmpty());
+        QVERIFY(w.store().removeExpense(QStringLiteral("李四"), bad));
+        QTRY_COMPARE(w.bars("MemberChart"), autumnMembers);
+        QVERIFY2(!w.note().contains(QStringLiteral("12,50")), qPrintable(w.note()));
+        QVERIFY(answerer.boxes().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestChartsWindow)
+#include "test_charts_window.moc"

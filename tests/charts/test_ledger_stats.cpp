@@ -1,0 +1,190 @@
+#include "ErrorOf.h"
+#include "TestInstall.h"
+#include "charts/LedgerStats.h"
+#include "store/LedgerStore.h"
+
+#include <QTest>
+
+namespace {
+
+// Each fixture row is "name|date|amount|item".
+LedgerStats statsOf(const QStringList& rows) {
+    LedgerStats stats;
+    for (const QString& row : rows) {
+        const QStringList cells = row.split(QLatin1Char('|'));
+        stats.add({cells.value(0), cells.value(1), cells.value(2), cells.value(3), QString()});
+    }
+    return stats;
+}
+
+// "label=total" for every entry, in the list's order.
+template <class Entry> QStringList linesOf(const QList<Entry>& entries, QString Entry::*label) {
+    QStringList lines;
+    for (const Entry& entry : entries)
+        lines << entry.*label + QLatin1Char('=') + entry.total.text();
+    return lines;
+}
+
+} // namespace
+
+class TestLedgerStats : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Every expected total below is worked out by hand from the rows.
+    void lists_data() {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("members");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QStringList>("months");
+        QTest::addColumn<int>("withoutMonth");
+        QTest::addColumn<QString>("total");
+
+        QTest::newRow("no rows") << QStringList() << QStringList() << QStringList() << QStringList()
+                                 << 0 << "0.00";
+        QTest::newRow("a single row")
+            << QStringList{"张三|2026-11-02 10:00:00|120.5|买菜"} << QStringList{"张三=120.50"}
+            << QStringList{"买菜=120.50"} << QStringList{"2026-11=120.50"} << 0 << "120.50";
+        // 0.015 in all: 0.02 exactly, 0.03 when each row is rounded first,
+        // 0.01 when added as doubles.
+        QTest::newRow("half fen amounts add up exactly")
+            << QStringList{"张三|2026-11-01|0.005|买菜", "张三|2026-11-02|0.005|交网费",
+                           "李四|2026-11-03|0.005|买菜"}
+            << QStringList{"张三=0.01", "李四=0.01"} << QStringList{"买菜=0.01", "交网费=0.01"}
+            << QStringList{"2026-11=0.02"} << 0 << "0.02";
+        // 9.999: 10.00, where rounding each row gives 9.99.
+        QTest::newRow("three times 3.333")
+            << QStringList{"王五|2026-12-01|3.333|买米和菜", "王五|2026-12-02|3.333|买米和菜",
+                           "王五|2026-12-03|3.333|买米和菜"}
+            << QStringList{"王五=10.00"} << QStringList{"买米和菜=10.00"}
+            << QStringList{"2026-12=10.00"} << 0 << "10.00";
+        // 张 U+5F20 < 王 U+738B and 孙 U+5B59 < 赵 U+8D75; 赵六's exact
+        // 0.014 is more than 孙八's 0.006, yet both show 0.01.
+        QTest::newRow("largest first, equal totals by name")
+            << QStringList{"王五|2026-11-01|10|买菜", "李四|2026-11-02|5|买菜",
+                           "赵六|2026-11-03|0.014|买菜", "张三|2026-11-04|10|买菜",
+                           "孙八|2026-11-05|0.006|买菜"}
+            << QStringList{"张三=10.00", "王五=10.00", "李四=5.00", "孙八=0.01", "赵六=0.01"}
+            << QStringList{"买菜=25.02"} << QStringList{"2026-11=25.02"} << 0 << "25.02";
+        // "其他" collects itself, an unknown item, an empty one and one that
+        // differs from a listed item by a blank; a listed item with rows
+        // stays even at 0.00; the editor's order, not the rows' order.
+        QTest::newRow("items outside the list go to 其他")
+            << QStringList{"张三|2026-11-01|1|其他",    "张三|2026-11-02|2|水果",
+                           "张三|2026-11-03|4|",        "张三|2026-11-04|8| 买菜",
+                           "张三|2026-11-05|16|交房租", "张三|2026-11-06|32|买菜",
+                           "张三|2026-11-07|0|交网费"}
+            << QStringList{"张三=63.00"}
+            << QStringList{"买菜=32.00", "交房租=16.00", "交网费=0.00", "其他=15.00"}
+            << QStringList{"2026-11=63.00"} << 0 << "63.00";
+        QTest::newRow("months without rows show 0.00 across a new year")
+            << QStringList{"李四|2027-01-03 08:00:00|40|买菜", "张三|2026-10-30|30|买菜",
+                           "李四|2026-10-31 23:59:59|0.5|买菜"}
+            << QStringList{"李四=40.50", "张三=30.00"} << QStringList{"买菜=70.50"}
+            << QStringList{"2026-10=30.50", "2026-11=0.00", "2026-12=0.00", "2027-01=40.00"} << 0
+            << "70.50";
+        QTest::newRow("dates that name no month still count per member and item")
+            << QStringList{"张三|2026-11-02|1|买菜",
+                           "张三|2026-13-01|2|买菜",
+                           "张三|26-11-02|4|买菜",
+                           "李四|2026/11/02|8|买菜",
+                           "李四||16|买菜",
+                           "李四|2026-1-05|32|买菜",
+                           "李四|２０２６-11-02|64|买菜",
+                           "李四|2026-00-10|128|买菜"}
+            << QStringList{"李四=248.00", "张三=7.00"} << QStringList{"买菜=255.00"}
+            << QStringList{"2026-11=1.00"} << 7 << "255.00";
+        // 100 + 0.5 for 张三; 1 - 0.995 = 0.005 for 李四; 100.505 in all.
+        QTest::newRow("number texts in other forms")
+            << QStringList{"张三|2026-11-02|1e2|买菜", "张三|2026-11-02| 0.5 |买菜",
+                           "李四|2026-11-03|-0.995|买菜", "李四|2026-11-03|1|买菜"}
+            << QStringList{"张三=100.50", "李四=0.01"} << QStringList{"买菜=100.51"}
+            << QStringList{"2026-11=100.51"} << 0 << "100.51";
+    }
+    void lists() {
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, members);
+        QFETCH(QStringList, items);
+        QFETCH(QStringList, months);
+        QFETCH(int, withoutMonth);
+        QFETCH(QString, total);
+        const LedgerStats stats = statsOf(rows);
+        QCOMPARE(linesOf(stats.byMember(), &LedgerStats::MemberTotal::name), members);
+        QCOMPARE(linesOf(stats.byItem(), &LedgerStats::ItemTotal::item), items);
+        QCOMPARE(linesOf(stats.byMonth(), &LedgerStats::MonthTotal::month), months);
+        QCOMPARE(stats.rows(), rows.size());
+        QCOMPARE(stats.rowsWithoutMonth(), withoutMonth);
+        QCOMPARE(stats.total().text(), total);
+    }
+
+    void json_data() {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QByteArray>("json");
+        // Written out by hand, escapes and all.
+        QTest::newRow("no rows") << QStringList()
+                                 << QByteArray(
+                                        "{\"byMember\": [], \"byItem\": [], \"byMonth\": []}");
+        QTest::newRow("rows")
+            << QStringList{"张三|2026-11-02 10:00:00|120.5|买菜", "引\"号\\|2027-01-01|0.005|水果"}
+            << QByteArray("{\"byMember\": [{\"name\": \"张三\", \"total\": \"120.50\"}, "
+                          "{\"name\": \"引\\\"号\\\\\", \"total\": \"0.01\"}], "
+                          "\"byItem\": [{\"item\": \"买菜\", \"total\": \"120.50\"}, "
+                          "{\"item\": \"其他\", \"total\": \"0.01\"}], "
+                          "\"byMonth\": [{\"month\": \"2026-11\", \"total\": \"120.50\"}, "
+                          "{\"month\": \"2026-12\", \"total\": \"0.00\"}, "
+                          "{\"month\": \"2027-01\", \"total\": \"0.01\"}]}");
+    }
+    void json() {
+        QFETCH(QStringList, rows);
+        QFETCH(QByteArray, json);
+        QCOMPARE(statsOf(rows).json(), json);
+    }
+
+    // An amount that cannot be added is refused with its text, and what was
+    // counted before stays as it was.
+    void badAmountIsRefused_data() {
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("comma") << "12,50";
+        QTest::newRow("words") << "十二元";
+        QTest::newRow("empty") << "";
+        QTest::newRow("too large") << "1e30";
+        QTest::newRow("too many decimals") << "0.0000000000000000001";
+    }
+    void badAmountIsRefused() {
+        QFETCH(QString, amount);
+        LedgerStats stats = statsOf({"张三|2026-11-02|10|买菜"});
+        const QByteArray before = stats.json();
+        const QString message = errorOf([&] {
+            stats.add({QStringLiteral("李四"), QStringLiteral("2026-12-05"), amount,
+                       QStringLiteral("交网费"), QString()});
+        });
+        QVERIFY2(message.contains(QLatin1Char('\'') + amount + QLatin1Char('\'')),
+                 qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("李四 2026-12-05")), qPrintable(message));
+        QCOMPARE(stats.json(), before);
+        QCOMPARE(stats.rows(), 1);
+    }
+
+    // Reads just the selected rows; a bad amount names its record.
+    void ofReadsTheSelection() {
+        TestInstall install;
+        install.addExpense(QStringLiteral("张三"), QStringLiteral("2026-11-02"),
+                           QStringLiteral("10"));
+        const qlonglong bad = install.addExpense(
+            QStringLiteral("李四"), QStringLiteral("2026-11-03"), QStringLiteral("12,50"));
+        LedgerStore store(DataSource::resolve());
+        ExpenseSelection selection;
+        selection.name = QStringLiteral("张三");
+        QCOMPARE(
+            linesOf(LedgerStats::of(store, selection).byMember(), &LedgerStats::MemberTotal::name),
+            QStringList{"张三=10.00"});
+        selection.name.reset();
+        const QString message = errorOf([&] { LedgerStats::of(store, selection); });
+        QVERIFY2(message.contains(QStringLiteral("序号 %1").arg(bad)) &&
+                     message.contains(QStringLiteral("'12,50'")),
+                 qPrintable(message));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLedgerStats)
+#include "test_ledger_stats.moc"
