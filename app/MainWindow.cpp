@@ -7,6 +7,7 @@
 #include "app/WindowPlacement.h"
 #include "audit/AuditPanel.h"
 #include "audit/PeriodsWindow.h"
+#include "charts/ChartsWindow.h"
 #include "exchange/CsvTransfer.h"
 #include "gate/GatePanel.h"
 #include "ledger/LedgerView.h"
@@ -15,6 +16,7 @@
 #include "presentation/PresentationExtras.h"
 #include "presentation/TunePlayer.h"
 #include "settlement/PlanWindow.h"
+#include "statement/StatementPrinter.h"
 #include "settlement/SettlementCentre.h"
 #include "store/Dataset.h"
 #include "store/InstallFolder.h"
@@ -147,7 +149,9 @@ void MainWindow::buildGate() {
 void MainWindow::addFeatureEntries() {
     planWindow = new PlanWindow(*ledgerStore, this);
     periodsWindow = new PeriodsWindow(*ledgerStore, this);
+    chartsWindow = new ChartsWindow(*ledgerStore, this);
     csvTransfer = new CsvTransfer(*ledgerStore, this);
+    statementPrinter = new StatementPrinter(*ledgerStore, this);
     QMenu* menu = ledger->popupMenu();
     menu->addSeparator();
     const auto entry = [menu](const char* name, const QString& text) {
@@ -159,6 +163,8 @@ void MainWindow::addFeatureEntries() {
     periodsEntry = entry("PeriodsEntry", QStringLiteral("账期"));
     exportEntry = entry("ExportCsvEntry", QStringLiteral("导出CSV…"));
     importEntry = entry("ImportCsvEntry", QStringLiteral("导入CSV…"));
+    statementEntry = entry("StatementEntry", QStringLiteral("打印结算单…"));
+    chartsEntry = entry("ChartsEntry", QStringLiteral("统计图"));
 }
 
 void MainWindow::wirePanelsTogether() {
@@ -196,10 +202,19 @@ void MainWindow::wirePanelsTogether() {
     connect(planEntry, &QAction::triggered, planWindow, guard(planWindow, &PlanWindow::open));
     connect(periodsEntry, &QAction::triggered, periodsWindow,
             guard(periodsWindow, &PeriodsWindow::open));
+    connect(chartsEntry, &QAction::triggered, chartsWindow, guard(chartsWindow, &ChartsWindow::open));
     connect(exportEntry, &QAction::triggered, csvTransfer,
             guard(csvTransfer, &CsvTransfer::exportShownRows));
     connect(importEntry, &QAction::triggered, csvTransfer,
             guard(csvTransfer, &CsvTransfer::importRows));
+    // The statement of the days the date filter shows, or of a chosen period.
+    connect(statementEntry, &QAction::triggered, statementPrinter, guard([this] {
+                statementPrinter->printDays(ledger->filterFrom(), ledger->filterTo());
+            }));
+    connect(periodsWindow, &PeriodsWindow::statementRequested, statementPrinter,
+            [this](const PeriodSummary& period) {
+                EventBoundary::run([&] { statementPrinter->printPeriod(period); });
+            });
     // Rows an undone audit or an import brings are shown as an add shows its row.
     const auto showStoredOrder = [this] {
         EventBoundary::run(

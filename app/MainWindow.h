@@ -13,7 +13,9 @@ class GatePanel;
 class LedgerStore;
 class LedgerView;
 class MemberPanel;
+class ChartsWindow;
 class CsvTransfer;
+class StatementPrinter;
 class PeriodsWindow;
 class PlanWindow;
 class PresentationExtras;
@@ -90,11 +92,15 @@ private:
     // Windows of their own, opened from the grid's pop-up menu.
     PlanWindow* planWindow = nullptr;
     PeriodsWindow* periodsWindow = nullptr;
+    ChartsWindow* chartsWindow = nullptr;
     CsvTransfer* csvTransfer = nullptr;
+    StatementPrinter* statementPrinter = nullptr;
     QAction* planEntry = nullptr;
     QAction* periodsEntry = nullptr;
     QAction* exportEntry = nullptr;
     QAction* importEntry = nullptr;
+    QAction* statementEntry = nullptr;
+    QAction* chartsEntry = nullptr;
 
     QWidget* client = nullptr;
     bool shownBefore = false;

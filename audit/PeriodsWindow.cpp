@@ -69,10 +69,14 @@ PeriodsWindow::PeriodsWindow(LedgerStore& ledgerStore, QWidget* parent)
     undoButton->setObjectName(QStringLiteral("PeriodsUndo"));
     undoButton->setEnabled(false);
     undoButton->setToolTip(QStringLiteral("把最近一次审核的记录移回账本"));
+    printButton = new QPushButton(QStringLiteral("打印结算单…"), this);
+    printButton->setObjectName(QStringLiteral("PeriodsPrint"));
+    printButton->setEnabled(false);
     auto* closeButton = new QPushButton(QStringLiteral("关闭"), this);
     closeButton->setObjectName(QStringLiteral("PeriodsClose"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(undoButton);
+    buttons->addWidget(printButton);
     buttons->addStretch();
     buttons->addWidget(closeButton);
 
@@ -84,6 +88,11 @@ PeriodsWindow::PeriodsWindow(LedgerStore& ledgerStore, QWidget* parent)
             EventBoundary::guard(this, &PeriodsWindow::showChosenPeriod));
     connect(undoButton, &QPushButton::clicked, this,
             EventBoundary::guard(this, &PeriodsWindow::undoNewestAudit));
+    connect(printButton, &QPushButton::clicked, this, [this] {
+        const int chosen = chosenRow();
+        if (chosen >= 0 && chosen < periods.size())
+            emit statementRequested(periods[chosen]);
+    });
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     connect(&store, &LedgerStore::written, this,
             [this] { EventBoundary::run([this] { refresh(); }); });
@@ -130,6 +139,7 @@ void PeriodsWindow::showChosenPeriod() {
     // Only the newest recorded audit can be undone, so the ledger's ids stay
     // in the order they were audited.
     undoButton->setEnabled(chosen == 0 && !periods.isEmpty() && !periods[0].isOlderRecords());
+    printButton->setEnabled(chosen >= 0 && chosen < periods.size());
     if (chosen < 0 || chosen >= periods.size()) {
         rowTable->setRowCount(0);
         planView->showProblem(QStringLiteral("没有已审核的账期"));

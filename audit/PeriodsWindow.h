@@ -27,6 +27,8 @@ public:
 signals:
     // The newest audit was undone: its rows are back in the ledger.
     void auditUndone();
+    // "打印结算单…" for the chosen period.
+    void statementRequested(const PeriodSummary& period);
 
 private:
     void showChosenPeriod();
@@ -39,4 +41,5 @@ private:
     QTableWidget* rowTable = nullptr;
     PlanView* planView = nullptr;
     QPushButton* undoButton = nullptr;
+    QPushButton* printButton = nullptr;
 };

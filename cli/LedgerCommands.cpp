@@ -1,6 +1,7 @@
 #include "cli/LedgerCommands.h"
 
 #include "app/Version.h"
+#include "charts/LedgerStats.h"
 #include "exchange/ExpenseCsv.h"
 #include "statement/StatementDocument.h"
 #include "settlement/HeadCountFile.h"
@@ -45,6 +46,7 @@ const QList<CommandInfo>& commands() {
         {QStringLiteral("export"), Command::Export, {archive, period, nameOption, from, to}, true},
         {QStringLiteral("import"), Command::Import, {dryRun}, true},
         {QStringLiteral("statement"), Command::Statement, {period, from, to}, true},
+        {QStringLiteral("stats"), Command::Stats, {period, from, to, json}},
     };
     return list;
 }
@@ -264,6 +266,30 @@ Result statement(LedgerStore& store, const Invocation& invocation) {
     return {succeeded, {}, utf8Line(QStringLiteral("已保存结算单到 %1").arg(invocation.file))};
 }
 
+Result stats(LedgerStore& store, const Invocation& invocation) {
+    ExpenseSelection selection;
+    if (invocation.period) {
+        selection.from = ExpenseSelection::From::Period;
+        selection.period = listedPeriod(store, *invocation.period).id;
+    }
+    selection.first = invocation.from;
+    selection.last = invocation.to;
+    const LedgerStats figures = LedgerStats::of(store, selection);
+    if (invocation.json)
+        return {succeeded, figures.json() + '\n', {}};
+    QByteArray out = utf8Line(QStringLiteral("共 %1 笔，总金额 %2 元").arg(figures.rows()).arg(figures.total().text()));
+    out += utf8Line(QStringLiteral("每人支出："));
+    for (const LedgerStats::MemberTotal& member : figures.byMember())
+        out += utf8Line(QStringLiteral("  %1\t%2").arg(member.name, member.total.text()));
+    out += utf8Line(QStringLiteral("各项支出："));
+    for (const LedgerStats::ItemTotal& item : figures.byItem())
+        out += utf8Line(QStringLiteral("  %1\t%2").arg(item.item, item.total.text()));
+    out += utf8Line(QStringLiteral("每月支出："));
+    for (const LedgerStats::MonthTotal& month : figures.byMonth())
+        out += utf8Line(QStringLiteral("  %1\t%2").arg(month.month, month.total.text()));
+    return {succeeded, out, {}};
+}
+
 // SQLite would report a missing file as "unable to open database file"; the
 // cure is setup, so the message says so.
 void requireLedger(const DataSource& source) {
@@ -285,7 +311,8 @@ QString usageLine() {
                           "[--json] | plan --period ID [--json] | periods [--json] | audit | "
                           "undo-audit | export [--archive | --period ID] [--name NAME] "
                           "[--from YYYY-MM-DD] [--to YYYY-MM-DD] FILE | import FILE [--dry-run] "
-                          "| statement [--period ID | --from YYYY-MM-DD --to YYYY-MM-DD] OUT.pdf | --help");
+                          "| statement [--period ID | --from YYYY-MM-DD --to YYYY-MM-DD] OUT.pdf | stats [--period ID | "
+                          "--from YYYY-MM-DD --to YYYY-MM-DD] [--json] | --help");
 }
 
 QString helpText() {
@@ -316,6 +343,9 @@ QString helpText() {
         "  statement [--period ID | --from D --to D] OUT.pdf\n"
         "                    Writes the printable statement of a period or a range\n"
         "                    of days (A4, PDF): the plan and the rows.\n"
+        "  stats [--period ID | --from D --to D] [--json]\n"
+        "                    Spending per member, per item and per month, as the\n"
+        "                    charts draw it.\n"
         "\n"
         "Options:\n"
         "  --json            Print JSON (UTF-8) instead of text.\n"
@@ -451,6 +481,8 @@ Result run(const Invocation& invocation) {
             return importRows(store, invocation);
         case Command::Statement:
             return statement(store, invocation);
+        case Command::Stats:
+            return stats(store, invocation);
         default:
             break;
         }

@@ -18,7 +18,7 @@ constexpr int dataError = 1;
 constexpr int badArguments = 2;
 
 struct Invocation {
-    enum class Command { Help, Version, Plan, Periods, Audit, UndoAudit, Export, Import, Statement };
+    enum class Command { Help, Version, Plan, Periods, Audit, UndoAudit, Export, Import, Statement, Stats };
     Command command = Command::Help;
     std::optional<QDate> from;
     std::optional<QDate> to;

@@ -179,6 +179,14 @@ void LedgerView::setMemberNames(const QStringList& names) {
     refillNames(memberBox, names);
 }
 
+QDate LedgerView::filterFrom() const {
+    return fromPicker->date();
+}
+
+QDate LedgerView::filterTo() const {
+    return toPicker->date();
+}
+
 QString LedgerView::memberFilterText() const {
     return memberBox->currentText();
 }

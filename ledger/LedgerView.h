@@ -30,6 +30,9 @@ public:
     // The names its name box offers; what the user typed there stays.
     void setMemberNames(const QStringList& names);
     QString memberFilterText() const;
+    // The days of the date filter ("日期查询" to "到"), as the pickers hold them.
+    QDate filterFrom() const;
+    QDate filterTo() const;
     void setLastDay(const QDate& day);
     void showResult(const QString& text);
     void focusGrid();

@@ -342,6 +342,52 @@ private slots:
             QVERIFY2(page.contains(expected), qPrintable(expected + QStringLiteral(" in\n") + page));
     }
 
+    // The figures the charts draw, summed by hand from the fixture.
+    void statsJson_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("expected");
+        forEachBackend([](const QString& backend) {
+            QTest::addRow("%s: whole ledger", qPrintable(backend))
+                << QStringList{QStringLiteral("stats"), QStringLiteral("--json")}
+                << QStringLiteral(
+                       "{\"byMember\": [{\"name\": \"张三\", \"total\": \"120.50\"}, "
+                       "{\"name\": \"王五\", \"total\": \"40.00\"}, "
+                       "{\"name\": \"李四\", \"total\": \"39.50\"}], "
+                       "\"byItem\": [{\"item\": \"买菜\", \"total\": \"200.00\"}], "
+                       "\"byMonth\": [{\"month\": \"2026-03\", \"total\": \"200.00\"}]}\n")
+                       .toUtf8()
+                << backend;
+            QTest::addRow("%s: first days", qPrintable(backend))
+                << QStringList{QStringLiteral("stats"), QStringLiteral("--to"),
+                               QStringLiteral("2026-03-10"), QStringLiteral("--json")}
+                << QStringLiteral(
+                       "{\"byMember\": [{\"name\": \"张三\", \"total\": \"120.50\"}, "
+                       "{\"name\": \"李四\", \"total\": \"39.50\"}], "
+                       "\"byItem\": [{\"item\": \"买菜\", \"total\": \"160.00\"}], "
+                       "\"byMonth\": [{\"month\": \"2026-03\", \"total\": \"160.00\"}]}\n")
+                       .toUtf8()
+                << backend;
+            QTest::addRow("%s: older records", qPrintable(backend))
+                << QStringList{QStringLiteral("stats"), QStringLiteral("--period"),
+                               QStringLiteral("0"), QStringLiteral("--json")}
+                << QStringLiteral(
+                       "{\"byMember\": [{\"name\": \"张三\", \"total\": \"12.30\"}], "
+                       "\"byItem\": [{\"item\": \"其他\", \"total\": \"12.30\"}], "
+                       "\"byMonth\": [{\"month\": \"2025-12\", \"total\": \"12.30\"}]}\n")
+                       .toUtf8()
+                << backend;
+        });
+    }
+    void statsJson() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, expected);
+        QFETCH(QString, backend);
+        Flat flat(backend);
+        const Run run = ledger(arguments);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, expected);
+    }
+
     // A mistyped FERNCASK_HOME must not leave a new empty ledger behind.
     void missingLedgerIsADataError() {
         TestInstall install;

@@ -1,5 +1,7 @@
 #include "SettlementWindow.h"
 
+#include "app/DateTimePicker.h"
+#include "statement/StatementPrinter.h"
 #include "store/LedgerStore.h"
 
 #include <QApplication>
@@ -58,6 +60,41 @@ private slots:
         QCOMPARE(entries[mute + 2]->text(), QStringLiteral("结算方案"));
         QCOMPARE(entries[mute + 3], w.find<QAction>("PeriodsEntry"));
         QCOMPARE(entries[mute + 3]->text(), QStringLiteral("账期"));
+        QStringList later;
+        for (qsizetype i = mute + 4; i < entries.size(); ++i)
+            later << entries[i]->text();
+        QCOMPARE(later, (QStringList{"导出CSV…", "导入CSV…", "打印结算单…", "统计图"}));
+        w.find<QAction>("ChartsEntry")->trigger();
+        QVERIFY(w.find<QWidget>("ChartsWindow")->isVisible());
+    }
+
+    // "打印结算单…" prints the days of the date filter; the periods window
+    // prints the chosen period.
+    void statementOfTheFilterDaysAndOfAPeriod() {
+        SettlementWindow w(QStringLiteral("sqlite"));
+        addNovember(w.install);
+        w.writeHeadCount("3\r\n");
+        w.open();
+        auto* printer = child<StatementPrinter>(w.form.get(), "StatementPrinter");
+        QList<PrintedStatement> printed;
+        printer->output = [&](const PrintedStatement& statement) { printed << statement; };
+        w.find<DateTimePicker>("DateTimePicker2")->setDate(QDate(2026, 11, 1));
+        w.find<DateTimePicker>("DateTimePicker3")->setDate(QDate(2026, 11, 30));
+        w.find<QAction>("StatementEntry")->trigger();
+        QCOMPARE(printed.size(), 1);
+        QCOMPARE(printed[0].range, QStringLiteral("2026-11-01 至 2026-11-30"));
+        QCOMPARE(printed[0].rows.size(), 3);
+        QCOMPARE(printed[0].total.text(), QStringLiteral("200.00"));
+        QCOMPARE(printed[0].transfers.size(), 2);
+
+        child<LedgerStore>(w.form.get(), "LedgerStore")->audit(3);
+        w.find<QAction>("PeriodsEntry")->trigger();
+        QTest::mouseClick(w.find<QPushButton>("PeriodsPrint"), Qt::LeftButton);
+        QCOMPARE(printed.size(), 2);
+        QVERIFY2(printed[1].range.endsWith(QStringLiteral("2026-10-30 至 2026-11-20")),
+                 qPrintable(printed[1].range));
+        QCOMPARE(printed[1].rows.size(), 4);
+        QCOMPARE(printed[1].total.text(), QStringLiteral("230.00"));
     }
 
     void planWindowFollowsTheLedger_data() { TestInstall::addBackendRows(); }

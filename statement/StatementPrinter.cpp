@@ -1,0 +1,100 @@
+#include "statement/StatementPrinter.h"
+
+#include "app/Dialogs.h"
+#include "ledger/ExpenseRules.h"
+#include "settlement/HeadCountFile.h"
+#include "statement/StatementDocument.h"
+#include "store/FileWriteError.h"
+#include "store/LedgerStore.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+StatementPrinter::StatementPrinter(LedgerStore& ledgerStore, QWidget* owner)
+    : QObject(owner), store(ledgerStore), window(owner) {
+    setObjectName(QStringLiteral("StatementPrinter"));
+}
+
+void StatementPrinter::printDays(const QDate& from, const QDate& to) {
+    if (const auto problem = ExpenseRules::rangeProblem(from, to)) {
+        Dialogs::info(*problem);
+        return;
+    }
+    ExpenseSelection selection;
+    selection.first = from;
+    selection.last = to;
+    QList<RecordedExpense> rows;
+    store.forEachExpense(selection, [&](const RecordedExpense& row) {
+        rows << row;
+        return true;
+    });
+    const QString range = from.toString(Qt::ISODate) + QStringLiteral(" 至 ") + to.toString(Qt::ISODate);
+    chooseOutput(PrintedStatement::of(store.plan(from, to, HeadCountFile().known()), range, rows));
+}
+
+void StatementPrinter::printPeriod(const PeriodSummary& period) {
+    const QString range = period.isOlderRecords()
+                              ? period.title() + QStringLiteral("  %1 至 %2").arg(period.from, period.to)
+                              : period.title();
+    chooseOutput(PrintedStatement::of(store.periodPlan(period.id, HeadCountFile().known()), range,
+                                      store.periodRows(period.id)));
+}
+
+void StatementPrinter::chooseOutput(const PrintedStatement& statement) {
+    if (output) {
+        output(statement);
+        return;
+    }
+    QMessageBox choice(QMessageBox::NoIcon, QStringLiteral("打印结算单"),
+                       QStringLiteral("结算单：%1\n%2 笔记录，总金额 %3 元")
+                           .arg(statement.range)
+                           .arg(statement.rows.size())
+                           .arg(statement.total.text()),
+                       QMessageBox::NoButton, window);
+    QPushButton* paper = choice.addButton(QStringLiteral("打印…"), QMessageBox::AcceptRole);
+    QPushButton* pdf = choice.addButton(QStringLiteral("保存为PDF…"), QMessageBox::AcceptRole);
+    choice.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    choice.exec();
+    if (choice.clickedButton() == paper)
+        printOnPaper(statement);
+    else if (choice.clickedButton() == pdf)
+        saveAsPdf(statement);
+}
+
+void StatementPrinter::printOnPaper(const PrintedStatement& statement) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setDocName(QStringLiteral("结算单"));
+    QPrintDialog dialog(&printer, window);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        StatementDocument::print(statement, printer);
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void StatementPrinter::saveAsPdf(const PrintedStatement& statement) {
+    const QString path = QFileDialog::getSaveFileName(
+        window, QStringLiteral("保存结算单"), QDir::home().filePath(QStringLiteral("结算单.pdf")),
+        QStringLiteral("PDF 文件 (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    try {
+        StatementDocument::writePdf(statement, path);
+    } catch (const FileWriteError& error) {
+        Dialogs::info(QStringLiteral("无法保存结算单 %1：%2")
+                          .arg(QDir::toNativeSeparators(error.path()), error.reasonInChinese()));
+        return;
+    }
+    Dialogs::info(QStringLiteral("已保存结算单到 %1").arg(QDir::toNativeSeparators(path)));
+}
