@@ -73,6 +73,12 @@ void StatementPrinter::printOnPaper(const PrintedStatement& statement) {
     QPrintDialog dialog(&printer, window);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // Printed to a PDF file: written as "保存为PDF…" writes it, so its text
+    // can be searched and copied.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        writePdf(statement, printer.outputFileName());
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         StatementDocument::print(statement, printer);
@@ -87,8 +93,11 @@ void StatementPrinter::saveAsPdf(const PrintedStatement& statement) {
     const QString path = QFileDialog::getSaveFileName(
         window, QStringLiteral("保存结算单"), QDir::home().filePath(QStringLiteral("结算单.pdf")),
         QStringLiteral("PDF 文件 (*.pdf)"));
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        writePdf(statement, path);
+}
+
+void StatementPrinter::writePdf(const PrintedStatement& statement, const QString& path) {
     try {
         StatementDocument::writePdf(statement, path);
     } catch (const FileWriteError& error) {

@@ -29,6 +29,8 @@ private:
     void chooseOutput(const PrintedStatement& statement);
     void printOnPaper(const PrintedStatement& statement);
     void saveAsPdf(const PrintedStatement& statement);
+    // Writes the PDF and says where, or why it could not.
+    void writePdf(const PrintedStatement& statement, const QString& path);
 
     LedgerStore& store;
     QWidget* window;
