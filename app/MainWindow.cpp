@@ -4,6 +4,7 @@
 #include "app/Dialogs.h"
 #include "app/EventBoundary.h"
 #include "app/StartupError.h"
+#include "app/Widgets.h"
 #include "app/WindowPlacement.h"
 #include "audit/AuditPanel.h"
 #include "audit/PeriodsWindow.h"
@@ -155,9 +156,7 @@ void MainWindow::addFeatureEntries() {
     QMenu* menu = ledger->popupMenu();
     menu->addSeparator();
     const auto entry = [menu](const char* name, const QString& text) {
-        QAction* action = menu->addAction(text);
-        action->setObjectName(QString::fromLatin1(name));
-        return action;
+        return addEntry(menu, name, text);
     };
     planEntry = entry("PlanEntry", QStringLiteral("结算方案"));
     periodsEntry = entry("PeriodsEntry", QStringLiteral("账期"));

@@ -54,6 +54,12 @@ void setPicture(QPushButton* button, const QString& path) {
     button->setProperty(picturePathProperty, path);
 }
 
+QAction* addEntry(QMenu* menu, const char* name, const QString& text) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
 void showOverParent(QWidget* window) {
     if (!window->isVisible() && !window->property("placedOnce").toBool()) {
         window->setProperty("placedOnce", true);

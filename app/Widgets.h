@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QMenu>
 #include <QFrame>
 #include <QPushButton>
 #include <QRect>
@@ -46,6 +47,9 @@ inline constexpr char picturePathProperty[] = "picturePath";
 
 // Gives a button its picture (a resource path), drawn 14 pixels square.
 void setPicture(QPushButton* button, const QString& path);
+
+// Adds a menu entry with its design name (its objectName).
+QAction* addEntry(QMenu* menu, const char* name, const QString& text);
 
 // Shows a window of its own centred over its parent window, wholly on the
 // screen, the first time; later it stays where the user left it. Raised.

@@ -120,9 +120,7 @@ void LedgerView::buildMenu() {
     menu = new QMenu(grid);
     menu->setObjectName(QStringLiteral("PopupMenu1"));
     auto entry = [this](const char* name, const QString& text) {
-        QAction* action = menu->addAction(text);
-        action->setObjectName(QString::fromLatin1(name));
-        return action;
+        return addEntry(menu, name, text);
     };
     copyEntry = entry("N3", QStringLiteral("复制"));
     refreshEntry = entry("N1", QStringLiteral("刷新"));
