@@ -148,9 +148,6 @@ void MainWindow::buildGate() {
 }
 
 void MainWindow::addFeatureEntries() {
-    planWindow = new PlanWindow(*ledgerStore, this);
-    periodsWindow = new PeriodsWindow(*ledgerStore, this);
-    chartsWindow = new ChartsWindow(*ledgerStore, this);
     csvTransfer = new CsvTransfer(*ledgerStore, this);
     statementPrinter = new StatementPrinter(*ledgerStore, this);
     QMenu* menu = ledger->popupMenu();
@@ -198,10 +195,9 @@ void MainWindow::wirePanelsTogether() {
     connect(presentation, &PresentationExtras::muteChosen, tunePlayer, &TunePlayer::setMuted);
     connect(ledger, &LedgerView::aboutRequested, presentation,
             guard(presentation, &PresentationExtras::showAbout));
-    connect(planEntry, &QAction::triggered, planWindow, guard(planWindow, &PlanWindow::open));
-    connect(periodsEntry, &QAction::triggered, periodsWindow,
-            guard(periodsWindow, &PeriodsWindow::open));
-    connect(chartsEntry, &QAction::triggered, chartsWindow, guard(chartsWindow, &ChartsWindow::open));
+    connect(planEntry, &QAction::triggered, this, guard([this] { plans()->open(); }));
+    connect(periodsEntry, &QAction::triggered, this, guard([this] { periods()->open(); }));
+    connect(chartsEntry, &QAction::triggered, this, guard([this] { charts()->open(); }));
     connect(exportEntry, &QAction::triggered, csvTransfer,
             guard(csvTransfer, &CsvTransfer::exportShownRows));
     connect(importEntry, &QAction::triggered, csvTransfer,
@@ -210,17 +206,39 @@ void MainWindow::wirePanelsTogether() {
     connect(statementEntry, &QAction::triggered, statementPrinter, guard([this] {
                 statementPrinter->printDays(ledger->filterFrom(), ledger->filterTo());
             }));
-    connect(periodsWindow, &PeriodsWindow::statementRequested, statementPrinter,
-            [this](const PeriodSummary& period) {
-                EventBoundary::run([&] { statementPrinter->printPeriod(period); });
-            });
+    connect(csvTransfer, &CsvTransfer::imported, ledger, [this] { showStoredOrder(); });
+}
+
+void MainWindow::showStoredOrder() {
     // Rows an undone audit or an import brings are shown as an add shows its row.
-    const auto showStoredOrder = [this] {
-        EventBoundary::run(
-            [this] { ledgerStore->showLedger(LedgerFilter::all(LedgerFilter::Order::Stored)); });
-    };
-    connect(periodsWindow, &PeriodsWindow::auditUndone, ledger, showStoredOrder);
-    connect(csvTransfer, &CsvTransfer::imported, ledger, showStoredOrder);
+    EventBoundary::run(
+        [this] { ledgerStore->showLedger(LedgerFilter::all(LedgerFilter::Order::Stored)); });
+}
+
+// The menu's windows are made when first opened: building them, the charts
+// above all, would otherwise lengthen every start.
+PlanWindow* MainWindow::plans() {
+    if (!planWindow)
+        planWindow = new PlanWindow(*ledgerStore, this);
+    return planWindow;
+}
+
+PeriodsWindow* MainWindow::periods() {
+    if (!periodsWindow) {
+        periodsWindow = new PeriodsWindow(*ledgerStore, this);
+        connect(periodsWindow, &PeriodsWindow::statementRequested, statementPrinter,
+                [this](const PeriodSummary& period) {
+                    EventBoundary::run([&] { statementPrinter->printPeriod(period); });
+                });
+        connect(periodsWindow, &PeriodsWindow::auditUndone, ledger, [this] { showStoredOrder(); });
+    }
+    return periodsWindow;
+}
+
+ChartsWindow* MainWindow::charts() {
+    if (!chartsWindow)
+        chartsWindow = new ChartsWindow(*ledgerStore, this);
+    return chartsWindow;
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

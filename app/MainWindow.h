@@ -89,7 +89,11 @@ private:
     void showLockWait(qint64 waitedMs);
     void endLockWait();
 
-    // Windows of their own, opened from the grid's pop-up menu.
+    void showStoredOrder();
+    // Windows of their own, opened from the grid's pop-up menu; made on first use.
+    PlanWindow* plans();
+    PeriodsWindow* periods();
+    ChartsWindow* charts();
     PlanWindow* planWindow = nullptr;
     PeriodsWindow* periodsWindow = nullptr;
     ChartsWindow* chartsWindow = nullptr;
