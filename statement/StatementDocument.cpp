@@ -14,8 +14,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextCursor>
+#include <QTextOption>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextTable>
+#include <algorithm>
 
 namespace StatementDocument {
 
@@ -133,34 +136,158 @@ void insertMembers(QTextCursor& cursor, const PrintedStatement& statement) {
     }
 }
 
-void insertRows(QTextCursor& cursor, const PrintedStatement& statement) {
-    const QTextCharFormat text = textFormat(rowPoints);
-    if (statement.rows.isEmpty()) {
-        insertParagraph(cursor, QStringLiteral("没有记录"), textFormat(bodyPoints));
-        return;
-    }
-    const Qt::Alignment centre = Qt::AlignHCenter;
-    const QList<Column> columns{{QStringLiteral("序号"), 8, centre},
-                                {QStringLiteral("姓名"), 11, centre},
-                                {QStringLiteral("日期"), 20, centre},
-                                {QStringLiteral("金额"), 11, Qt::AlignRight},
-                                {QStringLiteral("购买物品"), 18, Qt::AlignLeft},
-                                {QStringLiteral("备注信息"), 32, Qt::AlignLeft}};
-    QTextTable* table = insertTable(cursor, columns, statement.rows.size(), rowPoints);
-    for (int i = 0; i < statement.rows.size(); ++i) {
-        const RecordedExpense& row = statement.rows[i];
-        const QStringList cells{QString::number(row.id), row.expense.name, row.expense.dateTime,
-                                row.expense.amount,      row.expense.item, row.expense.remark};
-        for (int column = 0; column < cells.size(); ++column)
-            fillCell(table, i + 1, column, columns[column].alignment, cells[column], text);
-    }
+const QList<Column> rowColumns{{QStringLiteral("序号"), 8, Qt::AlignHCenter},
+                               {QStringLiteral("姓名"), 11, Qt::AlignHCenter},
+                               {QStringLiteral("日期"), 20, Qt::AlignHCenter},
+                               {QStringLiteral("金额"), 11, Qt::AlignRight},
+                               {QStringLiteral("购买物品"), 18, Qt::AlignLeft},
+                               {QStringLiteral("备注信息"), 32, Qt::AlignLeft}};
+
+QStringList cellsOf(const RecordedExpense& row) {
+    const Expense& e = row.expense;
+    return {QString::number(row.id), e.name, e.dateTime, e.amount, e.item, e.remark};
 }
+
+// The table of expenses under the statement's text, painted row by row
+// rather than laid out as one text table: Qt walks every cell of a text
+// table for each page it paints, so a year of rows took minutes. It looks
+// as the members' table does: thin grey lines, a grey header row that
+// repeats at the top of every page it runs on to.
+class RowsTable {
+public:
+    RowsTable(const QList<RecordedExpense>& expenses, QPaintDevice& device, qreal width)
+        : rows(expenses), paintDevice(&device), unit(device.logicalDpiY() / 96.0),
+          padding(4 * unit), headerFont(fontOf(rowPoints, true)), rowFont(fontOf(rowPoints)) {
+        qreal x = 0;
+        left << x;
+        for (const Column& column : rowColumns) {
+            x += width * column.percent / 100;
+            left << x;
+        }
+        header = heightOf(titles(), headerFont);
+        heights.reserve(rows.size());
+        for (const RecordedExpense& row : rows)
+            heights << heightOf(cellsOf(row), rowFont);
+    }
+
+    qreal topMargin() const { return 4 * unit; }
+    qreal headerHeight() const { return header; }
+    qreal rowHeight(qsizetype row) const { return heights[row]; }
+
+    void drawHeader(QPainter& painter, qreal top) const {
+        drawCells(painter, titles(), headerFont, top, header, true);
+    }
+    void drawRow(QPainter& painter, qsizetype row, qreal top) const {
+        drawCells(painter, cellsOf(rows[row]), rowFont, top, heights[row], false);
+    }
+
+private:
+    static QStringList titles() {
+        QStringList texts;
+        for (const Column& column : rowColumns)
+            texts << column.title;
+        return texts;
+    }
+
+    // Lays a cell's text out in lines across its width, breaking at word
+    // boundaries where it can and anywhere where it must; its height.
+    qreal layOut(QTextLayout& layout, int column) const {
+        QTextOption option(rowColumns[column].alignment);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        const qreal lineWidth = left[column + 1] - left[column] - 2 * padding;
+        qreal height = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(lineWidth);
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+        }
+        layout.endLayout();
+        return height;
+    }
+
+    // A stored line break breaks the line in the cell too.
+    static QString asDrawn(QString text) {
+        text.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        text.replace(QLatin1Char('\r'), QChar::LineSeparator);
+        return text;
+    }
+
+    qreal heightOf(const QStringList& cells, const QFont& font) const {
+        qreal tallest = QFontMetricsF(font, paintDevice).height();
+        for (int column = 0; column < cells.size(); ++column) {
+            QTextLayout layout(asDrawn(cells[column]), font, paintDevice);
+            tallest = std::max(tallest, layOut(layout, column));
+        }
+        return tallest + 2 * padding;
+    }
+
+    void drawCells(QPainter& painter, const QStringList& cells, const QFont& font, qreal top,
+                   qreal height, bool headerRow) const {
+        const QPen line(QColor(0x80, 0x80, 0x80), 0.75 * unit);
+        for (int column = 0; column < cells.size(); ++column) {
+            const QRectF cell(left[column], top, left[column + 1] - left[column], height);
+            if (headerRow)
+                painter.fillRect(cell, QColor(0xE8, 0xE8, 0xE8));
+            QTextLayout layout(asDrawn(cells[column]), font, paintDevice);
+            layOut(layout, column);
+            painter.setPen(Qt::black);
+            layout.draw(&painter, cell.topLeft() + QPointF(padding, padding));
+            painter.setPen(line);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(cell);
+        }
+    }
+
+    const QList<RecordedExpense>& rows;
+    QPaintDevice* paintDevice;
+    qreal unit; // a pixel of the text document's layout, on this device
+    qreal padding;
+    QFont headerFont;
+    QFont rowFont;
+    QList<qreal> left; // each column's left edge, and the table's right edge
+    qreal header = 0;
+    QList<qreal> heights;
+};
 
 QString pageFooter(int page, int pages) {
     return QStringLiteral("第 %1 页，共 %2 页").arg(page).arg(pages);
 }
 
-void printDocument(QTextDocument& document, QPagedPaintDevice& device) {
+// Where the rows' table falls: the page it starts on, how far down, and the
+// first row of every page after that.
+struct RowPages {
+    int firstPage = 0;
+    qreal top = 0;
+    QList<qsizetype> pageStarts; // the first row of each page the table is on
+};
+
+RowPages placeRows(const RowsTable& table, qsizetype rows, int textPages, qreal textBottom,
+                   qreal pageHeight) {
+    RowPages placed;
+    placed.firstPage = textPages - 1;
+    placed.top = textBottom + table.topMargin();
+    // The header row does not stand alone at the foot of a page.
+    if (placed.top + table.headerHeight() + table.rowHeight(0) > pageHeight) {
+        placed.firstPage = textPages;
+        placed.top = 0;
+    }
+    qreal y = placed.top + table.headerHeight();
+    placed.pageStarts << 0;
+    for (qsizetype row = 0; row < rows; ++row) {
+        if (y + table.rowHeight(row) > pageHeight && row != placed.pageStarts.last()) {
+            placed.pageStarts << row;
+            y = table.headerHeight();
+        }
+        y += table.rowHeight(row);
+    }
+    return placed;
+}
+
+void printDocument(QTextDocument& document, const QList<RecordedExpense>& rows,
+                   QPagedPaintDevice& device) {
     QPainter painter;
     if (!painter.begin(&device))
         throw QuillError(QStringLiteral("无法输出结算单：打印设备没有准备好"));
@@ -174,18 +301,42 @@ void printDocument(QTextDocument& document, QPagedPaintDevice& device) {
     const qreal pageHeight = device.height() - footerHeight;
     document.setPageSize(QSizeF(width, pageHeight));
 
-    const int pages = document.pageCount();
+    const int textPages = document.pageCount();
+    const RowsTable table(rows, device, width);
+    RowPages rowPages;
+    int pages = textPages;
+    if (!rows.isEmpty()) {
+        const qreal textBottom = layout->documentSize().height() - (textPages - 1) * pageHeight;
+        rowPages = placeRows(table, rows.size(), textPages, textBottom, pageHeight);
+        pages = rowPages.firstPage + int(rowPages.pageStarts.size());
+    }
+
     for (int page = 0; page < pages; ++page) {
         if (page > 0 && !device.newPage())
             throw QuillError(QStringLiteral("无法输出结算单：打印设备不能开始新的一页"));
-        painter.save();
-        painter.setClipRect(QRectF(0, 0, width, pageHeight));
-        painter.translate(0, -page * pageHeight);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = QRectF(0, page * pageHeight, width, pageHeight);
-        context.palette.setColor(QPalette::Text, Qt::black);
-        layout->draw(&painter, context);
-        painter.restore();
+        if (page < textPages) {
+            painter.save();
+            painter.setClipRect(QRectF(0, 0, width, pageHeight));
+            painter.translate(0, -page * pageHeight);
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.clip = QRectF(0, page * pageHeight, width, pageHeight);
+            context.palette.setColor(QPalette::Text, Qt::black);
+            layout->draw(&painter, context);
+            painter.restore();
+        }
+        const qsizetype tablePage = page - rowPages.firstPage;
+        if (!rows.isEmpty() && tablePage >= 0) {
+            qreal y = tablePage == 0 ? rowPages.top : 0;
+            table.drawHeader(painter, y);
+            y += table.headerHeight();
+            const qsizetype end = tablePage + 1 < rowPages.pageStarts.size()
+                                      ? rowPages.pageStarts[tablePage + 1]
+                                      : rows.size();
+            for (qsizetype row = rowPages.pageStarts[tablePage]; row < end; ++row) {
+                table.drawRow(painter, row, y);
+                y += table.rowHeight(row);
+            }
+        }
 
         painter.setFont(footerFont);
         painter.setPen(Qt::black);
@@ -198,7 +349,10 @@ void printDocument(QTextDocument& document, QPagedPaintDevice& device) {
 
 } // namespace
 
-std::unique_ptr<QTextDocument> build(const PrintedStatement& statement) {
+namespace {
+
+// Everything above the rows' table.
+std::unique_ptr<QTextDocument> textPart(const PrintedStatement& statement) {
     auto document = std::make_unique<QTextDocument>();
     document->setDefaultFont(fontOf(bodyPoints));
     // The device's page margins frame the page; the document adds none.
@@ -236,18 +390,32 @@ std::unique_ptr<QTextDocument> build(const PrintedStatement& statement) {
 
     insertParagraph(cursor, QStringLiteral("记录（%1 笔）").arg(statement.rows.size()), section,
                     Qt::AlignLeft, 14);
-    insertRows(cursor, statement);
+    if (statement.rows.isEmpty())
+        insertParagraph(cursor, QStringLiteral("没有记录"), text);
     return document;
 }
 
+} // namespace
+
+QString text(const PrintedStatement& statement) {
+    QStringList lines{textPart(statement)->toPlainText()};
+    if (!statement.rows.isEmpty()) {
+        for (const Column& column : rowColumns)
+            lines << column.title;
+        for (const RecordedExpense& row : statement.rows)
+            lines << cellsOf(row);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 void print(const PrintedStatement& statement, QPagedPaintDevice& device) {
-    const std::unique_ptr<QTextDocument> document = build(statement);
-    printDocument(*document, device);
+    const std::unique_ptr<QTextDocument> document = textPart(statement);
+    printDocument(*document, statement.rows, device);
 }
 
 QByteArray pdf(const PrintedStatement& statement) {
-    const std::unique_ptr<QTextDocument> document = build(statement);
-    const QString drawn = document->toPlainText() + pageFooter(0, 0);
+    const std::unique_ptr<QTextDocument> document = textPart(statement);
+    const QString drawn = text(statement) + pageFooter(0, 0);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
@@ -256,7 +424,7 @@ QByteArray pdf(const PrintedStatement& statement) {
                                          QMarginsF(15, 15, 15, 12), QPageLayout::Millimeter));
         writer.setTitle(QStringLiteral("结算单 ") + statement.range);
         writer.setCreator(QStringLiteral("Quillmere"));
-        printDocument(*document, writer);
+        printDocument(*document, statement.rows, writer);
     }
     return PdfTextMap::nameGlyphsAsDrawn(buffer.data(), drawn,
                                          {fontOf(bodyPoints), fontOf(bodyPoints, true)});

@@ -4,10 +4,8 @@
 
 #include <QByteArray>
 #include <QString>
-#include <memory>
 
 class QPagedPaintDevice;
-class QTextDocument;
 
 // The statement on paper: heading, range, head count, total, the members'
 // table, the transfers and the table of rows, laid out in the Simplified
@@ -16,9 +14,9 @@ class QTextDocument;
 // there is no display), no widgets.
 namespace StatementDocument {
 
-// The laid-out text, without a page size: for a preview or a text check.
-// print() paginates its own copy for the device it paints on.
-std::unique_ptr<QTextDocument> build(const PrintedStatement& statement);
+// Every text the statement draws but the page numbers, in reading order,
+// one paragraph or table cell a line: for a text check.
+QString text(const PrintedStatement& statement);
 
 // Paints the statement on the device's pages, inside its margins, in its
 // paper size: the tables run on to the following pages with their header

@@ -8,7 +8,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextDocument>
 #include <algorithm>
 #include <cerrno>
 #include <unistd.h>
@@ -130,8 +129,7 @@ private slots:
     }
 
     void textsAreKeptAsStored() {
-        const std::unique_ptr<QTextDocument> document = StatementDocument::build(fixture());
-        const QStringList lines = document->toPlainText().split(QLatin1Char('\n'));
+        const QStringList lines = StatementDocument::text(fixture()).split(QLatin1Char('\n'));
         QVERIFY(lines.contains(hostileRemark));
         QVERIFY(lines.contains(spacedRemark));
     }
