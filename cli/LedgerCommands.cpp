@@ -261,7 +261,7 @@ Result statement(LedgerStore& store, const Invocation& invocation) {
                                        rangeText(invocation.from, invocation.to), rows);
     }
     if (invocation.file == QLatin1String("-"))
-        return {succeeded, StatementDocument::pdf(printed), {}};
+        return {succeeded, *StatementDocument::pdf(printed), {}};
     StatementDocument::writePdf(printed, invocation.file);
     return {succeeded, {}, utf8Line(QStringLiteral("已保存结算单到 %1").arg(invocation.file))};
 }

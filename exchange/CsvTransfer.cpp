@@ -1,6 +1,7 @@
 #include "exchange/CsvTransfer.h"
 
 #include "app/Dialogs.h"
+#include "app/ProgressBar.h"
 #include "exchange/ExpenseCsv.h"
 #include "store/LedgerStore.h"
 
@@ -11,36 +12,15 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 
-// A progress bar that shows after half a second; its cancel button stops the work.
-class ProgressBar {
-public:
-    ProgressBar(QWidget* owner, const QString& label) : dialog(label, QStringLiteral("取消"), 0, 0, owner) {
-        dialog.setObjectName(QStringLiteral("CsvProgress"));
-        dialog.setWindowTitle(QStringLiteral("Quillmere"));
-        dialog.setWindowModality(Qt::WindowModal);
-        dialog.setMinimumDuration(500);
-        dialog.setAutoClose(false);
-        dialog.setAutoReset(false);
-    }
-    ExpenseCsv::Progress callback() {
-        return [this](qint64 done, qint64 total) {
-            if (total > 0 && dialog.maximum() != int(total))
-                dialog.setMaximum(int(total));
-            dialog.setValue(total > 0 ? int(done) : 0);
-            QApplication::processEvents();
-            return !dialog.wasCanceled();
-        };
-    }
-
-private:
-    QProgressDialog dialog;
-};
+// The work's progress, told to a bar whose cancel button stops it.
+ExpenseCsv::Progress shownOn(ProgressBar& bar) {
+    return [&bar](qint64 done, qint64 total) { return bar.advance(done, total); };
+}
 
 } // namespace
 
@@ -68,8 +48,8 @@ void CsvTransfer::exportShownRows() {
     shown.from = ExpenseSelection::From::Shown;
     std::optional<qlonglong> rows;
     {
-        ProgressBar progress(window, QStringLiteral("正在导出……"));
-        rows = ExpenseCsv::exportTo(store, shown, path, progress.callback());
+        ProgressBar progress(window, "CsvProgress", QStringLiteral("正在导出……"));
+        rows = ExpenseCsv::exportTo(store, shown, path, shownOn(progress));
     }
     if (rows)
         Dialogs::info(QStringLiteral("已导出 %1 条记录到 %2").arg(*rows).arg(QDir::toNativeSeparators(path)));
@@ -127,8 +107,8 @@ void CsvTransfer::importRows() {
         return;
     std::optional<qlonglong> added;
     {
-        ProgressBar progress(window, QStringLiteral("正在导入……"));
-        added = ExpenseCsv::importInto(store, preview, progress.callback());
+        ProgressBar progress(window, "CsvProgress", QStringLiteral("正在导入……"));
+        added = ExpenseCsv::importInto(store, preview, shownOn(progress));
     }
     if (!added)
         return; // cancelled: nothing was stored

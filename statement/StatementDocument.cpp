@@ -148,6 +148,27 @@ QStringList cellsOf(const RecordedExpense& row) {
     return {QString::number(row.id), e.name, e.dateTime, e.amount, e.item, e.remark};
 }
 
+// The work of painting a statement, counted in rows: each row once when
+// it is measured and once when it is painted. Progress is told every 256
+// rows and after the last.
+class Steps {
+public:
+    Steps(const Progress& progress, qsizetype rows) : progress(progress), total(2 * qint64(rows)) {}
+
+    bool done(qint64 steps) const {
+        const qint64 before = count;
+        count += steps;
+        if (!progress || (before / 256 == count / 256 && count != total))
+            return true;
+        return progress(count, total);
+    }
+
+private:
+    const Progress& progress;
+    qint64 total;
+    mutable qint64 count = 0;
+};
+
 // The table of expenses under the statement's text, painted row by row
 // rather than laid out as one text table: Qt walks every cell of a text
 // table for each page it paints, so a year of rows took minutes. It looks
@@ -165,9 +186,17 @@ public:
             left << x;
         }
         header = heightOf(titles(), headerFont);
+    }
+
+    // Every row's height, told to progress as it goes; false when stopped.
+    bool measure(const Steps& steps) {
         heights.reserve(rows.size());
-        for (const RecordedExpense& row : rows)
+        for (const RecordedExpense& row : rows) {
             heights << heightOf(cellsOf(row), rowFont);
+            if (!steps.done(1))
+                return false;
+        }
+        return true;
     }
 
     qreal topMargin() const { return 4 * unit; }
@@ -286,8 +315,9 @@ RowPages placeRows(const RowsTable& table, qsizetype rows, int textPages, qreal 
     return placed;
 }
 
-void printDocument(QTextDocument& document, const QList<RecordedExpense>& rows,
-                   QPagedPaintDevice& device) {
+// Paints the pages; false when progress asked it to stop.
+bool printDocument(QTextDocument& document, const QList<RecordedExpense>& rows,
+                   QPagedPaintDevice& device, const Progress& progress) {
     QPainter painter;
     if (!painter.begin(&device))
         throw QuillError(QStringLiteral("无法输出结算单：打印设备没有准备好"));
@@ -302,7 +332,10 @@ void printDocument(QTextDocument& document, const QList<RecordedExpense>& rows,
     document.setPageSize(QSizeF(width, pageHeight));
 
     const int textPages = document.pageCount();
-    const RowsTable table(rows, device, width);
+    const Steps steps(progress, rows.size());
+    RowsTable table(rows, device, width);
+    if (!table.measure(steps))
+        return false;
     RowPages rowPages;
     int pages = textPages;
     if (!rows.isEmpty()) {
@@ -335,6 +368,8 @@ void printDocument(QTextDocument& document, const QList<RecordedExpense>& rows,
             for (qsizetype row = rowPages.pageStarts[tablePage]; row < end; ++row) {
                 table.drawRow(painter, row, y);
                 y += table.rowHeight(row);
+                if (!steps.done(1))
+                    return false;
             }
         }
 
@@ -345,6 +380,7 @@ void printDocument(QTextDocument& document, const QList<RecordedExpense>& rows,
     }
     if (!painter.end())
         throw QuillError(QStringLiteral("无法输出结算单：打印设备没有完成输出"));
+    return true;
 }
 
 } // namespace
@@ -408,12 +444,12 @@ QString text(const PrintedStatement& statement) {
     return lines.join(QLatin1Char('\n'));
 }
 
-void print(const PrintedStatement& statement, QPagedPaintDevice& device) {
+bool print(const PrintedStatement& statement, QPagedPaintDevice& device, const Progress& progress) {
     const std::unique_ptr<QTextDocument> document = textPart(statement);
-    printDocument(*document, statement.rows, device);
+    return printDocument(*document, statement.rows, device, progress);
 }
 
-QByteArray pdf(const PrintedStatement& statement) {
+std::optional<QByteArray> pdf(const PrintedStatement& statement, const Progress& progress) {
     const std::unique_ptr<QTextDocument> document = textPart(statement);
     const QString drawn = text(statement) + pageFooter(0, 0);
     QBuffer buffer;
@@ -424,16 +460,21 @@ QByteArray pdf(const PrintedStatement& statement) {
                                          QMarginsF(15, 15, 15, 12), QPageLayout::Millimeter));
         writer.setTitle(QStringLiteral("结算单 ") + statement.range);
         writer.setCreator(QStringLiteral("Quillmere"));
-        printDocument(*document, statement.rows, writer);
+        if (!printDocument(*document, statement.rows, writer, progress))
+            return std::nullopt;
     }
     return PdfTextMap::nameGlyphsAsDrawn(buffer.data(), drawn,
                                          {fontOf(bodyPoints), fontOf(bodyPoints, true)});
 }
 
-void writePdf(const PrintedStatement& statement, const QString& path) {
+bool writePdf(const PrintedStatement& statement, const QString& path, const Progress& progress) {
     if (path.isEmpty())
         throw QuillError(QStringLiteral("无法保存结算单：没有给出文件名"));
-    AtomicFile::write(path, pdf(statement));
+    const std::optional<QByteArray> content = pdf(statement, progress);
+    if (!content)
+        return false;
+    AtomicFile::write(path, *content);
+    return true;
 }
 
 } // namespace StatementDocument

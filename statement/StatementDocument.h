@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
+#include <optional>
 
 class QPagedPaintDevice;
 
@@ -14,6 +16,9 @@ class QPagedPaintDevice;
 // there is no display), no widgets.
 namespace StatementDocument {
 
+// Told how far the painting has got (done of total steps); false stops it.
+using Progress = std::function<bool(qint64 done, qint64 total)>;
+
 // Every text the statement draws but the page numbers, in reading order,
 // one paragraph or table cell a line: for a text check.
 QString text(const PrintedStatement& statement);
@@ -22,17 +27,21 @@ QString text(const PrintedStatement& statement);
 // paper size: the tables run on to the following pages with their header
 // rows repeated, and each page is numbered at its foot. A QPrinter from the
 // print dialog or a QPdfWriter. Throws QuillError when the device cannot be
-// painted on (a printer that is not ready).
-void print(const PrintedStatement& statement, QPagedPaintDevice& device);
+// painted on (a printer that is not ready). False when progress stopped it
+// part-way; a printer should then be aborted by whoever stopped it.
+bool print(const PrintedStatement& statement, QPagedPaintDevice& device,
+           const Progress& progress = {});
 
-// The statement as a PDF document on A4 paper, text and fonts embedded.
-QByteArray pdf(const PrintedStatement& statement);
+// The statement as a PDF document on A4 paper, text and fonts embedded;
+// nothing when progress stopped it.
+std::optional<QByteArray> pdf(const PrintedStatement& statement, const Progress& progress = {});
 
 // Writes pdf() to the file at path in one step (a file beside it, then a
 // rename), replacing a file that is there. On failure nothing is left at
 // path or beside it, and a QuillError says why: a FileWriteError ("Cannot
 // write <path>: <reason>", reasonInChinese() for the window) when the file
-// cannot be written.
-void writePdf(const PrintedStatement& statement, const QString& path);
+// cannot be written. False, with nothing written, when progress stopped it.
+bool writePdf(const PrintedStatement& statement, const QString& path,
+              const Progress& progress = {});
 
 } // namespace StatementDocument

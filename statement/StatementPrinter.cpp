@@ -1,13 +1,13 @@
 #include "statement/StatementPrinter.h"
 
 #include "app/Dialogs.h"
+#include "app/ProgressBar.h"
 #include "ledger/ExpenseRules.h"
 #include "settlement/HeadCountFile.h"
 #include "statement/StatementDocument.h"
 #include "store/FileWriteError.h"
 #include "store/LedgerStore.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -79,14 +79,14 @@ void StatementPrinter::printOnPaper(const PrintedStatement& statement) {
         writePdf(statement, printer.outputFileName());
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        StatementDocument::print(statement, printer);
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
+    ProgressBar progress(window, "StatementProgress", QStringLiteral("正在打印结算单……"));
+    StatementDocument::print(statement, printer, [&](qint64 done, qint64 total) {
+        if (progress.advance(done, total))
+            return true;
+        // Cancelled: the pages painted so far are not printed either.
+        printer.abort();
+        return false;
+    });
 }
 
 void StatementPrinter::saveAsPdf(const PrintedStatement& statement) {
@@ -99,7 +99,11 @@ void StatementPrinter::saveAsPdf(const PrintedStatement& statement) {
 
 void StatementPrinter::writePdf(const PrintedStatement& statement, const QString& path) {
     try {
-        StatementDocument::writePdf(statement, path);
+        ProgressBar progress(window, "StatementProgress", QStringLiteral("正在保存结算单……"));
+        if (!StatementDocument::writePdf(statement, path, [&](qint64 done, qint64 total) {
+                return progress.advance(done, total);
+            }))
+            return; // cancelled: no file was written
     } catch (const FileWriteError& error) {
         Dialogs::info(QStringLiteral("无法保存结算单 %1：%2")
                           .arg(QDir::toNativeSeparators(error.path()), error.reasonInChinese()));

@@ -222,6 +222,50 @@ private slots:
             QVERIFY(lines.contains(QStringLiteral("第 %1 页，共 %2 页").arg(page).arg(pages)));
     }
 
+    // The progress counts each row once measured and once painted and ends
+    // at its total; stopping it, while rows are measured or while pages are
+    // painted, leaves no file.
+    void progressAndStop_data() {
+        QTest::addColumn<int>("stopAtCall"); // 0: never stopped
+        QTest::newRow("runs to the end") << 0;
+        QTest::newRow("stopped while measuring") << 1;
+        QTest::newRow("stopped while painting") << 4;
+    }
+    void progressAndStop() {
+        QFETCH(int, stopAtCall);
+        QList<RecordedExpense> rows;
+        for (int i = 1; i <= 600; ++i)
+            rows.append(expense(i, flatmates[i % 3], QStringLiteral("2026-11-03 08:00:00"),
+                                QStringLiteral("1.00"), QStringLiteral("日用品"),
+                                QStringLiteral("备注%1号").arg(i)));
+        const PrintedStatement statement = statementOf(rows, 3, QStringLiteral("2026-11"));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("结算单.pdf"));
+
+        QList<qint64> told;
+        const bool written = StatementDocument::writePdf(
+            statement, path, [&](qint64 done, qint64 total) {
+                told << done;
+                return total == 1200 && told.size() != stopAtCall;
+            });
+
+        QVERIFY(std::is_sorted(told.begin(), told.end()));
+        QCOMPARE(std::adjacent_find(told.begin(), told.end()), told.end());
+        if (stopAtCall == 0) {
+            QVERIFY(written);
+            QCOMPARE(told.last(), 1200);
+            const std::optional<QString> layoutText =
+                outputOf(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+            QVERIFY(layoutText && layoutText->contains(QStringLiteral("备注600号")));
+        } else {
+            QVERIFY(!written);
+            QCOMPARE(told.size(), stopAtCall);
+            QVERIFY(QDir(folder.path())
+                        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                        .isEmpty());
+        }
+    }
+
     void failedWriteLeavesNothing_data() {
         QTest::addColumn<QString>("folder");
         QTest::addColumn<bool>("readOnly");
