@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 namespace ExpenseCsv {
@@ -308,6 +309,22 @@ Preview read(const QByteArray& bytes) {
     return preview;
 }
 
+namespace {
+
+// Why a file could not be opened for reading, in the window's words.
+QString unreadable(const QString& path, const QFile& file) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("文件不存在");
+    if (info.isDir())
+        return QStringLiteral("这是一个文件夹，不是文件");
+    if (!info.isReadable())
+        return QStringLiteral("没有读取权限");
+    return file.errorString();
+}
+
+} // namespace
+
 Preview readFile(const QString& path) {
     QFile file;
     const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
@@ -316,7 +333,7 @@ Preview readFile(const QString& path) {
     if (!opened) {
         Preview preview;
         preview.fileProblem =
-            QStringLiteral("无法读取文件 %1：%2").arg(path, file.errorString());
+            QStringLiteral("无法读取文件 %1：%2").arg(path, unreadable(path, file));
         return preview;
     }
     return read(file.readAll());

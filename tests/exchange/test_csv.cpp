@@ -3,12 +3,14 @@
 #include "exchange/ExpenseCsv.h"
 #include "store/QuillError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 namespace {
 
@@ -158,6 +160,32 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(QuillError, ExpenseCsv::importInto(store, preview));
             QCOMPARE(install.ledgerCount(), 0);
         }
+    }
+
+    // A file that cannot be read at all is named with the reason.
+    void unreadableFiles_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << QStringLiteral("没有.csv") << QStringLiteral("文件不存在");
+        QTest::newRow("a folder") << QStringLiteral("文件夹.csv")
+                                  << QStringLiteral("这是一个文件夹，不是文件");
+        if (::geteuid() != 0) // root reads whatever the permissions say
+            QTest::newRow("no permission") << QStringLiteral("锁着.csv")
+                                           << QStringLiteral("没有读取权限");
+    }
+    void unreadableFiles() {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        QDir(folder.path()).mkdir(QStringLiteral("文件夹.csv"));
+        QFile locked(folder.filePath(QStringLiteral("锁着.csv")));
+        QVERIFY(locked.open(QIODevice::WriteOnly));
+        locked.close();
+        locked.setPermissions(QFileDevice::WriteOwner);
+        const QString path = folder.filePath(name);
+        const ExpenseCsv::Preview preview = ExpenseCsv::readFile(path);
+        QCOMPARE(preview.fileProblem, QStringLiteral("无法读取文件 %1：%2").arg(path, reason));
+        QVERIFY(!preview.acceptable());
     }
 
     // A cancelled export leaves no file; a cancelled import stores nothing.
