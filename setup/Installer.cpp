@@ -190,6 +190,18 @@ void removeLeftovers(const QString& ledger) {
         QFile::remove(info.absolutePath() + QLatin1Char('/') + name);
 }
 
+// Fills the ledger on an open connection, and closes it whatever happens.
+void fillAndClose(QSqlDatabase& db, const DataSource& source, const Options& options,
+                  Report& report) {
+    try {
+        fillLedger(db, source, options, report);
+    } catch (...) {
+        db.close();
+        throw;
+    }
+    db.close();
+}
+
 // A new embedded ledger is built in a file of its own and takes the
 // ledger's name only when complete: a setup that stops half way leaves no
 // ledger at all, and the next run starts afresh.
@@ -210,13 +222,7 @@ void createEmbeddedLedger(const DataSource& source, const Options& options, Repo
             if (!db.open())
                 throw QuillError(
                     QStringLiteral("%1: %2").arg(buildingPath, db.lastError().text().trimmed()));
-            try {
-                fillLedger(db, source, options, report);
-            } catch (...) {
-                db.close();
-                throw;
-            }
-            db.close();
+            fillAndClose(db, source, options, report);
         }
         QSqlDatabase::removeDatabase(connectionName);
         syncPath(building, O_RDONLY);
@@ -236,13 +242,7 @@ void createEmbeddedLedger(const DataSource& source, const Options& options, Repo
 void completeLedger(const DataSource& source, const Options& options, Report& report) {
     try {
         QSqlDatabase db = connectToExisting(source, report);
-        try {
-            fillLedger(db, source, options, report);
-        } catch (...) {
-            db.close();
-            throw;
-        }
-        db.close();
+        fillAndClose(db, source, options, report);
     } catch (...) {
         QSqlDatabase::removeDatabase(connectionName);
         throw;
