@@ -409,6 +409,12 @@ void Dataset::next() {
         atEnd = true; // past the last row; the last row stays current
 }
 
+void Dataset::last() {
+    requireOpen();
+    fetchAll();
+    moveTo(rows.empty() ? -1 : int(rows.size()) - 1, true);
+}
+
 bool Dataset::isEmpty() {
     requireOpen();
     return rows.empty();

@@ -70,6 +70,9 @@ public:
     // Walking the rows.
     void first();
     void next();
+    // Fetches every row and ends past the last one, the last row current,
+    // as walking there with next() does.
+    void last();
     bool eof() const { return atEnd; }
     bool isEmpty();
     int currentRow() const { return row; }

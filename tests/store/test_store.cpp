@@ -94,6 +94,7 @@ private slots:
         QCOMPARE(errorOf([&] { query.fetchAll(); }), malformed);
         QCOMPARE(errorOf([&] { moneySum(query); }), malformed);
         QCOMPARE(query.fetchedRowCount(), kept);
+        QCOMPARE(query.currentRow(), kept - 1); // the walk stopped on the last row read
         // Opening again starts afresh: the rows up to the damage read again.
         query.open();
         QVERIFY(query.canFetchMore());
@@ -120,6 +121,8 @@ private slots:
         query.open();
         QCOMPARE(errorOf([&] { moneySum(query); }),
                  QStringLiteral("'1.2.3' is not a valid floating point value"));
+        QCOMPARE(query.currentRow(), 5); // stopped on the bad amount
+        QVERIFY(!query.eof());
 
         query.close();
         QCOMPARE(errorOf([&] { moneySum(query); }),
