@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProgressDialog>
+#include <functional>
 
 class QWidget;
 
@@ -13,6 +14,10 @@ public:
     // Moves the bar (a busy bar while the total is unknown) and lets the
     // window repaint; false once cancel has been pressed.
     bool advance(qint64 done, qint64 total);
+    // advance() as the progress callback the work takes.
+    std::function<bool(qint64 done, qint64 total)> callback() {
+        return [this](qint64 done, qint64 total) { return advance(done, total); };
+    }
 
 private:
     QProgressDialog dialog;

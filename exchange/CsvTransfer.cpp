@@ -5,7 +5,6 @@
 #include "exchange/ExpenseCsv.h"
 #include "store/LedgerStore.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -14,15 +13,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// The work's progress, told to a bar whose cancel button stops it.
-ExpenseCsv::Progress shownOn(ProgressBar& bar) {
-    return [&bar](qint64 done, qint64 total) { return bar.advance(done, total); };
-}
-
-} // namespace
 
 CsvTransfer::CsvTransfer(LedgerStore& ledgerStore, QWidget* owner)
     : QObject(owner), store(ledgerStore), window(owner) {
@@ -49,7 +39,7 @@ void CsvTransfer::exportShownRows() {
     std::optional<qlonglong> rows;
     {
         ProgressBar progress(window, "CsvProgress", QStringLiteral("正在导出……"));
-        rows = ExpenseCsv::exportTo(store, shown, path, shownOn(progress));
+        rows = ExpenseCsv::exportTo(store, shown, path, progress.callback());
     }
     if (rows)
         Dialogs::info(QStringLiteral("已导出 %1 条记录到 %2").arg(*rows).arg(QDir::toNativeSeparators(path)));
@@ -108,7 +98,7 @@ void CsvTransfer::importRows() {
     std::optional<qlonglong> added;
     {
         ProgressBar progress(window, "CsvProgress", QStringLiteral("正在导入……"));
-        added = ExpenseCsv::importInto(store, preview, shownOn(progress));
+        added = ExpenseCsv::importInto(store, preview, progress.callback());
     }
     if (!added)
         return; // cancelled: nothing was stored

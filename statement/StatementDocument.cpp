@@ -143,6 +143,13 @@ const QList<Column> rowColumns{{QStringLiteral("序号"), 8, Qt::AlignHCenter},
                                {QStringLiteral("购买物品"), 18, Qt::AlignLeft},
                                {QStringLiteral("备注信息"), 32, Qt::AlignLeft}};
 
+QStringList rowTitles() {
+    QStringList titles;
+    for (const Column& column : rowColumns)
+        titles << column.title;
+    return titles;
+}
+
 QStringList cellsOf(const RecordedExpense& row) {
     const Expense& e = row.expense;
     return {QString::number(row.id), e.name, e.dateTime, e.amount, e.item, e.remark};
@@ -185,7 +192,7 @@ public:
             x += width * column.percent / 100;
             left << x;
         }
-        header = heightOf(titles(), headerFont);
+        header = heightOf(rowTitles(), headerFont);
     }
 
     // Every row's height, told to progress as it goes; false when stopped.
@@ -204,20 +211,13 @@ public:
     qreal rowHeight(qsizetype row) const { return heights[row]; }
 
     void drawHeader(QPainter& painter, qreal top) const {
-        drawCells(painter, titles(), headerFont, top, header, true);
+        drawCells(painter, rowTitles(), headerFont, top, header, true);
     }
     void drawRow(QPainter& painter, qsizetype row, qreal top) const {
         drawCells(painter, cellsOf(rows[row]), rowFont, top, heights[row], false);
     }
 
 private:
-    static QStringList titles() {
-        QStringList texts;
-        for (const Column& column : rowColumns)
-            texts << column.title;
-        return texts;
-    }
-
     // Lays a cell's text out in lines across its width, breaking at word
     // boundaries where it can and anywhere where it must; its height.
     qreal layOut(QTextLayout& layout, int column) const {
@@ -431,17 +431,21 @@ std::unique_ptr<QTextDocument> textPart(const PrintedStatement& statement) {
     return document;
 }
 
-} // namespace
-
-QString text(const PrintedStatement& statement) {
-    QStringList lines{textPart(statement)->toPlainText()};
+// The text part's text, then the rows' table a cell a line.
+QString drawnText(const QTextDocument& document, const PrintedStatement& statement) {
+    QStringList lines{document.toPlainText()};
     if (!statement.rows.isEmpty()) {
-        for (const Column& column : rowColumns)
-            lines << column.title;
+        lines << rowTitles();
         for (const RecordedExpense& row : statement.rows)
             lines << cellsOf(row);
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+QString text(const PrintedStatement& statement) {
+    return drawnText(*textPart(statement), statement);
 }
 
 bool print(const PrintedStatement& statement, QPagedPaintDevice& device, const Progress& progress) {
@@ -451,7 +455,7 @@ bool print(const PrintedStatement& statement, QPagedPaintDevice& device, const P
 
 std::optional<QByteArray> pdf(const PrintedStatement& statement, const Progress& progress) {
     const std::unique_ptr<QTextDocument> document = textPart(statement);
-    const QString drawn = text(statement) + pageFooter(0, 0);
+    const QString drawn = drawnText(*document, statement) + pageFooter(0, 0);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {

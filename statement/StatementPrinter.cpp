@@ -100,9 +100,7 @@ void StatementPrinter::saveAsPdf(const PrintedStatement& statement) {
 void StatementPrinter::writePdf(const PrintedStatement& statement, const QString& path) {
     try {
         ProgressBar progress(window, "StatementProgress", QStringLiteral("正在保存结算单……"));
-        if (!StatementDocument::writePdf(statement, path, [&](qint64 done, qint64 total) {
-                return progress.advance(done, total);
-            }))
+        if (!StatementDocument::writePdf(statement, path, progress.callback()))
             return; // cancelled: no file was written
     } catch (const FileWriteError& error) {
         Dialogs::info(QStringLiteral("无法保存结算单 %1：%2")

@@ -18,10 +18,10 @@ using Plan = SettlementPlan;
 namespace {
 
 // "name|date|amount"
-QList<Plan::Row> rowsOf(const QStringList& specs) {
+QList<Plan::Row> rowsOf(const QStringList& lines) {
     QList<Plan::Row> rows;
-    for (const QString& spec : specs) {
-        const QStringList parts = spec.split(QLatin1Char('|'));
+    for (const QString& line : lines) {
+        const QStringList parts = line.split(QLatin1Char('|'));
         rows.append({parts.value(0), parts.value(1), parts.value(2)});
     }
     return rows;
