@@ -246,8 +246,12 @@ Result statement(LedgerStore& store, const Invocation& invocation) {
     PrintedStatement printed;
     if (invocation.period) {
         const PeriodSummary summary = listedPeriod(store, *invocation.period);
-        printed = PrintedStatement::of(store.periodPlan(summary.id, headCount),
-                                       periodRangeText(summary), store.periodRows(summary.id));
+        QString range = periodRangeText(summary);
+        if (invocation.from || invocation.to)
+            range += QStringLiteral("，其中 ") + rangeText(invocation.from, invocation.to);
+        printed = PrintedStatement::of(
+            store.periodPlan(summary.id, headCount, invocation.from, invocation.to), range,
+            store.periodRows(summary.id, invocation.from, invocation.to));
     } else {
         ExpenseSelection selection;
         selection.first = invocation.from;
@@ -311,8 +315,8 @@ QString usageLine() {
                           "[--json] | plan --period ID [--json] | periods [--json] | audit | "
                           "undo-audit | export [--archive | --period ID] [--name NAME] "
                           "[--from YYYY-MM-DD] [--to YYYY-MM-DD] FILE | import FILE [--dry-run] "
-                          "| statement [--period ID | --from YYYY-MM-DD --to YYYY-MM-DD] OUT.pdf | stats [--period ID | "
-                          "--from YYYY-MM-DD --to YYYY-MM-DD] [--json] | --help");
+                          "| statement [--period ID] [--from YYYY-MM-DD] [--to YYYY-MM-DD] OUT.pdf | stats "
+                          "[--period ID] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--json] | --help");
 }
 
 QString helpText() {
@@ -336,16 +340,18 @@ QString helpText() {
         "  export [--archive | --period ID] [--name NAME] [--from D] [--to D] FILE\n"
         "                    Writes the ledger's rows (or the archive's, or a\n"
         "                    period's) as CSV for a spreadsheet; FILE - is the\n"
-        "                    terminal.\n"
+        "                    terminal. With --period, --name, --from and --to\n"
+        "                    choose among the period's rows.\n"
         "  import FILE [--dry-run]\n"
         "                    Adds the rows of a CSV file as new expenses, all or\n"
         "                    none; prints each bad line as LINE: reason.\n"
-        "  statement [--period ID | --from D --to D] OUT.pdf\n"
+        "  statement [--period ID] [--from D] [--to D] OUT.pdf\n"
         "                    Writes the printable statement of a period or a range\n"
-        "                    of days (A4, PDF): the plan and the rows.\n"
-        "  stats [--period ID | --from D --to D] [--json]\n"
+        "                    of days (A4, PDF): the plan and the rows. With both,\n"
+        "                    the period's rows of those days.\n"
+        "  stats [--period ID] [--from D] [--to D] [--json]\n"
         "                    Spending per member, per item and per month, as the\n"
-        "                    charts draw it.\n"
+        "                    charts draw it; the days as with statement.\n"
         "\n"
         "Options:\n"
         "  --json            Print JSON (UTF-8) instead of text.\n"
@@ -433,10 +439,11 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
         (option == from ? invocation.from : invocation.to) = day;
     }
 
-    if (invocation.period && (invocation.from || invocation.to))
-        return Refusal{QStringLiteral("--period cannot be combined with --from or --to")};
-    if (invocation.period && (invocation.archive || invocation.name))
-        return Refusal{QStringLiteral("--period cannot be combined with --archive or --name")};
+    // A period's plan is the one recorded at its audit, not a filtered one.
+    if (invocation.command == Command::Plan && invocation.period && (invocation.from || invocation.to))
+        return Refusal{QStringLiteral("plan --period cannot be combined with --from or --to")};
+    if (invocation.period && invocation.archive)
+        return Refusal{QStringLiteral("--period cannot be combined with --archive")};
     if (known->takesFile && invocation.file.isEmpty())
         return Refusal{QStringLiteral("%1 needs a file (\"-\" for the terminal)").arg(known->name)};
     if (invocation.from && invocation.to && *invocation.from > *invocation.to) {

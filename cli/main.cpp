@@ -3,16 +3,24 @@
 #include "cli/LedgerCommands.h"
 
 #include <QGuiApplication>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <variant>
 
 namespace {
 
-void write(std::FILE* stream, const QByteArray& bytes) {
-    if (!bytes.isEmpty())
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
+// The system's error number when the bytes did not all reach the stream
+// (a full disk, a closed pipe), 0 when they did.
+int write(std::FILE* stream, const QByteArray& bytes) {
+    errno = 0;
+    if (!bytes.isEmpty() &&
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) != size_t(bytes.size()))
+        return errno != 0 ? errno : EIO;
+    if (std::fflush(stream) != 0)
+        return errno != 0 ? errno : EIO;
+    return 0;
 }
 
 } // namespace
@@ -44,7 +52,14 @@ int main(int argc, char* argv[]) {
         std::holds_alternative<LedgerCommands::Refusal>(parsed)
             ? LedgerCommands::refused(std::get<LedgerCommands::Refusal>(parsed))
             : LedgerCommands::run(std::get<LedgerCommands::Invocation>(parsed));
-    write(stdout, result.out);
+    // A script must not take output that was cut short for a success.
+    const int outError = write(stdout, result.out);
     write(stderr, result.err);
+    if (outError != 0) {
+        write(stderr, QStringLiteral("quillmere-ledger: 无法写入标准输出：%1\n")
+                          .arg(QString::fromLocal8Bit(std::strerror(outError)))
+                          .toUtf8());
+        return LedgerCommands::dataError;
+    }
     return result.status;
 }

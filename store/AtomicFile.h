@@ -9,7 +9,11 @@
 // and FileWriteError says why ("Cannot write <path>: <reason>").
 //
 // A new file is readable by its owner only; a file that already exists keeps
-// its permissions.
+// its permissions, and a link to a file stays a link to the new file.
+//
+// A target that exists and is not a regular file (a named pipe, a device)
+// is never replaced: the content is written into it, every write checked, so
+// a full device or a pipe that nobody reads is an error with its reason.
 namespace AtomicFile {
 
 void write(const QString& path, const QByteArray& content);

@@ -28,6 +28,12 @@ QString FileWriteError::reasonInChinese() const {
     case ENOENT:
     case ENOTDIR:
         return QStringLiteral("文件夹不存在");
+    case EISDIR:
+        return QStringLiteral("这是一个文件夹，不是文件");
+    case ENXIO:
+        return QStringLiteral("没有程序在读取这个管道或设备");
+    case EPIPE:
+        return QStringLiteral("读取的程序已经关闭了管道");
     default:
         return QStringLiteral("系统错误：%1").arg(systemText(code));
     }

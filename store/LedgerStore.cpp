@@ -6,6 +6,7 @@
 #include "store/PasswordHash.h"
 #include "store/QuillError.h"
 #include "store/Schema.h"
+#include "store/TextRules.h"
 #include "settlement/PlanText.h"
 
 #include <QDateTime>
@@ -16,6 +17,17 @@ QString PeriodSummary::title() const {
     if (isOlderRecords())
         return QStringLiteral("较早的记录");
     return QStringLiteral("%1  %2 至 %3").arg(auditedAt, from, to);
+}
+
+bool ExpenseSelection::admits(const Expense& expense) const {
+    if (name && expense.name != *name)
+        return false;
+    // Dates are stored as "yyyy-MM-dd" with or without the time, so the day
+    // is the text's start, and texts compare as the days they stand for.
+    const QString day = expense.dateTime.left(10);
+    if (first && day < TextRules::dateText(*first))
+        return false;
+    return !last || day <= TextRules::dateText(*last);
 }
 
 namespace {
@@ -200,6 +212,9 @@ bool LedgerStore::forEachExpense(const ExpenseSelection& selection,
                 {textCell(rows, row, NameColumn), textCell(rows, row, DateColumn),
                  textCell(rows, row, MoneyColumn), textCell(rows, row, ItemColumn),
                  textCell(rows, row, RemarkColumn)}};
+            // The SQL of a period takes no conditions; its rows are few.
+            if (selection.from == ExpenseSelection::From::Period && !selection.admits(expense.expense))
+                return;
             if (!each(expense))
                 throw Stopped{};
         });
@@ -333,11 +348,14 @@ QList<PeriodSummary> LedgerStore::periods() {
     return list;
 }
 
-QList<RecordedExpense> LedgerStore::periodRows(qlonglong period) {
+QList<RecordedExpense> LedgerStore::periodRows(qlonglong period, const std::optional<QDate>& first,
+                                               const std::optional<QDate>& last) {
     QList<RecordedExpense> list;
     ExpenseSelection selection;
     selection.from = ExpenseSelection::From::Period;
     selection.period = period;
+    selection.first = first;
+    selection.last = last;
     forEachExpense(selection, [&](const RecordedExpense& expense) {
         list.append(expense);
         return true;
@@ -345,7 +363,9 @@ QList<RecordedExpense> LedgerStore::periodRows(qlonglong period) {
     return list;
 }
 
-SettlementPlan LedgerStore::periodPlan(qlonglong period, std::optional<int> headCount) {
+SettlementPlan LedgerStore::periodPlan(qlonglong period, std::optional<int> headCount,
+                                       const std::optional<QDate>& first,
+                                       const std::optional<QDate>& last) {
     QStringList participants;
     if (period == 0) {
         participants = participantsOfTable();
@@ -365,7 +385,7 @@ SettlementPlan LedgerStore::periodPlan(qlonglong period, std::optional<int> head
             throw QuillError(QStringLiteral("账期 %1 不存在").arg(period));
     }
     SettlementPlan::Payments payments;
-    for (const RecordedExpense& row : periodRows(period))
+    for (const RecordedExpense& row : periodRows(period, first, last))
         payments.add(row.expense.name, row.expense.dateTime, row.expense.amount);
     return SettlementPlan::fromPayments(participants, payments, headCount);
 }

@@ -48,10 +48,13 @@ struct ExpenseSelection {
     enum class From { Shown, Ledger, Archive, Period };
     From from = From::Ledger;
     qlonglong period = 0; // Period: its id (0: the older records)
-    // Ledger and Archive: each condition only when given; the days whole.
+    // Ledger, Archive and Period: each condition only when given; the days whole.
     std::optional<QString> name;
     std::optional<QDate> first;
     std::optional<QDate> last;
+
+    // Whether the expense meets the name and day conditions.
+    bool admits(const Expense& expense) const;
 };
 
 // Which ledger rows to show, in which order.
@@ -146,8 +149,14 @@ public:
     QList<PeriodSummary> periods();
     // A period's archived rows by record id, and its plan as it was audited
     // (the older records: for today's member table and headCount).
-    QList<RecordedExpense> periodRows(qlonglong period);
-    SettlementPlan periodPlan(qlonglong period, std::optional<int> headCount);
+    // The days, when given, keep only the period's rows dated within them;
+    // the plan then divides those rows among the period's participants.
+    QList<RecordedExpense> periodRows(qlonglong period,
+                                      const std::optional<QDate>& first = std::nullopt,
+                                      const std::optional<QDate>& last = std::nullopt);
+    SettlementPlan periodPlan(qlonglong period, std::optional<int> headCount,
+                              const std::optional<QDate>& first = std::nullopt,
+                              const std::optional<QDate>& last = std::nullopt);
     // Moves the rows of the newest period back into the ledger with their
     // record ids and forgets the period, in one transaction. Throws, changing
     // nothing, when `period` is not the newest recorded period or the archive

@@ -1,6 +1,7 @@
 #include "TestInstall.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,6 +9,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -240,16 +243,15 @@ private slots:
             row("nothing to undo", {QStringLiteral("undo-audit")}, 1);
             const QString exportRows = QStringLiteral("export");
             row("export without a file", {exportRows, QStringLiteral("--archive")}, 2);
-            row("export of a period and a member", {exportRows, period, QStringLiteral("0"),
-                                                    QStringLiteral("--name"), QStringLiteral("张三"),
-                                                    QStringLiteral("-")},
+            row("export of a period and the archive", {exportRows, period, QStringLiteral("0"),
+                                                       QStringLiteral("--archive"), QStringLiteral("-")},
                 2);
             row("export with two files", {exportRows, QStringLiteral("a.csv"), QStringLiteral("b.csv")},
                 2);
             row("statement without a file", {QStringLiteral("statement"), period, QStringLiteral("0")}, 2);
-            row("statement of a period and days", {QStringLiteral("statement"), period,
-                                                   QStringLiteral("0"), to,
-                                                   QStringLiteral("2026-03-01"), QStringLiteral("a.pdf")},
+            // A period's plan is the one its audit recorded.
+            row("plan of a period and days", {plan, period, QStringLiteral("0"), to,
+                                              QStringLiteral("2026-03-01")},
                 2);
             row("import without a file", {QStringLiteral("import"), QStringLiteral("--dry-run")}, 2);
             row("import of a missing file",
@@ -340,6 +342,130 @@ private slots:
               QStringLiteral("李四 → 张三 27.17 元"), QStringLiteral("王五 → 张三 26.66 元"),
               QStringLiteral("2026-03-10 12:00:00")})
             QVERIFY2(page.contains(expected), qPrintable(expected + QStringLiteral(" in\n") + page));
+    }
+
+    // Within a period, the days and the member choose among its rows, for
+    // every command that takes them.
+    void periodCombinesWithDaysAndName_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("exported");
+        QTest::addColumn<QString>("total");
+        forEachBackend([](const QString& backend) {
+            const auto row = [&](const char* name, const QStringList& options, const char* rows,
+                                 const char* total) {
+                QTest::addRow("%s: %s", qPrintable(backend), name)
+                    << options << QByteArray(rows) << QString::fromLatin1(total) << backend;
+            };
+            row("days", {QStringLiteral("--from"), QStringLiteral("2026-03-05"), QStringLiteral("--to"),
+                         QStringLiteral("2026-03-15")},
+                "李四,2026-03-10 12:00:00,39.50", "39.50");
+            row("from a day", {QStringLiteral("--from=2026-03-10")},
+                "李四,2026-03-10 12:00:00,39.50|王五,2026-03-20 12:00:00,40.00", "79.50");
+            row("member", {QStringLiteral("--name"), QStringLiteral("王五")},
+                "王五,2026-03-20 12:00:00,40.00", "40.00");
+            row("member and days", {QStringLiteral("--name"), QStringLiteral("王五"), QStringLiteral("--to"),
+                                    QStringLiteral("2026-03-15")},
+                "", "0.00");
+        });
+    }
+    void periodCombinesWithDaysAndName() {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, exported);
+        QFETCH(QString, total);
+        QFETCH(QString, backend);
+        Flat flat(backend);
+        const Run audit = ledger({QStringLiteral("audit")});
+        QCOMPARE(audit.exitCode, 0);
+        const QString period = QString::fromUtf8(audit.out.trimmed());
+        const QStringList ofPeriod{QStringLiteral("--period"), period};
+
+        const Run csv = ledger(QStringList{QStringLiteral("export")} + ofPeriod + options +
+                               QStringList{QStringLiteral("-")});
+        QCOMPARE(csv.exitCode, 0);
+        QByteArrayList lines = csv.out.split('\n').mid(1);
+        lines.removeAll(QByteArray());
+        QByteArrayList rows;
+        for (const QByteArray& line : lines)
+            rows << line.split(',').mid(1, 3).join(',');
+        QCOMPARE(rows.join('|'), QString::fromUtf8(exported).toUtf8());
+
+        // The member is a filter of the export alone.
+        if (options.contains(QStringLiteral("--name")))
+            return;
+        const Run stats = ledger(QStringList{QStringLiteral("stats"), QStringLiteral("--json")} +
+                                 ofPeriod + options);
+        QCOMPARE(stats.exitCode, 0);
+        QVERIFY2(stats.out.contains("\"byMonth\": [{\"month\": \"2026-03\", \"total\": \"" +
+                                    total.toUtf8() + "\"}]"),
+                 stats.out.constData());
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("part.pdf"));
+        const Run statement =
+            ledger(QStringList{QStringLiteral("statement")} + ofPeriod + options + QStringList{pdf});
+        QCOMPARE(statement.exitCode, 0);
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(60000));
+        const QString page = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(page.contains(QStringLiteral("总金额 %1 元").arg(total)) &&
+                     page.contains(QStringLiteral("，其中 ")),
+                 qPrintable(page));
+    }
+
+    // A script must never take output that was cut short for a success.
+    void outputThatCannotBeWrittenIsAnError_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("reason");
+        const QString full = QStringLiteral("No space left on device");
+        const QStringList toTerminal[] = {
+            {QStringLiteral("export"), QStringLiteral("-")},
+            {QStringLiteral("plan"), QStringLiteral("--json")},
+            {QStringLiteral("stats")},
+            {QStringLiteral("periods")},
+            {QStringLiteral("statement"), QStringLiteral("-")}};
+        for (const QStringList& arguments : toTerminal) {
+            QTest::addRow("%s > /dev/full", qPrintable(arguments.join(QLatin1Char(' '))))
+                << arguments << QStringLiteral("> /dev/full") << full;
+        }
+        // Written into the device, never replaced by a file.
+        QTest::newRow("export /dev/full") << QStringList{QStringLiteral("export"), QStringLiteral("/dev/full")}
+                                          << QString() << full;
+        QTest::newRow("statement /dev/full")
+            << QStringList{QStringLiteral("statement"), QStringLiteral("/dev/full")} << QString() << full;
+        // With SIGPIPE ignored, as many shells and services run programs.
+        QTest::newRow("export - | head -1")
+            << QStringList{QStringLiteral("export"), QStringLiteral("-")}
+            << QStringLiteral("| head -c 1 >/dev/null") << QStringLiteral("Broken pipe");
+    }
+    void outputThatCannotBeWrittenIsAnError() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, target);
+        QFETCH(QString, reason);
+        if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+            QSKIP("no /dev/full here");
+        TestInstall install;
+        // More than a pipe holds, so the reader is gone before the writer is done.
+        install.addManyExpenses(5000);
+        install.addExpense(QStringLiteral("李四"), QStringLiteral("2026-03-10"), QStringLiteral("1"));
+        // Something for periods to list.
+        install.exec(QStringLiteral("insert into shenhe (idon, name, datetime, money, something, "
+                                    "info) values (900, '张三', '2025-12-31', '12.30', '水费', '')"));
+
+        QProcess shell;
+        const QString script =
+            QStringLiteral("trap '' PIPE; \"$0\" \"$@\" %1; exit \"${PIPESTATUS[0]}\"").arg(target);
+        shell.start(QStringLiteral("bash"), QStringList{QStringLiteral("-c"), script,
+                                                        QStringLiteral(QUILLMERE_LEDGER_PROGRAM)} +
+                                                arguments);
+        QVERIFY(shell.waitForFinished(120000));
+        const QString err = QString::fromUtf8(shell.readAllStandardError());
+        QCOMPARE(shell.exitCode(), 1);
+        QVERIFY2(err.contains(reason) && err.startsWith(QStringLiteral("quillmere-ledger: ")),
+                 qPrintable(err));
+        struct stat info {};
+        QVERIFY(::stat("/dev/full", &info) == 0 && S_ISCHR(info.st_mode));
     }
 
     // The figures the charts draw, summed by hand from the fixture.
