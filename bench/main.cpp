@@ -276,8 +276,9 @@ QJsonObject runOneSize(int rows, const QString& backend, const QString& folder) 
         note("CSV export, whole ledger", "full scan", qExport, bExport);
         QElapsedTimer timer;
         timer.start();
-        const ExpenseCsv::Preview preview = ExpenseCsv::readFile(exportFile);
-        ExpenseCsv::importInto(store, preview);
+        // As the window does it: the preview, then the import.
+        ExpenseCsv::readFile(exportFile);
+        ExpenseCsv::importFile(store, exportFile);
         note("CSV import into the empty ledger", "full scan",
              double(timer.nsecsElapsed()) / 1e6, bImport);
     }

@@ -10,6 +10,7 @@
 #include "store/InstallFolder.h"
 #include "store/LedgerStore.h"
 #include "store/QuillError.h"
+#include "store/TextRules.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -21,6 +22,7 @@ namespace LedgerCommands {
 namespace {
 
 using Command = Invocation::Command;
+using TextRules::shortened;
 
 const QString from = QStringLiteral("--from");
 const QString to = QStringLiteral("--to");
@@ -218,26 +220,43 @@ Result exportRows(LedgerStore& store, const Invocation& invocation) {
             utf8Line(QStringLiteral("已导出 %1 条记录到 %2").arg(rows).arg(invocation.file))};
 }
 
+// Each bad line as "LINE: reason", the ones beyond those kept counted.
+QByteArray badLinesText(const ExpenseCsv::Preview& checked) {
+    QByteArray lines;
+    for (const ExpenseCsv::BadLine& bad : checked.bad)
+        lines += utf8Line(QStringLiteral("%1: %2").arg(bad.line).arg(bad.reason));
+    if (checked.badCount > checked.bad.size())
+        lines += utf8Line(ExpenseCsv::moreBadLines(checked));
+    return lines;
+}
+
 Result importRows(LedgerStore& store, const Invocation& invocation) {
-    const ExpenseCsv::Preview preview = ExpenseCsv::readFile(invocation.file);
-    if (!preview.fileProblem.isEmpty())
-        return failed(preview.fileProblem + QStringLiteral("；没有导入任何记录"));
-    if (!preview.bad.isEmpty()) {
-        QByteArray lines;
-        for (const ExpenseCsv::BadLine& bad : preview.bad)
-            lines += utf8Line(QStringLiteral("%1: %2").arg(bad.line).arg(bad.reason));
+    // A dry run reads the file alone; an import reads and stores in one pass,
+    // so standard input can be imported, and stores nothing unless all is good.
+    ExpenseCsv::Preview checked;
+    qlonglong added = 0;
+    if (invocation.dryRun) {
+        checked = *ExpenseCsv::readFile(invocation.file);
+    } else {
+        const ExpenseCsv::Imported imported = ExpenseCsv::importFile(store, invocation.file);
+        checked = imported.checked;
+        added = imported.added;
+    }
+    if (!checked.fileProblem.isEmpty())
+        return failed(checked.fileProblem + QStringLiteral("；没有导入任何记录"));
+    if (checked.badCount > 0) {
         return {dataError, {},
-                lines + utf8Line(QStringLiteral("quillmere-ledger: %1 行有错误，没有导入任何记录（%2 行无误）")
-                                     .arg(preview.bad.size())
-                                     .arg(preview.goodCount()))};
+                badLinesText(checked) +
+                    utf8Line(QStringLiteral("quillmere-ledger: %1 行有错误，没有导入任何记录（%2 行无误）")
+                                 .arg(checked.badCount)
+                                 .arg(checked.goodCount()))};
     }
     if (invocation.dryRun) {
         return {succeeded,
                 utf8Line(QStringLiteral("%1 条记录都可以导入（只做了检查，没有导入）")
-                             .arg(preview.goodCount())),
+                             .arg(checked.goodCount())),
                 {}};
     }
-    const qlonglong added = *ExpenseCsv::importInto(store, preview);
     return {succeeded, utf8Line(QStringLiteral("已导入 %1 条记录").arg(added)), {}};
 }
 
@@ -375,8 +394,8 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
                                     [&](const CommandInfo& info) { return info.name == name; });
     if (known == commands().cend()) {
         if (name.startsWith(QLatin1Char('-')))
-            return Refusal{QStringLiteral("the command comes first, before %1").arg(name)};
-        return Refusal{QStringLiteral("unknown command \"%1\"").arg(name)};
+            return Refusal{QStringLiteral("the command comes first, before %1").arg(shortened(name))};
+        return Refusal{QStringLiteral("unknown command \"%1\"").arg(shortened(name))};
     }
 
     Invocation invocation = invocationOf(known->command);
@@ -386,7 +405,7 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
         // "-" names standard output or input.
         if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
             if (!known->takesFile || !invocation.file.isEmpty())
-                return Refusal{QStringLiteral("unexpected argument \"%1\"").arg(argument)};
+                return Refusal{QStringLiteral("unexpected argument \"%1\"").arg(shortened(argument))};
             invocation.file = argument;
             continue;
         }
@@ -398,7 +417,7 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
                 [&](const CommandInfo& info) { return info.options.contains(option); });
             if (elsewhere)
                 return Refusal{QStringLiteral("%1 takes no %2").arg(known->name, option)};
-            return Refusal{QStringLiteral("unknown option %1").arg(option)};
+            return Refusal{QStringLiteral("unknown option %1").arg(shortened(option))};
         }
         if (given.contains(option))
             return Refusal{QStringLiteral("%1 is given twice").arg(option)};
@@ -429,13 +448,13 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
             if (!invocation.period) {
                 return Refusal{QStringLiteral("--period %1 is not a period id (a whole number "
                                               "as periods lists it)")
-                                   .arg(value)};
+                                   .arg(shortened(value))};
             }
             continue;
         }
         const std::optional<QDate> day = dayOf(value);
         if (!day)
-            return Refusal{QStringLiteral("%1 %2 is not a date YYYY-MM-DD").arg(option, value)};
+            return Refusal{QStringLiteral("%1 %2 is not a date YYYY-MM-DD").arg(option, shortened(value))};
         (option == from ? invocation.from : invocation.to) = day;
     }
 

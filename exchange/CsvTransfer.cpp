@@ -59,14 +59,16 @@ bool CsvTransfer::confirmImport(const QString& path, const ExpenseCsv::Preview& 
     if (!preview.fileProblem.isEmpty()) {
         summary->setText(QStringLiteral("无法导入 %1：").arg(file));
         problems->addItem(preview.fileProblem);
-    } else if (!preview.bad.isEmpty()) {
+    } else if (preview.badCount > 0) {
         summary->setText(QStringLiteral("%1 中有 %2 行无误，%3 行有错误。改正以下各行后再导入；"
                                         "现在不会导入任何记录。")
                              .arg(file)
                              .arg(preview.goodCount())
-                             .arg(preview.bad.size()));
+                             .arg(preview.badCount));
         for (const ExpenseCsv::BadLine& bad : preview.bad)
             problems->addItem(ExpenseCsv::lineText(bad));
+        if (preview.badCount > preview.bad.size())
+            problems->addItem(ExpenseCsv::moreBadLines(preview));
     } else {
         summary->setText(QStringLiteral("%1 中的 %2 行都无误，将作为新记录加入账本。")
                              .arg(file)
@@ -92,16 +94,25 @@ void CsvTransfer::importRows() {
     const QString path = askForFile(false);
     if (path.isEmpty())
         return;
-    const ExpenseCsv::Preview preview = ExpenseCsv::readFile(path);
-    if (!confirmImport(path, preview))
+    std::optional<ExpenseCsv::Preview> preview;
+    {
+        ProgressBar progress(window, "CsvProgress", QStringLiteral("正在检查……"));
+        preview = ExpenseCsv::readFile(path, progress.callback());
+    }
+    if (!preview || !confirmImport(path, *preview))
         return;
-    std::optional<qlonglong> added;
+    ExpenseCsv::Imported done;
     {
         ProgressBar progress(window, "CsvProgress", QStringLiteral("正在导入……"));
-        added = ExpenseCsv::importInto(store, preview, progress.callback());
+        done = ExpenseCsv::importFile(store, path, progress.callback());
     }
-    if (!added)
-        return; // cancelled: nothing was stored
+    if (done.cancelled)
+        return; // nothing was stored
+    if (!done.checked.acceptable()) {
+        // The file changed after its preview; nothing was stored.
+        confirmImport(path, done.checked);
+        return;
+    }
     emit imported();
-    Dialogs::info(QStringLiteral("已导入 %1 条记录").arg(*added));
+    Dialogs::info(QStringLiteral("已导入 %1 条记录").arg(done.added));
 }

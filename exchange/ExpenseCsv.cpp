@@ -5,10 +5,12 @@
 #include "store/QuillError.h"
 #include "store/TextRules.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace ExpenseCsv {
 
@@ -45,171 +47,6 @@ void appendRow(QByteArray& out, const RecordedExpense& row) {
 
 QByteArray headerLine() {
     return header().join(QLatin1Char(',')).toUtf8() + "\r\n";
-}
-
-// A record of the file: its fields and the line it starts on.
-struct Record {
-    QStringList fields;
-    qlonglong line = 0;
-};
-
-// Splits the text into records by RFC 4180: "" inside quotes is a quote,
-// a line end (CR LF, LF or CR) outside quotes ends the record. An empty line
-// is no record. Sets `problem` for a quote that is never closed.
-QList<Record> records(const QString& text, QString& problem) {
-    QList<Record> out;
-    Record record;
-    QString current;
-    bool quoted = false;      // inside quotes
-    bool wasQuoted = false;   // the field began with a quote
-    bool fieldStarted = false;
-    qlonglong line = 1;
-    qlonglong quoteLine = 0;
-    record.line = 1;
-    const auto endField = [&] {
-        record.fields << current;
-        current.clear();
-        wasQuoted = false;
-        fieldStarted = false;
-    };
-    const auto endRecord = [&] {
-        endField();
-        out << record;
-        record = Record();
-    };
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
-                    current += c;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                if (c == QLatin1Char('\n') ||
-                    (c == QLatin1Char('\r') && !(i + 1 < n && text[i + 1] == QLatin1Char('\n'))))
-                    ++line;
-                current += c;
-            }
-            continue;
-        }
-        if (c == QLatin1Char(',')) {
-            endField();
-            fieldStarted = true;
-        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
-                ++i;
-            if (fieldStarted || !record.fields.isEmpty() || !current.isEmpty())
-                endRecord();
-            else
-                record = Record();
-            ++line;
-            record.line = line;
-        } else if (c == QLatin1Char('"') && current.isEmpty() && !wasQuoted) {
-            quoted = true;
-            wasQuoted = true;
-            fieldStarted = true;
-            quoteLine = line;
-        } else {
-            current += c;
-            fieldStarted = true;
-        }
-    }
-    if (quoted) {
-        problem = QStringLiteral("第 %1 行：引号没有结束，文件可能不完整").arg(quoteLine);
-        return {};
-    }
-    if (fieldStarted || !record.fields.isEmpty() || !current.isEmpty())
-        endRecord();
-    return out;
-}
-
-// The text as the file holds it: UTF-8 (a byte order mark taken off), or
-// GB18030 when the bytes are not UTF-8.
-QString decoded(const QByteArray& bytes) {
-    if (bytes.startsWith(byteOrderMark))
-        return QString::fromUtf8(bytes.mid(byteOrderMark.size()));
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    QStringDecoder gb18030("GB18030");
-    if (!gb18030.isValid())
-        return text; // no converter: the replacement characters show what went wrong
-    return gb18030(bytes);
-}
-
-QString unguarded(const QString& text) {
-    return text.startsWith(QLatin1Char('\'')) ? text.mid(1) : text;
-}
-
-// A date the record editor's picker gives: yyyy-MM-dd, with " HH:mm:ss" or without.
-bool isDateText(const QString& text) {
-    if (text.size() != 10 && text.size() != 19)
-        return false;
-    const auto digits = [&](int from, int count, int& value) {
-        value = 0;
-        for (int i = from; i < from + count; ++i) {
-            if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9'))
-                return false;
-            value = value * 10 + (text[i].unicode() - '0');
-        }
-        return true;
-    };
-    int year, month, day;
-    if (!digits(0, 4, year) || text[4] != QLatin1Char('-') || !digits(5, 2, month) ||
-        text[7] != QLatin1Char('-') || !digits(8, 2, day) || !QDate::isValid(year, month, day) ||
-        year < 1900)
-        return false;
-    if (text.size() == 10)
-        return true;
-    int hour, minute, second;
-    return text[10] == QLatin1Char(' ') && digits(11, 2, hour) && text[13] == QLatin1Char(':') &&
-           digits(14, 2, minute) && text[16] == QLatin1Char(':') && digits(17, 2, second) &&
-           hour < 24 && minute < 60 && second < 60;
-}
-
-// Why a line cannot be stored, or an empty text when it can.
-QString problemOf(const Expense& expense) {
-    const struct {
-        const QString* text;
-        const char16_t* title;
-    } texts[] = {{&expense.name, u"姓名"},
-                 {&expense.item, u"购买物品"},
-                 {&expense.remark, u"备注信息"}};
-    for (const auto& column : texts) {
-        if (TextRules::characterCount(*column.text) > TextRules::columnCharacters) {
-            return QStringLiteral("%1超过 %2 个字符")
-                .arg(QString::fromUtf16(column.title))
-                .arg(TextRules::columnCharacters);
-        }
-    }
-    if (!isDateText(expense.dateTime))
-        return QStringLiteral("日期“%1”无效，应为 yyyy-MM-dd 或 yyyy-MM-dd HH:mm:ss")
-            .arg(expense.dateTime);
-    if (expense.amount.isEmpty() || expense.item.isEmpty())
-        return QStringLiteral("金额和购买物品不能为空");
-    if (!ExpenseRules::amountAccepted(expense.amount))
-        return ExpenseRules::amountRefused(expense.amount);
-    return {};
-}
-
-void addGood(RowStore& rows, const Expense& expense) {
-    rows.beginRow();
-    for (const QString* text :
-         {&expense.name, &expense.dateTime, &expense.amount, &expense.item, &expense.remark}) {
-        const QByteArray utf8 = text->toUtf8();
-        rows.addCell(utf8.constData(), std::size_t(utf8.size()));
-    }
-    rows.endRow();
-}
-
-QString cellText(const RowStore& rows, int row, int column) {
-    const std::string_view text = rows.text(row, column);
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 } // namespace
@@ -258,58 +95,488 @@ std::optional<qlonglong> exportTo(LedgerStore& store, const ExpenseSelection& se
     return out->rows;
 }
 
-Expense Preview::expense(int index) const {
-    return {cellText(good, index, 0), cellText(good, index, 1), cellText(good, index, 2),
-            cellText(good, index, 3), cellText(good, index, 4)};
+namespace {
+
+// A field longer than this is refused whatever its column (a text column
+// holds 50 characters, an amount 15 digits): only its start is kept, so a
+// quote that is never closed cannot take the whole file into memory.
+constexpr qsizetype keptFieldBytes = 4096;
+// Likewise the fields of a line beyond the six a line may have are counted, not kept.
+constexpr qsizetype keptFields = 8;
+constexpr qint64 chunkBytes = 1 << 16;
+
+// The device's bytes, a chunk at a time.
+class ByteSource {
+public:
+    explicit ByteSource(QIODevice& from) : device(from) {}
+
+    int get() {
+        if (at == buffer.size() && !refill())
+            return -1;
+        return uchar(buffer[at++]);
+    }
+    int peek() {
+        if (at == buffer.size() && !refill())
+            return -1;
+        return uchar(buffer[at]);
+    }
+    // Takes `prefix` off the start when the bytes begin with it.
+    bool skip(const QByteArray& prefix) {
+        while (buffer.size() - at < prefix.size() && more()) {
+        }
+        if (!QByteArrayView(buffer).sliced(at).startsWith(prefix))
+            return false;
+        at += prefix.size();
+        return true;
+    }
+    qint64 consumed() const { return total - (buffer.size() - at); }
+    const QString& failure() const { return readError; }
+
+private:
+    bool refill() {
+        buffer.clear();
+        at = 0;
+        return more();
+    }
+    // Appends the next chunk; false at the end or on an error.
+    bool more() {
+        if (ended)
+            return false;
+        const qsizetype kept = buffer.size();
+        buffer.resize(kept + chunkBytes);
+        const qint64 n = device.read(buffer.data() + kept, chunkBytes);
+        buffer.resize(kept + std::max<qint64>(n, 0));
+        if (n < 0)
+            readError = device.errorString();
+        if (n <= 0) {
+            ended = true;
+            return false;
+        }
+        total += n;
+        return true;
+    }
+
+    QIODevice& device;
+    QByteArray buffer;
+    qsizetype at = 0;
+    qint64 total = 0;
+    bool ended = false;
+    QString readError;
+};
+
+// A record as the file holds it, undecoded.
+struct RawRecord {
+    QList<QByteArray> fields; // the first keptFields
+    QList<bool> cut;          // a kept field's bytes beyond keptFieldBytes were dropped
+    qsizetype fieldCount = 0;
+    qlonglong line = 0;       // where it starts
+    bool textAfterQuote = false;
+};
+
+// Splits the bytes into records by RFC 4180: "" inside quotes is a quote,
+// a line end (CR LF, LF or CR) outside quotes ends the record, an empty line
+// is no record. The delimiters are ASCII, which neither UTF-8 nor GB18030
+// uses inside a character, so the bytes are split before they are decoded.
+class RecordSplitter {
+public:
+    explicit RecordSplitter(ByteSource& from) : bytes(from) {}
+
+    // False at the end, or at a quote that is never closed (unclosedQuoteLine).
+    bool next(RawRecord& record) {
+        record = RawRecord();
+        for (int c = bytes.peek(); c == '\r' || c == '\n'; c = bytes.peek())
+            lineEnd(bytes.get());
+        if (bytes.peek() < 0)
+            return false;
+        record.line = line;
+        enum class At { FieldStart, Unquoted, Quoted, AfterQuote } at = At::FieldStart;
+        QByteArray field;
+        bool cut = false;
+        const auto endField = [&] {
+            if (record.fields.size() < keptFields) {
+                record.fields << field;
+                record.cut << cut;
+            }
+            ++record.fieldCount;
+            field.clear();
+            cut = false;
+        };
+        const auto append = [&](int c) {
+            if (field.size() < keptFieldBytes)
+                field += char(c);
+            else
+                cut = true;
+        };
+        qlonglong quoteLine = 0;
+        for (;;) {
+            const int c = bytes.get();
+            if (c < 0) {
+                if (at == At::Quoted) {
+                    unclosedQuoteLine = quoteLine;
+                    return false;
+                }
+                endField();
+                return true;
+            }
+            if (at == At::Quoted) {
+                if (c != '"') {
+                    if (c == '\n' || (c == '\r' && bytes.peek() != '\n'))
+                        ++line;
+                    append(c);
+                } else if (bytes.peek() == '"') {
+                    append(bytes.get());
+                } else {
+                    at = At::AfterQuote;
+                }
+            } else if (c == ',') {
+                endField();
+                at = At::FieldStart;
+            } else if (c == '\r' || c == '\n') {
+                lineEnd(c);
+                endField();
+                return true;
+            } else if (c == '"' && at == At::FieldStart) {
+                at = At::Quoted;
+                quoteLine = line;
+            } else {
+                if (at == At::AfterQuote)
+                    record.textAfterQuote = true;
+                else
+                    at = At::Unquoted;
+                append(c);
+            }
+        }
+    }
+
+    qlonglong unclosedQuoteLine = 0;
+
+private:
+    void lineEnd(int c) {
+        if (c == '\r' && bytes.peek() == '\n')
+            bytes.get();
+        ++line;
+    }
+
+    ByteSource& bytes;
+    qlonglong line = 1;
+};
+
+enum class Encoding { Utf8, Gb18030 };
+
+QString encodingName(Encoding encoding) {
+    return encoding == Encoding::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("GB18030");
 }
 
-Preview read(const QByteArray& bytes) {
-    Preview preview;
-    QString problem;
-    const QList<Record> all = records(decoded(bytes), problem);
-    if (!problem.isEmpty()) {
-        preview.fileProblem = problem;
-        return preview;
+// Decodes one field, refusing what the encoding does not allow.
+class FieldDecoder {
+public:
+    explicit FieldDecoder(Encoding chosen)
+        : encoding(chosen),
+          decoder(chosen == Encoding::Utf8 ? QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless)
+                                           : QStringDecoder("GB18030", QStringDecoder::Flag::Stateless)) {}
+
+    std::optional<QString> operator()(const QByteArray& bytes) {
+        if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; }))
+            return QString::fromLatin1(bytes);
+        if (!decoder.isValid())
+            return std::nullopt;
+        decoder.resetState();
+        QString text = decoder(bytes);
+        if (decoder.hasError())
+            return std::nullopt;
+        return text;
     }
-    if (all.isEmpty()) {
-        preview.fileProblem = QStringLiteral("文件是空的，没有表头也没有记录");
-        return preview;
+    // For a message about a field that was cut: what its start says.
+    QString lossy(const QByteArray& bytes) {
+        decoder.resetState();
+        return decoder(bytes);
     }
-    const QStringList withId = header();
-    const QStringList withoutId = withId.mid(1);
-    const bool hasId = all[0].fields == withId;
-    if (!hasId && all[0].fields != withoutId) {
-        preview.fileProblem = QStringLiteral("第 1 行：表头应为“%1”或“%2”")
-                                  .arg(withId.join(QLatin1Char(',')),
-                                       withoutId.join(QLatin1Char(',')));
-        return preview;
+
+    const Encoding encoding;
+
+private:
+    QStringDecoder decoder;
+};
+
+// The header's fields in the encoding, when they are valid there.
+std::optional<QStringList> headerIn(Encoding encoding, const RawRecord& record) {
+    FieldDecoder decode(encoding);
+    QStringList fields;
+    for (const QByteArray& field : record.fields) {
+        const std::optional<QString> text = decode(field);
+        if (!text)
+            return std::nullopt;
+        fields << *text;
     }
-    const qsizetype columns = hasId ? 6 : 5;
-    for (qsizetype i = 1; i < all.size(); ++i) {
-        const Record& record = all[i];
-        if (record.fields.size() != columns) {
-            preview.bad << BadLine{record.line, QStringLiteral("有 %1 个字段，应为 %2 个")
-                                                    .arg(record.fields.size())
-                                                    .arg(columns)};
-            continue;
+    return fields;
+}
+
+bool isHeader(const QStringList& fields) {
+    return fields == header() || fields == header().mid(1);
+}
+
+QString unguarded(const QString& text) {
+    return text.startsWith(QLatin1Char('\'')) ? text.mid(1) : text;
+}
+
+enum class DateForm { Good, Malformed, OutOfRange };
+
+// A date the record editor's picker gives: yyyy-MM-dd, with " HH:mm:ss" or
+// without, from the picker's first day on.
+DateForm dateForm(const QString& text) {
+    if (text.size() != 10 && text.size() != 19)
+        return DateForm::Malformed;
+    const auto digits = [&](int from, int count, int& value) {
+        value = 0;
+        for (int i = from; i < from + count; ++i) {
+            if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9'))
+                return false;
+            value = value * 10 + (text[i].unicode() - '0');
+        }
+        return true;
+    };
+    int year, month, day;
+    if (!digits(0, 4, year) || text[4] != QLatin1Char('-') || !digits(5, 2, month) ||
+        text[7] != QLatin1Char('-') || !digits(8, 2, day) || !QDate::isValid(year, month, day))
+        return DateForm::Malformed;
+    if (text.size() == 19) {
+        int hour, minute, second;
+        if (text[10] != QLatin1Char(' ') || !digits(11, 2, hour) || text[13] != QLatin1Char(':') ||
+            !digits(14, 2, minute) || text[16] != QLatin1Char(':') || !digits(17, 2, second) ||
+            hour >= 24 || minute >= 60 || second >= 60)
+            return DateForm::Malformed;
+    }
+    return year < 1900 ? DateForm::OutOfRange : DateForm::Good;
+}
+
+// The first control character of the text other than tab, if any.
+std::optional<char16_t> controlIn(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != '\t') || (u >= 0x7F && u <= 0x9F))
+            return u;
+    }
+    return std::nullopt;
+}
+
+// The columns of a line with the 序号 column.
+enum Column { IdColumn, NameColumn, DateColumn, AmountColumn, ItemColumn, RemarkColumn };
+
+Column columnOf(qsizetype field, bool hasId) {
+    return Column(hasId ? field : field + 1);
+}
+
+QString titleOf(qsizetype field, bool hasId) {
+    return header()[columnOf(field, hasId)];
+}
+
+// Why a decoded line cannot be stored, or an empty text when it can; the
+// amount is taken as stored, its blanks dropped.
+QString problemOf(Expense& expense) {
+    const struct {
+        const QString* text;
+        const char16_t* title;
+    } texts[] = {{&expense.name, u"姓名"},
+                 {&expense.item, u"购买物品"},
+                 {&expense.remark, u"备注信息"}};
+    for (const auto& column : texts) {
+        if (TextRules::characterCount(*column.text) > TextRules::columnCharacters) {
+            return QStringLiteral("%1超过 %2 个字符")
+                .arg(QString::fromUtf16(column.title))
+                .arg(TextRules::columnCharacters);
+        }
+    }
+    switch (dateForm(expense.dateTime)) {
+    case DateForm::Good:
+        break;
+    case DateForm::Malformed:
+        return QStringLiteral("日期“%1”无效，应为 yyyy-MM-dd 或 yyyy-MM-dd HH:mm:ss")
+            .arg(TextRules::shortened(expense.dateTime));
+    case DateForm::OutOfRange:
+        return QStringLiteral("日期“%1”超出范围，应在 1900-01-01 至 9999-12-31 之间")
+            .arg(expense.dateTime);
+    }
+    if (expense.amount.isEmpty() || expense.item.isEmpty())
+        return QStringLiteral("金额和购买物品不能为空");
+    const std::optional<QString> amount = ExpenseRules::importedAmount(expense.amount);
+    if (!amount)
+        return ExpenseRules::amountRefused(expense.amount);
+    expense.amount = *amount;
+    return {};
+}
+
+// Why a field cut at keptFieldBytes cannot be stored.
+QString cutProblem(qsizetype field, bool hasId, const QString& start) {
+    switch (columnOf(field, hasId)) {
+    case AmountColumn:
+        return ExpenseRules::amountRefused(start);
+    case DateColumn:
+        return QStringLiteral("日期“%1”无效，应为 yyyy-MM-dd 或 yyyy-MM-dd HH:mm:ss")
+            .arg(TextRules::shortened(start));
+    default:
+        return QStringLiteral("%1超过 %2 个字符")
+            .arg(titleOf(field, hasId))
+            .arg(TextRules::columnCharacters);
+    }
+}
+
+} // namespace
+
+struct Reader::State {
+    explicit State(QIODevice& device) : bytes(device), splitter(bytes) {
+        inAll = device.isSequential() ? 0 : device.size();
+    }
+
+    // Reads the header and chooses the encoding; false, with the file
+    // problem, when the file cannot be read as an import file.
+    bool start() {
+        if (bytes.skip("\xFF\xFE") || bytes.skip("\xFE\xFF")) {
+            preview.fileProblem = QStringLiteral("文件是 UTF-16 编码，不是 UTF-8 或 GB18030 编码；"
+                                                 "请在电子表格中另存为 UTF-8 的 CSV 文件");
+            return false;
+        }
+        const bool marked = bytes.skip(byteOrderMark);
+        RawRecord head;
+        if (!splitter.next(head)) {
+            preview.fileProblem =
+                splitter.unclosedQuoteLine > 0
+                    ? QStringLiteral("第 1 行：引号没有结束，文件可能不完整")
+                    : QStringLiteral("文件是空的，没有表头也没有记录");
+            return false;
+        }
+        const std::optional<QStringList> utf8 = headerIn(Encoding::Utf8, head);
+        const std::optional<QStringList> gb18030 =
+            marked ? std::nullopt : headerIn(Encoding::Gb18030, head);
+        std::optional<QStringList> fields;
+        if (utf8 && (marked || isHeader(*utf8) || !gb18030 || !isHeader(*gb18030))) {
+            fields = utf8;
+            decode.emplace(Encoding::Utf8);
+        } else if (gb18030) {
+            fields = gb18030;
+            decode.emplace(Encoding::Gb18030);
+        } else {
+            preview.fileProblem =
+                marked ? QStringLiteral("第 1 行：表头含有不是 UTF-8 编码的字节")
+                       : QStringLiteral("文件既不是 UTF-8 编码也不是 GB18030 编码：第 1 行的字节"
+                                        "在两种编码中都无效");
+            return false;
+        }
+        if (!isHeader(*fields) || head.fieldCount != fields->size()) {
+            preview.fileProblem = QStringLiteral("第 1 行：表头应为“%1”或“%2”")
+                                      .arg(header().join(QLatin1Char(',')),
+                                           header().mid(1).join(QLatin1Char(',')));
+            return false;
+        }
+        hasId = fields->size() == header().size();
+        return true;
+    }
+
+    // Why the line cannot be stored, or an empty text with its expense.
+    QString problemOf(const RawRecord& record, Expense& expense) {
+        const qsizetype columns = hasId ? 6 : 5;
+        if (record.fieldCount != columns)
+            return QStringLiteral("有 %1 个字段，应为 %2 个").arg(record.fieldCount).arg(columns);
+        if (record.textAfterQuote)
+            return QStringLiteral("引号后面还有文字：一个字段加了引号，就应整个放在引号中");
+        QStringList texts;
+        for (qsizetype i = 0; i < columns; ++i) {
+            if (record.cut[i])
+                return cutProblem(i, hasId, decode->lossy(record.fields[i].left(400)));
+            const std::optional<QString> text = (*decode)(record.fields[i]);
+            if (!text) {
+                return QStringLiteral("%1含有不是 %2 编码的字节")
+                    .arg(titleOf(i, hasId), encodingName(decode->encoding));
+            }
+            if (const std::optional<char16_t> control = controlIn(*text)) {
+                return QStringLiteral("%1含有控制字符 U+%2")
+                    .arg(titleOf(i, hasId))
+                    .arg(uint(*control), 4, 16, QLatin1Char('0'));
+            }
+            texts << unguarded(*text);
         }
         const qsizetype first = hasId ? 1 : 0;
-        const Expense expense{unguarded(record.fields[first]), unguarded(record.fields[first + 1]),
-                              unguarded(record.fields[first + 2]),
-                              unguarded(record.fields[first + 3]),
-                              unguarded(record.fields[first + 4])};
-        const QString reason = problemOf(expense);
-        if (reason.isEmpty())
-            addGood(preview.good, expense);
-        else
-            preview.bad << BadLine{record.line, reason};
+        expense = {texts[first], texts[first + 1], texts[first + 2], texts[first + 3],
+                   texts[first + 4]};
+        return ExpenseCsv::problemOf(expense);
     }
-    if (preview.good.empty() && preview.bad.isEmpty())
-        preview.fileProblem = QStringLiteral("文件只有表头，没有记录");
-    return preview;
+
+    bool next(Expense& expense) {
+        if (finished)
+            return false;
+        if (!started) {
+            started = true;
+            if (!start()) {
+                finished = true;
+                return false;
+            }
+        }
+        RawRecord record;
+        while (splitter.next(record)) {
+            const QString reason = problemOf(record, expense);
+            if (reason.isEmpty()) {
+                ++preview.good;
+                return true;
+            }
+            ++preview.badCount;
+            if (preview.bad.size() < Preview::keptBadLines)
+                preview.bad << BadLine{record.line, reason};
+        }
+        finished = true;
+        if (splitter.unclosedQuoteLine > 0)
+            preview.fileProblem = QStringLiteral("第 %1 行：引号没有结束，文件可能不完整")
+                                      .arg(splitter.unclosedQuoteLine);
+        else if (!bytes.failure().isEmpty())
+            preview.fileProblem = QStringLiteral("读取文件时出错：%1").arg(bytes.failure());
+        else if (preview.good == 0 && preview.badCount == 0)
+            preview.fileProblem = QStringLiteral("文件只有表头，没有记录");
+        return false;
+    }
+
+    ByteSource bytes;
+    RecordSplitter splitter;
+    std::optional<FieldDecoder> decode;
+    Preview preview;
+    qint64 inAll = 0;
+    bool hasId = false;
+    bool started = false;
+    bool finished = false;
+};
+
+Reader::Reader(QIODevice& device) : state(std::make_unique<State>(device)) {}
+Reader::~Reader() = default;
+
+bool Reader::next(Expense& expense) {
+    return state->next(expense);
+}
+
+const Preview& Reader::preview() const {
+    return state->preview;
+}
+
+qint64 Reader::bytesRead() const {
+    return state->bytes.consumed();
+}
+
+qint64 Reader::bytesInAll() const {
+    return state->inAll;
 }
 
 namespace {
+
+// Tells the progress in KiB, so that a file of several GB stays in range.
+bool reportProgress(const Progress& progress, const Reader& reader) {
+    return !progress || progress(reader.bytesRead() / 1024, reader.bytesInAll() / 1024);
+}
+
+// Reads to the end; false when cancelled.
+bool readToEnd(Reader& reader, const Progress& progress) {
+    Expense expense;
+    for (qlonglong lines = 0; reader.next(expense); ++lines) {
+        if (lines % 4096 == 0 && !reportProgress(progress, reader))
+            return false;
+    }
+    return true;
+}
 
 // Why a file could not be opened for reading, in the window's words.
 QString unreadable(const QString& path, const QFile& file) {
@@ -323,45 +590,85 @@ QString unreadable(const QString& path, const QFile& file) {
     return file.errorString();
 }
 
-} // namespace
-
-Preview readFile(const QString& path) {
-    QFile file;
-    const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
-                                                   : (file.setFileName(path),
-                                                      file.open(QIODevice::ReadOnly));
-    if (!opened) {
-        Preview preview;
-        preview.fileProblem =
-            QStringLiteral("无法读取文件 %1：%2").arg(path, unreadable(path, file));
-        return preview;
-    }
-    return read(file.readAll());
+// Opens the file ("-": standard input); the file problem when it cannot be.
+QString open(QFile& file, const QString& path) {
+    const bool opened = path == QLatin1String("-")
+                            ? file.open(stdin, QIODevice::ReadOnly)
+                            : (file.setFileName(path), file.open(QIODevice::ReadOnly));
+    if (opened && !QFileInfo(path).isDir())
+        return {};
+    return QStringLiteral("无法读取文件 %1：%2").arg(TextRules::shortened(path), unreadable(path, file));
 }
 
-std::optional<qlonglong> importInto(LedgerStore& store, const Preview& preview,
-                                    const Progress& progress) {
-    if (!preview.acceptable())
-        throw QuillError(QStringLiteral("导入文件有错误，没有导入任何记录"));
-    struct Cancelled {};
-    int next = 0;
-    const qlonglong total = preview.goodCount();
-    try {
-        return store.addExpenses([&](Expense& expense) {
-            if (next >= preview.good.size())
-                return false;
-            if (progress && next % 4096 == 0 && !progress(next, total))
-                throw Cancelled{};
-            expense = preview.expense(next++);
-            return true;
-        });
-    } catch (const Cancelled&) {
-        return std::nullopt;
+} // namespace
+
+Preview read(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    Reader reader(buffer);
+    readToEnd(reader, {});
+    return reader.preview();
+}
+
+std::optional<Preview> readFile(const QString& path, const Progress& progress) {
+    QFile file;
+    if (const QString problem = open(file, path); !problem.isEmpty()) {
+        Preview preview;
+        preview.fileProblem = problem;
+        return preview;
     }
+    Reader reader(file);
+    if (!readToEnd(reader, progress))
+        return std::nullopt;
+    return reader.preview();
+}
+
+Imported importFrom(LedgerStore& store, QIODevice& device, const Progress& progress) {
+    Reader reader(device);
+    Imported result;
+    struct Refused {};
+    struct Cancelled {};
+    qlonglong lines = 0;
+    try {
+        result.added = store.addExpenses([&](Expense& expense) {
+            if (lines++ % 4096 == 0 && !reportProgress(progress, reader))
+                throw Cancelled{};
+            const bool more = reader.next(expense);
+            const Preview& so = reader.preview();
+            if (so.badCount == 0 && so.fileProblem.isEmpty())
+                return more;
+            // Nothing will be stored; the rest is read only to name every bad line.
+            if (!readToEnd(reader, progress))
+                throw Cancelled{};
+            throw Refused{};
+        });
+    } catch (const Refused&) {
+        result.added = 0;
+    } catch (const Cancelled&) {
+        result.cancelled = true;
+        result.added = 0;
+    }
+    result.checked = reader.preview();
+    return result;
+}
+
+Imported importFile(LedgerStore& store, const QString& path, const Progress& progress) {
+    QFile file;
+    if (const QString problem = open(file, path); !problem.isEmpty()) {
+        Imported refused;
+        refused.checked.fileProblem = problem;
+        return refused;
+    }
+    return importFrom(store, file, progress);
 }
 
 QString lineText(const BadLine& bad) {
     return QStringLiteral("第 %1 行：%2").arg(bad.line).arg(bad.reason);
+}
+
+QString moreBadLines(const Preview& preview) {
+    return QStringLiteral("另有 %1 行有错误，未一一列出").arg(preview.badCount - preview.bad.size());
 }
 
 } // namespace ExpenseCsv

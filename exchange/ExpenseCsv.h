@@ -1,11 +1,13 @@
 #pragma once
 
 #include "store/LedgerStore.h"
-#include "store/RowStore.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QString>
+#include <memory>
+#include <optional>
 #include <functional>
 
 // Expenses as a CSV file a spreadsheet opens: UTF-8 with a byte order mark
@@ -49,35 +51,71 @@ struct BadLine {
 };
 
 // What an import file holds, checked line by line by the record editor's
-// rules; nothing is stored by reading it.
+// rules. The file is read as a stream: only the counts and the first bad
+// lines are kept, however large it is.
 struct Preview {
-    // The good lines, packed as UTF-8: a million lines take about the
-    // memory of their text.
-    RowStore good{5};
+    static constexpr qsizetype keptBadLines = 1000;
+
+    qlonglong good = 0;     // lines that can be stored
+    qlonglong badCount = 0; // lines that cannot
+    // The first keptBadLines of them, in the file's order.
     QList<BadLine> bad;
-    // The whole file is refused (empty, wrong header, a quote never closed): the reason.
+    // The whole file is refused (empty, wrong header, an encoding neither
+    // UTF-8 nor GB18030, a quote never closed): the reason.
     QString fileProblem;
 
-    qlonglong goodCount() const { return good.size(); }
-    Expense expense(int index) const;
-    bool acceptable() const { return fileProblem.isEmpty() && bad.isEmpty() && !good.empty(); }
+    qlonglong goodCount() const { return good; }
+    bool acceptable() const { return fileProblem.isEmpty() && badCount == 0 && good > 0; }
 };
 
-// Reads the export's format, with or without the 序号 column; UTF-8 with or
-// without a byte order mark, or GB18030 when the bytes are not UTF-8.
-Preview read(const QByteArray& bytes);
-// The same for a file ("-": standard input); a file that cannot be read is
-// a file problem.
-Preview readFile(const QString& path);
+// Reads the export's format one line at a time: with or without the 序号
+// column; UTF-8 (a byte order mark, or a header that is UTF-8) or GB18030
+// (a header that is GB18030). A byte the file's encoding does not allow, a
+// control character other than tab, a quote followed by more text and an
+// amount that is not plain digits make a bad line; nothing is replaced.
+class Reader {
+public:
+    // `device` is open for reading and outlives the reader.
+    explicit Reader(QIODevice& device);
+    ~Reader();
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
 
-// Adds every good line of an acceptable preview as new expenses, in one
-// transaction. Returns how many; nothing when cancelled, and then nothing is
-// stored. Throws QuillError, storing nothing, when the preview is not
-// acceptable or a write fails.
-std::optional<qlonglong> importInto(LedgerStore& store, const Preview& preview,
-                                    const Progress& progress = {});
+    // Fills in the next good line's expense, noting the bad lines on the
+    // way; false at the end of the file or when the whole file is refused.
+    bool next(Expense& expense);
+    // What was read so far; the whole file once next() returned false.
+    const Preview& preview() const;
+    // For a progress bar: bytes read, and the file's size (0 when unknown).
+    qint64 bytesRead() const;
+    qint64 bytesInAll() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state;
+};
+
+// Checks the bytes, or a file ("-": standard input), without storing
+// anything; a file that cannot be read is a file problem. Nothing when
+// cancelled.
+Preview read(const QByteArray& bytes);
+std::optional<Preview> readFile(const QString& path, const Progress& progress = {});
+
+// What an import did: the file as it was read on the way in, and how many
+// rows were stored. Rows are stored only when the whole file is acceptable,
+// all of them in one transaction; otherwise, or when cancelled, none.
+struct Imported {
+    Preview checked;
+    bool cancelled = false;
+    qlonglong added = 0;
+};
+// Throws QuillError, storing nothing, when a write fails.
+Imported importFrom(LedgerStore& store, QIODevice& device, const Progress& progress = {});
+Imported importFile(LedgerStore& store, const QString& path, const Progress& progress = {});
 
 // "第 7 行：<reason>"
 QString lineText(const BadLine& bad);
+// Said after the bad lines kept when there were more: "另有 N 行有错误，未一一列出".
+QString moreBadLines(const Preview& preview);
 
 } // namespace ExpenseCsv

@@ -1,5 +1,7 @@
 #include "ledger/ExpenseRules.h"
 
+#include "store/ExactSum.h"
+#include "store/QuillError.h"
 #include "store/TextRules.h"
 
 #include <cmath>
@@ -47,13 +49,46 @@ bool amountAccepted(const QString& amount) {
     if (!TextRules::isNumber(amount))
         return false;
     const double value = TextRules::parseNumber(amount);
-    return std::isfinite(value) && value >= 0 && value <= largestAmount &&
-           significantDigits(amount) <= amountDigits;
+    if (!std::isfinite(value) || value < 0 || value > largestAmount ||
+        significantDigits(amount) > amountDigits)
+        return false;
+    // The double may round "1e-19" to something harmless, but every sum
+    // adds the text exactly; one it cannot add would break each sum over it.
+    try {
+        ExactSum().add(amount);
+    } catch (const QuillError&) {
+        return false;
+    }
+    return true;
+}
+
+std::optional<QString> importedAmount(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (first < last && blank(text[first]))
+        ++first;
+    while (last > first && blank(text[last - 1]))
+        --last;
+    const QString amount = text.mid(first, last - first);
+    int digits = 0;
+    int points = 0;
+    for (const QChar c : amount) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            ++digits;
+        else if (c == QLatin1Char('.'))
+            ++points;
+        else
+            return std::nullopt;
+    }
+    if (digits == 0 || points > 1 || !amountAccepted(amount))
+        return std::nullopt;
+    return amount;
 }
 
 QString amountRefused(const QString& amount) {
     return QStringLiteral("金额“%1”无效！请输入0到999999999999.99之间的金额，最多15位有效数字！")
-        .arg(amount);
+        .arg(TextRules::shortened(amount));
 }
 
 std::optional<QString> rangeProblem(const QDate& from, const QDate& to) {

@@ -28,8 +28,13 @@ bool isAmountKey(QChar key);
 // The warning for any other key.
 QString amountKeyRefused();
 // Whether the amount may be stored: a number by the number text rule, from
-// 0 to largestAmount, with at most amountDigits significant digits.
+// 0 to largestAmount, with at most amountDigits significant digits, that
+// the exact sum can add.
 bool amountAccepted(const QString& amount);
+// An amount read from a file, as stored: digits with at most one ".", the
+// blanks around it dropped, and accepted as above. Nothing when it is not
+// one ("1e3", "+5", "-0" are not what anybody types).
+std::optional<QString> importedAmount(const QString& text);
 // The box that refuses an amount.
 QString amountRefused(const QString& amount);
 

@@ -10,6 +10,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <atomic>
+#include <memory>
 
 namespace {
 std::atomic<int> connectionCounter{0};
@@ -262,12 +263,12 @@ void Dataset::runForEach(const QString& text,
         // SQLite's own calls: Qt's per-value conversions would cost more than
         // the insert itself.
         sqlite3_stmt* insert = nullptr;
+        // Finalised however the loop ends, `next` throwing included: an open
+        // statement would keep the connection, and the file, open until exit.
+        const std::unique_ptr<sqlite3_stmt*, void (*)(sqlite3_stmt**)> finalise(
+            &insert, [](sqlite3_stmt** statement) { sqlite3_finalize(*statement); });
         const QByteArray sql = text.toUtf8();
-        const auto failed = [&] {
-            const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
-            sqlite3_finalize(insert);
-            throw QuillError(message);
-        };
+        const auto failed = [&] { throw QuillError(QString::fromUtf8(sqlite3_errmsg(handle))); };
         if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &insert, nullptr) !=
             SQLITE_OK)
             failed();
@@ -283,7 +284,6 @@ void Dataset::runForEach(const QString& text,
                 failed();
             sqlite3_reset(insert);
         }
-        sqlite3_finalize(insert);
         return;
     }
     QSqlQuery q(conn);

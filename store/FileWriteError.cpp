@@ -1,5 +1,7 @@
 #include "store/FileWriteError.h"
 
+#include "store/TextRules.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -12,7 +14,8 @@ QString systemText(int code) {
 } // namespace
 
 FileWriteError::FileWriteError(const QString& path, int systemError)
-    : QuillError(QStringLiteral("Cannot write %1: %2").arg(path, systemText(systemError))),
+    : QuillError(QStringLiteral("Cannot write %1: %2")
+                     .arg(TextRules::shortened(path), systemText(systemError))),
       file(path), code(systemError) {}
 
 QString FileWriteError::reasonInChinese() const {

@@ -161,4 +161,11 @@ QString leftCharacters(const QString& text, qsizetype count) {
     return text.left(i);
 }
 
+QString shortened(const QString& text) {
+    if (text.size() <= quotedCharacters)
+        return text;
+    const QString start = leftCharacters(text, quotedCharacters);
+    return start.size() == text.size() ? text : start + QChar(0x2026);
+}
+
 } // namespace TextRules

@@ -49,5 +49,9 @@ inline constexpr qsizetype columnCharacters = 50;
 qsizetype characterCount(QStringView text);
 // The first `count` characters of the text, never half of a surrogate pair.
 QString leftCharacters(const QString& text, qsizetype count);
+// A value as a message quotes it: its first 100 characters, and "…" when
+// there were more, so a huge argument does not bury the message.
+inline constexpr qsizetype quotedCharacters = 100;
+QString shortened(const QString& text);
 
 } // namespace TextRules

@@ -514,6 +514,28 @@ private slots:
         QCOMPARE(run.out, expected);
     }
 
+    // A page of text pasted as an argument is named by its start, not repeated.
+    void hugeArgumentsAreQuotedShort_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        const QString huge(100000, QLatin1Char('x'));
+        QTest::newRow("command") << QStringList{huge} << 2;
+        QTest::newRow("option") << QStringList{QStringLiteral("plan"), QStringLiteral("--") + huge} << 2;
+        QTest::newRow("argument") << QStringList{QStringLiteral("audit"), huge} << 2;
+        QTest::newRow("day") << QStringList{QStringLiteral("plan"), QStringLiteral("--from"), huge} << 2;
+        QTest::newRow("period") << QStringList{QStringLiteral("plan"), QStringLiteral("--period"), huge} << 2;
+        QTest::newRow("file to read") << QStringList{QStringLiteral("import"), huge} << 1;
+        QTest::newRow("file to write") << QStringList{QStringLiteral("export"), huge} << 1;
+    }
+    void hugeArgumentsAreQuotedShort() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        TestInstall install;
+        const Run run = ledger(arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.size() < 2000 && run.err.contains("xxx…"), run.err.left(3000).constData());
+    }
+
     // A mistyped FERNCASK_HOME must not leave a new empty ledger behind.
     void missingLedgerIsADataError() {
         TestInstall install;

@@ -3,8 +3,10 @@
 #include "exchange/ExpenseCsv.h"
 #include "store/QuillError.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringEncoder>
@@ -34,18 +36,35 @@ QStringList ledgerTexts(TestInstall& install) {
 // Texts a spreadsheet or a parser could take for something else.
 const QList<Expense> hostile{
     {"张三", "2026-11-02 10:00:00", "12.5", "买菜", "他说：\"好的\", 然后走了"},
-    {"李四", "2026-11-03", "0.005", "交房租", "第一行\r\n第二行\n第三行"},
+    {"李四", "2026-11-03", "0.005", "交房租", "第一行,第二行;第三行"},
     {"=1+2", "2026-11-04 08:00:00", "3", "=HYPERLINK(\"x\")", "+86 138"},
     {"@王五", "2026-11-05", "999999999999.99", "-负数", "\t以制表符开头"},
-    {"'已有引号", "2026-11-06", "1e2", "其他", "'"},
+    {"'已有引号", "2026-11-06", "100.", "其他", "'"},
     {"😀emoji", "2026-11-07", "7", "充电话费", "\u200F\u05E9\u05DC\u05D5\u05DD RTL"},
-    {"", "2026-11-08", " 8 ", "买米和菜", ""},
+    {"", "2026-11-08", ".8", "买米和菜", "\t"},
     {QString(50, QChar(u'名')), "2026-11-09", "9", QString(49, QChar(u'物')) + "😀",
      QString(50, QLatin1Char(','))},
 };
 
 QByteArray fileOf(const QStringList& lines) {
     return lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+}
+
+ExpenseCsv::Imported importBytes(LedgerStore& store, const QByteArray& bytes,
+                                 const ExpenseCsv::Progress& progress = {}) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return ExpenseCsv::importFrom(store, buffer, progress);
+}
+
+// How many of this process's descriptors are open on the file.
+int descriptorsOn(const QString& file) {
+    int count = 0;
+    const QString target = QFileInfo(file).canonicalFilePath();
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
+        count += fd.symLinkTarget() == target;
+    return count;
 }
 
 } // namespace
@@ -79,14 +98,17 @@ private slots:
         QVERIFY(bytes.contains(",'=1+2,"));
         QVERIFY(bytes.contains(",\"'=HYPERLINK(\"\"x\"\")\",'+86 138\r\n"));
         QVERIFY(bytes.contains(",'\t以制表符开头\r\n"));
+        QVERIFY(bytes.contains(",\"第一行,第二行;第三行\"\r\n"));
         QVERIFY(!bytes.contains(",=") && !bytes.contains(",+") && !bytes.contains(",@"));
 
         TestInstall target(backend);
         LedgerStore store(DataSource::resolve());
-        const ExpenseCsv::Preview preview = ExpenseCsv::readFile(path);
+        const ExpenseCsv::Preview preview = *ExpenseCsv::readFile(path);
         QCOMPARE(preview.fileProblem, QString());
         QCOMPARE(preview.bad.size(), 0);
-        QCOMPARE(ExpenseCsv::importInto(store, preview), qlonglong(hostile.size()));
+        QCOMPARE(preview.goodCount(), qlonglong(hostile.size()));
+        const ExpenseCsv::Imported imported = ExpenseCsv::importFile(store, path);
+        QCOMPARE(imported.added, qlonglong(hostile.size()));
         QCOMPARE(ledgerTexts(target), exported);
     }
 
@@ -132,9 +154,73 @@ private slots:
             << fileOf({"姓名,日期,金额,购买物品,备注信息", "张三,2026-11-02,1,买菜,"}) << QString()
             << QStringList() << 1;
         QStringEncoder gb18030("GB18030");
+        const QByteArray gbHead = gb18030(QStringLiteral("姓名,日期,金额,购买物品,备注信息\r\n"));
         QTest::newRow("GB18030 file")
-            << QByteArray(gb18030(QStringLiteral("姓名,日期,金额,购买物品,备注信息\r\n张三,2026-11-02,1,买菜,水果\r\n")))
+            << QByteArray(gbHead + gb18030(QStringLiteral("张三,2026-11-02,1,买菜,水果\r\n")))
             << QString() << QStringList() << 1;
+
+        // A byte the file's encoding does not allow is a bad line, never a
+        // replacement character; the header tells the encoding.
+        const QByteArray mark("\xEF\xBB\xBF");
+        const QByteArray latin1Line = "2,张三,2026-11-02,1,买菜,caf\xE9\r\n";
+        QTest::newRow("UTF-8 with a bad byte, marked")
+            << QByteArray(mark + fileOf({head, row}) + latin1Line) << QString()
+            << QStringList{"第 3 行：备注信息含有不是 UTF-8 编码的字节"} << 1;
+        QTest::newRow("UTF-8 with a bad byte, unmarked")
+            << QByteArray(fileOf({head, row}) + latin1Line) << QString()
+            << QStringList{"第 3 行：备注信息含有不是 UTF-8 编码的字节"} << 1;
+        QTest::newRow("GB18030 with a bad byte")
+            << QByteArray(gbHead + gb18030(QStringLiteral("张三,2026-11-02,1,买菜,水果\r\n")) +
+                          "\x80\xFF,2026-11-02,1,\xC2\xF2\xB2\xCB,\r\n")
+            << QString() << QStringList{"第 3 行：姓名含有不是 GB18030 编码的字节"} << 1;
+        QTest::newRow("neither UTF-8 nor GB18030")
+            << QByteArray("\x80\xFF,\xFF\r\n1,2\r\n")
+            << QStringLiteral("文件既不是 UTF-8 编码也不是 GB18030 编码：第 1 行的字节在两种编码中都无效")
+            << QStringList() << 0;
+        QTest::newRow("UTF-16")
+            << QByteArray("\xFF\xFE") + QByteArray::fromRawData(reinterpret_cast<const char*>(u"姓名"), 4)
+            << QStringLiteral("文件是 UTF-16 编码，不是 UTF-8 或 GB18030 编码；请在电子表格中另存为 UTF-8 的 CSV 文件")
+            << QStringList() << 0;
+
+        // Only what somebody could type into the amount box; what the exact
+        // sum cannot add would break every sum over the row.
+        const auto amountRow = [&](const char* amount) {
+            return QStringLiteral("1,张三,2026-11-02,%1,买菜,").arg(QLatin1String(amount));
+        };
+        const QString refused = QStringLiteral("金额“%1”无效！请输入0到999999999999.99之间的金额，最多15位有效数字！");
+        QStringList amountLines{head};
+        QStringList amountReasons;
+        for (const char* amount : {"1e3", "+5", "-0", "12.5e0", "1.2.3", ".", "0x10",
+                                   "0.0000000000000000001", "1e-19", "8e-73"}) {
+            amountLines << amountRow(amount);
+            amountReasons << QStringLiteral("第 %1 行：").arg(amountLines.size()) +
+                                 refused.arg(QLatin1String(amount));
+        }
+        amountLines << amountRow(" 8 ") << amountRow("100.") << amountRow(".5");
+        QTest::newRow("amounts nobody types") << fileOf(amountLines) << QString() << amountReasons << 3;
+
+        // Control characters: a NUL would cut the text short on a server.
+        QTest::newRow("control characters")
+            << QByteArray(fileOf({head}) + QByteArray("1,张三,2026-11-02,1,买菜,a") + '\0' + "b\r\n" +
+                          "2,张三,2026-11-02,1,\x01买菜,\r\n"
+                          "3,张三,2026-11-02,1,买菜,\"两行\n备注\"\r\n"
+                          "4,张三,2026-11-02,1,买菜,\x7F\r\n"
+                          "5,张三,2026-11-02,1,买菜,制表符\t可以\r\n")
+            << QString()
+            << QStringList{"第 2 行：备注信息含有控制字符 U+0000", "第 3 行：购买物品含有控制字符 U+0001",
+                           "第 4 行：备注信息含有控制字符 U+000a", "第 6 行：备注信息含有控制字符 U+007f"}
+            << 1;
+        QTest::newRow("text after a closing quote")
+            << fileOf({head, "1,张三,2026-11-02,1,买菜,\"ab\"cd", row}) << QString()
+            << QStringList{"第 2 行：引号后面还有文字：一个字段加了引号，就应整个放在引号中"} << 1;
+        QTest::newRow("day before the pickers' first")
+            << fileOf({head, "1,张三,1899-12-31,1,买菜,", "2,张三,1900-01-01,1,买菜,"}) << QString()
+            << QStringList{"第 2 行：日期“1899-12-31”超出范围，应在 1900-01-01 至 9999-12-31 之间"} << 1;
+        const QString huge(131072, QLatin1Char('9'));
+        QTest::newRow("huge amount is quoted short")
+            << fileOf({head, "1,张三,2026-11-02," + huge + ",买菜,"}) << QString()
+            << QStringList{QStringLiteral("第 2 行：") + refused.arg(QString(100, QLatin1Char('9')) + QChar(0x2026))}
+            << 0;
     }
     void badFiles() {
         QFETCH(QByteArray, bytes);
@@ -148,18 +234,43 @@ private slots:
             bad << ExpenseCsv::lineText(line);
         QCOMPARE(bad, badLines);
         QCOMPARE(preview.goodCount(), good);
-        if (QTest::currentDataTag() == QLatin1String("GB18030 file"))
-            QCOMPARE(preview.expense(0).remark, QStringLiteral("水果"));
+        QCOMPARE(preview.badCount, qlonglong(badLines.size()));
 
+        // The import reads the file the same way and stores all or nothing.
         TestInstall install;
         LedgerStore store(DataSource::resolve());
-        if (preview.acceptable()) {
-            QCOMPARE(ExpenseCsv::importInto(store, preview), qlonglong(good));
-            QCOMPARE(install.ledgerCount(), good);
-        } else {
-            QVERIFY_THROWS_EXCEPTION(QuillError, ExpenseCsv::importInto(store, preview));
-            QCOMPARE(install.ledgerCount(), 0);
-        }
+        const ExpenseCsv::Imported imported = importBytes(store, bytes);
+        QCOMPARE(imported.checked.fileProblem, fileProblem);
+        QCOMPARE(imported.checked.badCount, qlonglong(badLines.size()));
+        QCOMPARE(imported.added, preview.acceptable() ? qlonglong(good) : 0);
+        QCOMPARE(install.ledgerCount(), int(imported.added));
+        if (QTest::currentDataTag() == QLatin1String("GB18030 file"))
+            QCOMPARE(ledgerTexts(install), QStringList{"张三‖2026-11-02‖1‖买菜‖水果"});
+    }
+
+    // Blanks around an amount go; the rest is stored as read.
+    void importedAmountsAreStoredWithoutBlanks() {
+        TestInstall install;
+        LedgerStore store(DataSource::resolve());
+        const ExpenseCsv::Imported imported = importBytes(
+            store, fileOf({"姓名,日期,金额,购买物品,备注信息", "张三,2026-11-02, 8 ,买菜,", "李四,2026-11-02,\t100.\t,买菜,"}));
+        QCOMPARE(imported.added, 2);
+        QCOMPARE(ledgerTexts(install),
+                 (QStringList{"张三‖2026-11-02‖8‖买菜‖", "李四‖2026-11-02‖100.‖买菜‖"}));
+    }
+
+    // However many lines are bad, the preview keeps a bounded number of them
+    // and counts the rest.
+    void manyBadLinesAreCounted() {
+        QByteArray bytes = fileOf({"姓名,日期,金额,购买物品,备注信息"});
+        const int lines = int(ExpenseCsv::Preview::keptBadLines) + 500;
+        for (int i = 0; i < lines; ++i)
+            bytes += "张三,2026-11-02,一元,买菜,\r\n";
+        const ExpenseCsv::Preview preview = ExpenseCsv::read(bytes);
+        QCOMPARE(preview.badCount, qlonglong(lines));
+        QCOMPARE(preview.bad.size(), ExpenseCsv::Preview::keptBadLines);
+        QCOMPARE(preview.bad.last().line, qlonglong(ExpenseCsv::Preview::keptBadLines + 1));
+        QCOMPARE(ExpenseCsv::moreBadLines(preview), QStringLiteral("另有 500 行有错误，未一一列出"));
     }
 
     // A file that cannot be read at all is named with the reason.
@@ -183,7 +294,7 @@ private slots:
         locked.close();
         locked.setPermissions(QFileDevice::WriteOwner);
         const QString path = folder.filePath(name);
-        const ExpenseCsv::Preview preview = ExpenseCsv::readFile(path);
+        const ExpenseCsv::Preview preview = *ExpenseCsv::readFile(path);
         QCOMPARE(preview.fileProblem, QStringLiteral("无法读取文件 %1：%2").arg(path, reason));
         QVERIFY(!preview.acceptable());
     }
@@ -203,12 +314,33 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
 
         QVERIFY(ExpenseCsv::exportTo(store, {}, path));
-        const ExpenseCsv::Preview preview = ExpenseCsv::readFile(path);
-        QCOMPARE(preview.goodCount(), 5000);
+        QCOMPARE(ExpenseCsv::readFile(path)->goodCount(), 5000);
+        QCOMPARE(ExpenseCsv::readFile(path, stop), std::nullopt);
         int calls = 0;
         const auto stopLater = [&](qint64, qint64) { return ++calls < 2; };
-        QCOMPARE(ExpenseCsv::importInto(store, preview, stopLater), std::nullopt);
+        QVERIFY(ExpenseCsv::importFile(store, path, stopLater).cancelled);
         QCOMPARE(install.ledgerCount(), 5000);
+    }
+
+    // A cancelled import lets its connection close: the ledger file is not
+    // held open until the program ends.
+    void cancelledImportClosesItsConnection() {
+        TestInstall install;
+        install.addManyExpenses(5000);
+        const QString file = install.path() + QStringLiteral("/dateinfo.db");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.csv"));
+        // SQLite keeps a closed connection's descriptor while another
+        // connection of the process holds the file: the test's own goes first.
+        install.db().close();
+        const int before = descriptorsOn(file);
+        {
+            LedgerStore store(DataSource::resolve());
+            QVERIFY(ExpenseCsv::exportTo(store, {}, path));
+            const auto stopLater = [](qint64, qint64) { return false; };
+            QVERIFY(ExpenseCsv::importFile(store, path, stopLater).cancelled);
+        }
+        QCOMPARE(descriptorsOn(file), before);
     }
 };
 

@@ -28,6 +28,12 @@ private slots:
         QTest::newRow("negative") << "-5" << 1 << false;
         QTest::newRow("not a number") << "1.2.3" << 3 << false;
         QTest::newRow("empty") << "" << 0 << false;
+        // Within the range, yet finer than the exact sum keeps: one such row
+        // would make every sum over it fail.
+        QTest::newRow("19th decimal") << "0.0000000000000000001" << 1 << false;
+        QTest::newRow("tiny exponent") << "1e-19" << 1 << false;
+        QTest::newRow("tinier exponent") << "8e-73" << 1 << false;
+        QTest::newRow("18th decimal") << "0.000000000000000001" << 1 << true;
     }
     void amounts() {
         QFETCH(QString, amount);
@@ -61,6 +67,39 @@ private slots:
         QCOMPARE(ExpenseRules::amountRefused(QStringLiteral("1e308")),
                  QStringLiteral("金额“1e308”无效！请输入0到999999999999.99之间的金额，最多15位有效"
                                 "数字！"));
+        // A pasted page of digits is quoted by its start.
+        QCOMPARE(ExpenseRules::amountRefused(QString(131072, QLatin1Char('7'))),
+                 QStringLiteral("金额“%1…”无效！请输入0到999999999999.99之间的金额，最多15位有效"
+                                "数字！")
+                     .arg(QString(100, QLatin1Char('7'))));
+    }
+
+    // What a file may give as an amount: what somebody types into the box.
+    void importedAmounts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stored"); // null: refused
+        QTest::newRow("plain") << "12.50" << "12.50";
+        QTest::newRow("blanks and tabs around") << " \t8 " << "8";
+        QTest::newRow("point last") << "100." << "100.";
+        QTest::newRow("point first") << ".5" << ".5";
+        QTest::newRow("exponent") << "1e3" << QString();
+        QTest::newRow("exponent of one") << "12.5e0" << QString();
+        QTest::newRow("plus") << "+5" << QString();
+        QTest::newRow("minus zero") << "-0" << QString();
+        QTest::newRow("point alone") << "." << QString();
+        QTest::newRow("two points") << "1.2.3" << QString();
+        QTest::newRow("blank inside") << "1 000" << QString();
+        QTest::newRow("full-width digits") << "１２" << QString();
+        QTest::newRow("beyond the exact sum") << "0.0000000000000000001" << QString();
+        QTest::newRow("above the largest") << "1000000000000" << QString();
+    }
+    void importedAmounts() {
+        QFETCH(QString, text);
+        QFETCH(QString, stored);
+        const std::optional<QString> amount = ExpenseRules::importedAmount(text);
+        QCOMPARE(amount.has_value(), !stored.isNull());
+        if (amount)
+            QCOMPARE(*amount, stored);
     }
 
     void dayRanges_data() {
