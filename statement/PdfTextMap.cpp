@@ -1,10 +1,15 @@
 #include "statement/PdfTextMap.h"
 
+#include <QGlyphRun>
 #include <QHash>
 #include <QMap>
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTextLayout>
+#include <QtAlgorithms>
+#include <QtEndian>
+#include <algorithm>
 #include <optional>
 
 namespace PdfTextMap {
@@ -80,6 +85,185 @@ private:
     QList<Face> faces;
 };
 
+// A font's PostScript name (name 6 of its naming table), which the PDF
+// writer gives the font it embeds, blanks written as underscores.
+QByteArray postScriptName(const QRawFont& font) {
+    const QByteArray table = font.fontTable("name");
+    const auto word = [&table](qsizetype at) -> int {
+        if (at + 2 > table.size())
+            return -1;
+        return qFromBigEndian<quint16>(table.constData() + at);
+    };
+    const int records = word(2);
+    const int strings = word(4);
+    for (int i = 0; i < records; ++i) {
+        const qsizetype record = 6 + 12 * qsizetype(i);
+        const int platform = word(record);
+        const int length = word(record + 8);
+        const int offset = word(record + 10);
+        if (word(record + 6) != 6 || length < 0 || offset < 0 ||
+            qsizetype(strings) + offset + length > table.size())
+            continue;
+        const QByteArray text = table.mid(strings + offset, length);
+        QString name;
+        if (platform == 0 || platform == 3) { // UTF-16, high byte first
+            for (qsizetype at = 0; at + 1 < text.size(); at += 2)
+                name += QChar(qFromBigEndian<quint16>(text.constData() + at));
+        } else if (platform == 1) {
+            name = QString::fromLatin1(text);
+        }
+        if (!name.isEmpty())
+            return name.replace(QLatin1Char(' '), QLatin1Char('_')).toLatin1();
+    }
+    return {};
+}
+
+// The glyphs the PDF writer leaves without a character. It names a glyph
+// after the lowest character below U+10000 that its font draws with it, so a
+// glyph that only a character beyond U+FFFF draws (an emoji, an ideograph of
+// the extension planes), in the font or in the fallback font that drew it,
+// gets no name, and the box drawn for a character no font has is named
+// U+0000. The writer numbers a font's glyphs in the order they are first
+// drawn; this finds them, face by face, in the order of the drawn text.
+class UnnamedGlyphs {
+public:
+    UnnamedGlyphs(const QString& drawn, const QList<QFont>& fonts) {
+        for (const QFont& font : fonts)
+            given.append(QRawFont::fromFont(font));
+        QSet<QString> laidOut;
+        for (const QString& line : drawn.split(QLatin1Char('\n'))) {
+            QList<char32_t> wanted;
+            for (const char32_t character : line.toUcs4()) {
+                if (mayGoUnnamed(character))
+                    wanted.append(character);
+            }
+            if (wanted.isEmpty() || laidOut.contains(line))
+                continue;
+            laidOut.insert(line);
+            for (const QFont& font : fonts) {
+                // One line as wide as the text: the glyphs and the fonts the
+                // painter draws it with, a font's glyphs in the order drawn.
+                QTextLayout layout(line, font);
+                layout.beginLayout();
+                layout.createLine();
+                layout.endLayout();
+                add(layout.glyphRuns(), wanted);
+            }
+        }
+    }
+
+    // Names the glyphs of the embedded font that `map` leaves without a
+    // character; false when it names none. The glyphs in `map` and those
+    // found here must together be the font's `glyphCount`, or the font was
+    // not drawn as found here and only its box is named.
+    bool name(const QByteArray& fontName, qsizetype glyphCount, TextMap& map) const {
+        if (fontName.isEmpty())
+            return false;
+        const auto face = std::find_if(faces.cbegin(), faces.cend(),
+                                       [&](const Face& f) { return f.name == fontName; });
+        if (face == faces.cend())
+            return false;
+        QSet<quint32> named;
+        for (auto entry = map.cbegin(); entry != map.cend(); ++entry) {
+            const QList<uint> characters = entry->toUcs4();
+            if (entry.key() != 0 && characters.size() == 1)
+                named.insert(glyphOf(face->raw, characters.first()));
+        }
+        QList<quint32> glyphs;
+        for (const quint32 glyph : face->firstDrawn) {
+            if (glyph != 0 && !named.contains(glyph))
+                glyphs.append(glyph);
+        }
+        QList<uint> codes;
+        for (uint code = 1; code < glyphCount; ++code) {
+            if (!map.contains(code))
+                codes.append(code);
+        }
+        bool changed = false;
+        if (glyphs.size() == codes.size()) {
+            for (qsizetype i = 0; i < codes.size(); ++i) {
+                const char32_t character = face->characters.value(glyphs[i]);
+                map.insert(codes[i], QString::fromUcs4(&character, 1));
+            }
+            changed = !codes.isEmpty();
+        }
+        // The font's first glyph is always its box.
+        const auto box = face->characters.constFind(0);
+        if (box != face->characters.cend()) {
+            map.insert(0, QString::fromUcs4(&*box, 1));
+            changed = true;
+        }
+        return changed;
+    }
+
+private:
+    struct Face {
+        QRawFont raw;
+        QByteArray name;
+        QList<quint32> firstDrawn;
+        QHash<quint32, char32_t> characters;
+    };
+
+    // Beyond U+FFFF, or in none of the given fonts: drawn by a fallback font
+    // or as the box. Line breaks and tabs draw no glyph.
+    bool mayGoUnnamed(char32_t character) {
+        const auto known = mayGo.constFind(character);
+        if (known != mayGo.cend())
+            return *known;
+        const bool unnamed = QChar::isPrint(character) &&
+                             (character > 0xFFFF ||
+                              std::none_of(given.cbegin(), given.cend(), [&](const QRawFont& font) {
+                                  return font.isValid() && glyphOf(font, character) != 0;
+                              }));
+        mayGo.insert(character, unnamed);
+        return unnamed;
+    }
+
+    Face& faceOf(const QRawFont& raw) {
+        const QString key = raw.familyName() + QLatin1Char('\n') + raw.styleName();
+        const auto at = faceAt.constFind(key);
+        if (at != faceAt.cend())
+            return faces[*at];
+        faceAt.insert(key, faces.size());
+        faces.append({raw, postScriptName(raw), {}, {}});
+        return faces.last();
+    }
+
+    void add(const QList<QGlyphRun>& runs, const QList<char32_t>& wanted) {
+        // A character that none of the line's fonts has is drawn as the box.
+        QSet<char32_t> boxed;
+        for (const char32_t character : wanted) {
+            if (std::all_of(runs.cbegin(), runs.cend(), [&](const QGlyphRun& run) {
+                    return glyphOf(run.rawFont(), character) == 0;
+                }))
+                boxed.insert(character);
+        }
+        for (const QGlyphRun& run : runs) {
+            QHash<quint32, char32_t> drawnWith;
+            for (const char32_t character : wanted) {
+                const quint32 glyph = glyphOf(run.rawFont(), character);
+                if ((glyph != 0 || boxed.contains(character)) && !drawnWith.contains(glyph))
+                    drawnWith.insert(glyph, character);
+            }
+            if (drawnWith.isEmpty())
+                continue;
+            Face& face = faceOf(run.rawFont());
+            for (const quint32 glyph : run.glyphIndexes()) {
+                const auto character = drawnWith.constFind(glyph);
+                if (character == drawnWith.cend() || face.characters.contains(glyph))
+                    continue;
+                face.firstDrawn.append(glyph);
+                face.characters.insert(glyph, *character);
+            }
+        }
+    }
+
+    QList<QRawFont> given;
+    QHash<char32_t, bool> mayGo;
+    QList<Face> faces;
+    QHash<QString, qsizetype> faceAt;
+};
+
 // Where the file's cross-reference table says each object starts, and its
 // trailer dictionary.
 struct CrossReference {
@@ -133,18 +317,6 @@ QByteArray dictionaryAt(const QByteArray& pdf, qsizetype offset) {
     return end < 0 ? QByteArray() : pdf.mid(offset, end - offset);
 }
 
-// The numbers of the objects that fonts name as their text maps.
-QSet<int> textMapObjects(const QByteArray& pdf, const CrossReference& table) {
-    static const QRegularExpression reference(QStringLiteral("/ToUnicode\\s+(\\d+)\\s+0\\s+R"));
-    QSet<int> objects;
-    for (const qsizetype offset : table.offsets) {
-        const QString dictionary = QString::fromLatin1(dictionaryAt(pdf, offset));
-        for (const QRegularExpressionMatch& match : reference.globalMatch(dictionary))
-            objects.insert(match.captured(1).toInt());
-    }
-    return objects;
-}
-
 // An unfiltered stream object: where its content starts and how long it is.
 std::optional<std::pair<qsizetype, qsizetype>> plainStreamAt(const QByteArray& pdf, int object,
                                                              qsizetype offset) {
@@ -158,6 +330,67 @@ std::optional<std::pair<qsizetype, qsizetype>> plainStreamAt(const QByteArray& p
     if (start + length > pdf.size())
         return std::nullopt;
     return std::pair(start, length);
+}
+
+// The dictionary of an object, or nothing when the table has no such object.
+QString dictionaryOf(const QByteArray& pdf, const CrossReference& table,
+                     std::optional<int> object) {
+    const auto offset = object ? table.offsets.constFind(*object) : table.offsets.cend();
+    return offset == table.offsets.cend() ? QString()
+                                          : QString::fromLatin1(dictionaryAt(pdf, *offset));
+}
+
+// The object that `reference` (its number captured) points to in `dictionary`.
+std::optional<int> referenced(const QString& dictionary, const QRegularExpression& reference) {
+    const QRegularExpressionMatch match = reference.match(dictionary);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1).toInt();
+}
+
+// An embedded font as its text map needs it: its name and how many glyphs
+// its subset holds (-1: not known).
+struct EmbeddedFont {
+    QByteArray name;
+    qsizetype glyphCount = -1;
+};
+
+// The font of a font dictionary: its BaseFont, and the count of the set of
+// glyphs (CIDSet) in the descriptor of its CID font.
+EmbeddedFont embeddedFont(const QByteArray& pdf, const CrossReference& table, const QString& font) {
+    static const QRegularExpression baseFont(QStringLiteral("/BaseFont\\s*/([^\\s/<>\\[\\]()]+)"));
+    static const QRegularExpression descendant(
+        QStringLiteral("/DescendantFonts\\s*\\[\\s*(\\d+)\\s+0\\s+R"));
+    static const QRegularExpression descriptor(
+        QStringLiteral("/FontDescriptor\\s+(\\d+)\\s+0\\s+R"));
+    static const QRegularExpression glyphSet(QStringLiteral("/CIDSet\\s+(\\d+)\\s+0\\s+R"));
+    EmbeddedFont embedded;
+    embedded.name = baseFont.match(font).captured(1).toLatin1();
+    const QString cidFont = dictionaryOf(pdf, table, referenced(font, descendant));
+    const QString fontDescriptor = dictionaryOf(pdf, table, referenced(cidFont, descriptor));
+    const std::optional<int> set = referenced(fontDescriptor, glyphSet);
+    const auto offset = set ? table.offsets.constFind(*set) : table.offsets.cend();
+    if (offset == table.offsets.cend())
+        return embedded;
+    const auto stream = plainStreamAt(pdf, *set, *offset);
+    if (!stream)
+        return embedded;
+    embedded.glyphCount = 0;
+    for (const char byte : pdf.mid(stream->first, stream->second))
+        embedded.glyphCount += qPopulationCount(quint8(byte));
+    return embedded;
+}
+
+// The fonts that name text maps, by the number of the text map's object.
+QMap<int, EmbeddedFont> textMapObjects(const QByteArray& pdf, const CrossReference& table) {
+    static const QRegularExpression reference(QStringLiteral("/ToUnicode\\s+(\\d+)\\s+0\\s+R"));
+    QMap<int, EmbeddedFont> objects;
+    for (const qsizetype offset : table.offsets) {
+        const QString dictionary = QString::fromLatin1(dictionaryAt(pdf, offset));
+        for (const QRegularExpressionMatch& match : reference.globalMatch(dictionary))
+            objects.insert(match.captured(1).toInt(), embeddedFont(pdf, table, dictionary));
+    }
+    return objects;
 }
 
 std::optional<QString> utf16Of(const QString& hex) {
@@ -292,8 +525,11 @@ QByteArray nameGlyphsAsDrawn(const QByteArray& pdf, const QString& drawn,
     if (!table)
         return pdf;
     const GlyphNamer namer(drawn, fonts);
+    const UnnamedGlyphs unnamed(drawn, fonts);
     QMap<int, QByteArray> corrected;
-    for (const int object : textMapObjects(pdf, *table)) {
+    const QMap<int, EmbeddedFont> textMaps = textMapObjects(pdf, *table);
+    for (auto font = textMaps.cbegin(); font != textMaps.cend(); ++font) {
+        const int object = font.key();
         const auto offset = table->offsets.constFind(object);
         if (offset == table->offsets.cend())
             return pdf;
@@ -310,6 +546,8 @@ QByteArray nameGlyphsAsDrawn(const QByteArray& pdf, const QString& drawn,
                 renamed = true;
             }
         }
+        if (unnamed.name(font->name, font->glyphCount, *map))
+            renamed = true;
         if (renamed)
             corrected.insert(object, cmapOf(*map));
     }

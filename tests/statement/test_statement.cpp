@@ -128,6 +128,47 @@ private slots:
                      qPrintable(line + QStringLiteral("\n---\n") + *pdf.layoutText));
     }
 
+    // Characters beyond U+FFFF read back as stored, whether a fallback font
+    // draws them (the emoji) or the missing-glyph box does (𠀀, which the CJK
+    // font lacks); several in one font each keep their own, though they are
+    // drawn in another order than that of their code points.
+    void charactersOutsideTheBasicPlane_data() {
+        QTest::addColumn<QString>("payer");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("remark");
+        QTest::addColumn<QStringList>("expected");
+        const QString dateTime = QStringLiteral("2026-11-03 08:00:00");
+        QTest::newRow("emoji in a remark")
+            << QStringLiteral("张三") << QStringLiteral("零食") << QStringLiteral("grin😀end")
+            << QStringList{QStringLiteral("1 张三 %1 10.00 零食 grin😀end").arg(dateTime)};
+        QTest::newRow("rare ideograph")
+            << QStringLiteral("张三") << QStringLiteral("𠀀米") << QStringLiteral("无")
+            << QStringList{QStringLiteral("1 张三 %1 10.00 𠀀米 无").arg(dateTime)};
+        QTest::newRow("member named with an emoji first, in a transfer")
+            << QStringLiteral("😀名") << QStringLiteral("零食") << QStringLiteral("无")
+            << QStringList{QStringLiteral("王五 → 😀名 5.00 元"),
+                           QStringLiteral("1 😀名 %1 10.00 零食 无").arg(dateTime)};
+        QTest::newRow("several, first drawn not first in code order")
+            << QStringLiteral("😂名") << QStringLiteral("𠀀米") << QStringLiteral("grin😀end😍")
+            << QStringList{QStringLiteral("王五 → 😂名 5.00 元"),
+                           QStringLiteral("1 😂名 %1 10.00 𠀀米 grin😀end😍").arg(dateTime)};
+    }
+
+    void charactersOutsideTheBasicPlane() {
+        QFETCH(QString, payer);
+        QFETCH(QString, item);
+        QFETCH(QString, remark);
+        QFETCH(QStringList, expected);
+        const QList<RecordedExpense> rows{expense(1, payer, QStringLiteral("2026-11-03 08:00:00"),
+                                                  QStringLiteral("10.00"), item, remark)};
+        const WrittenPdf pdf(
+            statementOf(rows, std::nullopt, QStringLiteral("2026-11"), {QStringLiteral("王五")}));
+        QVERIFY(pdf.layoutText);
+        const QStringList lines = pdf.lines();
+        for (const QString& line : expected)
+            QVERIFY2(lines.contains(line), qPrintable(line + '\n' + *pdf.layoutText));
+    }
+
     void textsAreKeptAsStored() {
         const QStringList lines = StatementDocument::text(fixture()).split(QLatin1Char('\n'));
         QVERIFY(lines.contains(hostileRemark));
