@@ -501,6 +501,40 @@ private slots:
         QVERIFY(PlanText::clipboardText(unset).contains(QStringLiteral("\n人数设置：未设置\n")));
     }
 
+    // A name left empty in the record editor, or typed as blanks only, is
+    // shown by a label in the text; JSON keeps the stored text.
+    void unnamedPayerIsShownByALabel_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        const QString label = QStringLiteral("（未填姓名）");
+        QTest::newRow("empty") << "" << label;
+        QTest::newRow("blanks") << "  " << label;
+        QTest::newRow("ideographic blank") << QStringLiteral("\u3000") << label;
+        QTest::newRow("tab") << "\t" << label;
+        QTest::newRow("a name with blanks around it") << " 赵六 " << " 赵六 ";
+    }
+    void unnamedPayerIsShownByALabel() {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QCOMPARE(PlanText::shownName(name), shown);
+        const Plan plan =
+            Plan::make({QStringLiteral("王五")},
+                       {{name, QStringLiteral("2024-03-01"), QStringLiteral("24")}}, 2);
+        // The plan itself keeps the stored text.
+        QCOMPARE(tableOf(plan).last(), name + QStringLiteral("|24.00|12.00|12.00"));
+        const QString transfer = QStringLiteral("王五 → %1 12.00 元").arg(shown);
+        QCOMPARE(transferLines(plan), QStringList{transfer});
+        const QStringList lines = PlanText::clipboardText(plan).split(QLatin1Char('\n'));
+        QVERIFY2(lines.contains(shown + QStringLiteral("\t24.00\t12.00\t应收 12.00")) &&
+                     lines.contains(transfer),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+        const QByteArray json = PlanText::json(plan);
+        QVERIFY2(
+            json.contains("{\"name\": " + PlanText::jsonString(name) + ", \"paid\": \"24.00\"") &&
+                json.contains("\"to\": " + PlanText::jsonString(name) + ", \"amount\""),
+            json.constData());
+    }
+
     void json() {
         const Plan plan = Plan::make(
             {"张三", "李四", "王五"},
