@@ -3,6 +3,7 @@
 #include "app/EventBoundary.h"
 #include "app/Widgets.h"
 #include "charts/LedgerStats.h"
+#include "settlement/PlanText.h"
 #include "store/Dataset.h"
 #include "store/QuillError.h"
 
@@ -79,15 +80,14 @@ void clearChart(QChartView* view) {
     old->deleteLater();
 }
 
-// A category axis needs distinct, non-empty labels: a name typed as blanks or
-// an empty name still gets a bar of its own.
+// A category axis needs distinct labels: two names shown alike (an empty one
+// and one typed as blanks) still get a bar each.
 QStringList categoryLabels(const QStringList& texts) {
     QStringList labels;
     for (const QString& text : texts) {
-        QString label = text.trimmed().isEmpty() ? QStringLiteral("（空）") : text;
-        const QString first = label;
+        QString label = text;
         for (int copy = 2; labels.contains(label); ++copy)
-            label = QStringLiteral("%1 (%2)").arg(first).arg(copy);
+            label = QStringLiteral("%1 (%2)").arg(text).arg(copy);
         labels << label;
     }
     return labels;
@@ -295,7 +295,7 @@ void ChartsWindow::showStats(const LedgerStats& stats) {
     QStringList names;
     QList<Money> memberTotals;
     for (const LedgerStats::MemberTotal& member : members) {
-        names << member.name;
+        names << PlanText::shownName(member.name);
         memberTotals << member.total;
     }
     if (!members.isEmpty())

@@ -77,8 +77,9 @@ void LedgerStats::add(const Expense& expense) {
             monthSum.add(expense.amount);
         all.add(expense.amount);
     } catch (const QuillError& error) {
-        throw QuillError(QStringLiteral("%1 %2 的金额无法统计：%3")
-                             .arg(expense.name, expense.dateTime, error.message()));
+        throw QuillError(
+            QStringLiteral("%1 %2 的金额无法统计：%3")
+                .arg(PlanText::shownName(expense.name), expense.dateTime, error.message()));
     }
     members[expense.name] = memberSum;
     items[item].sum = itemSum;

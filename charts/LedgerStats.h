@@ -19,8 +19,9 @@ struct ExpenseSelection;
 // rounded to the fen only when it is read, so "0.005" three times is 0.02.
 //
 // - byMember: one entry per name text as stored (an empty name is a name
-//   too), the largest total first; equal totals (as rounded) by name, in the
-//   order of QString's operator<.
+//   too; the charts and the terminal's text show it through
+//   PlanText::shownName), the largest total first; equal totals (as
+//   rounded) by name, in the order of QString's operator<.
 // - byItem: the items of ExpenseRules::items() in that order, the last of
 //   them ("其他") collecting every item text that is not exactly one of the
 //   others: "其他" itself, empty texts, anything typed elsewhere. An item is

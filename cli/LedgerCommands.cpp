@@ -303,7 +303,8 @@ Result stats(LedgerStore& store, const Invocation& invocation) {
     QByteArray out = utf8Line(QStringLiteral("共 %1 笔，总金额 %2 元").arg(figures.rows()).arg(figures.total().text()));
     out += utf8Line(QStringLiteral("每人支出："));
     for (const LedgerStats::MemberTotal& member : figures.byMember())
-        out += utf8Line(QStringLiteral("  %1\t%2").arg(member.name, member.total.text()));
+        out += utf8Line(
+            QStringLiteral("  %1\t%2").arg(PlanText::shownName(member.name), member.total.text()));
     out += utf8Line(QStringLiteral("各项支出："));
     for (const LedgerStats::ItemTotal& item : figures.byItem())
         out += utf8Line(QStringLiteral("  %1\t%2").arg(item.item, item.total.text()));

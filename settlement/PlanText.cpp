@@ -2,9 +2,16 @@
 
 namespace PlanText {
 
+QString shownName(const QString& name) {
+    // "王五 →  12.00 元" reads as a transfer to nobody.
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("（未填姓名）");
+    return name;
+}
+
 QString transferLine(const SettlementPlan::Transfer& transfer) {
-    return transfer.from + QStringLiteral(" → ") + transfer.to + QLatin1Char(' ') +
-           transfer.amount.text() + QStringLiteral(" 元");
+    return shownName(transfer.from) + QStringLiteral(" → ") + shownName(transfer.to) +
+           QLatin1Char(' ') + transfer.amount.text() + QStringLiteral(" 元");
 }
 
 QString balanceText(Money balance) {
@@ -29,8 +36,9 @@ QString clipboardText(const SettlementPlan& plan, const QString& range) {
     lines << QString();
     lines << QStringLiteral("姓名\t已付\t应摊\t差额");
     for (const SettlementPlan::Member& member : plan.members()) {
-        lines << member.name + QLatin1Char('\t') + member.paid.text() + QLatin1Char('\t') +
-                     member.share.text() + QLatin1Char('\t') + balanceText(member.balance);
+        lines << shownName(member.name) + QLatin1Char('\t') + member.paid.text() +
+                     QLatin1Char('\t') + member.share.text() + QLatin1Char('\t') +
+                     balanceText(member.balance);
     }
     lines << QString();
     if (plan.transfers().isEmpty()) {

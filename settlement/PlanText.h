@@ -8,18 +8,26 @@
 // window, plain text for the clipboard, and JSON for scripts.
 namespace PlanText {
 
-// "张三 → 王五 27.17 元"
+// A name as people read it in the plan, the statement and the charts: one
+// left empty or typed as blanks only is "（未填姓名）", any other is shown as
+// stored. The stored text, the JSON and the ledger's own panels keep the
+// name as it is.
+QString shownName(const QString& name);
+// "张三 → 王五 27.17 元", the names as shownName gives them.
 QString transferLine(const SettlementPlan::Transfer& transfer);
 // A balance as the table shows it: "应收 33.33", "应付 27.17", or "0.00".
 QString balanceText(Money balance);
 // The whole plan as tab-separated plain text, one line each, "\n" between
 // lines: title, the range (when given), total, participants, head count, the
-// head-count note (when there is one), the table of members and the transfers.
+// head-count note (when there is one), the table of members and the transfers;
+// the names as shownName gives them.
 QString clipboardText(const SettlementPlan& plan, const QString& range = {});
 // {"people": N, "headCount": N or null, "total": "200.00", "members": [{"name":
 // ..., "paid": ..., "share": ..., "balance": ...}], "transfers": [{"from": ...,
 // "to": ..., "amount": ...}]}, keys in that order, members in participant
-// order; headCount is null when the plan has none. UTF-8, no line end.
+// order, names as stored (an empty one as ""): scripts match them against the
+// rows, and the audit keeps this text as the period's plan. headCount is null
+// when the plan has none. UTF-8, no line end.
 QByteArray json(const SettlementPlan& plan);
 // A JSON string literal: quotes, backslash and every character below U+0020
 // escaped, U+2028, U+2029 and unpaired surrogates as \uXXXX, everything else

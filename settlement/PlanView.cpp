@@ -65,7 +65,7 @@ void PlanView::showPlan(const SettlementPlan& plan) {
     const Qt::Alignment right = Qt::AlignRight;
     for (int i = 0; i < plan.members().size(); ++i) {
         const SettlementPlan::Member& member = plan.members()[i];
-        members->setItem(i, 0, cell(member.name, Qt::AlignLeft));
+        members->setItem(i, 0, cell(PlanText::shownName(member.name), Qt::AlignLeft));
         members->setItem(i, 1, cell(member.paid.text(), right));
         members->setItem(i, 2, cell(member.share.text(), right));
         members->setItem(i, 3, cell(PlanText::balanceText(member.balance), right));

@@ -19,24 +19,49 @@ struct Move {
 // Settles a group of participants whose balances add up to 0: each step the
 // largest debtor pays the largest creditor as much as one of them needs, the
 // earlier participant first among equals. Every step zeroes at least one
-// balance, so a group of n never takes more than n - 1 transfers.
+// balance, so a group of n never takes more than n - 1 transfers. The open
+// debts and credits wait in two heaps, so a step costs log n rather than a
+// look at the whole group: a ledger of many payers settles in n log n.
 void settleStepByStep(std::vector<qint64>& balance, const std::vector<int>& group,
                       std::vector<Move>& moves) {
-    for (;;) {
-        int debtor = -1;
-        int creditor = -1;
-        for (const int i : group) {
-            if (balance[i] < 0 && (debtor < 0 || balance[i] < balance[debtor]))
-                debtor = i;
-            if (balance[i] > 0 && (creditor < 0 || balance[i] > balance[creditor]))
-                creditor = i;
-        }
-        if (debtor < 0 || creditor < 0)
-            return;
-        const qint64 fen = std::min(-balance[debtor], balance[creditor]);
-        moves.push_back({debtor, creditor, fen});
-        balance[debtor] += fen;
-        balance[creditor] -= fen;
+    struct Open {
+        qint64 fen; // the balance's magnitude
+        int who;
+    };
+    // The top of a heap is the largest amount, the earliest participant among equals.
+    const auto later = [](const Open& a, const Open& b) {
+        return a.fen != b.fen ? a.fen < b.fen : a.who > b.who;
+    };
+    std::vector<Open> debtors;
+    std::vector<Open> creditors;
+    for (const int i : group) {
+        if (balance[i] < 0)
+            debtors.push_back({-balance[i], i});
+        else if (balance[i] > 0)
+            creditors.push_back({balance[i], i});
+    }
+    std::make_heap(debtors.begin(), debtors.end(), later);
+    std::make_heap(creditors.begin(), creditors.end(), later);
+    while (!debtors.empty() && !creditors.empty()) {
+        std::pop_heap(debtors.begin(), debtors.end(), later);
+        std::pop_heap(creditors.begin(), creditors.end(), later);
+        Open& debtor = debtors.back();
+        Open& creditor = creditors.back();
+        const qint64 fen = std::min(debtor.fen, creditor.fen);
+        moves.push_back({debtor.who, creditor.who, fen});
+        balance[debtor.who] += fen;
+        balance[creditor.who] -= fen;
+        // Whoever is not settled yet goes back with what is left.
+        debtor.fen -= fen;
+        creditor.fen -= fen;
+        if (debtor.fen == 0)
+            debtors.pop_back();
+        else
+            std::push_heap(debtors.begin(), debtors.end(), later);
+        if (creditor.fen == 0)
+            creditors.pop_back();
+        else
+            std::push_heap(creditors.begin(), creditors.end(), later);
     }
 }
 
@@ -142,25 +167,28 @@ SettlementPlan SettlementPlan::fromPayments(const QStringList& memberNames, cons
         }
     }
     // Other payers by the earliest date text of each, for an order that
-    // does not depend on the order of the rows.
-    QStringList others;
-    for (auto payer = payments.payers.begin(); payer != payments.payers.end(); ++payer) {
+    // does not depend on the order of the rows. The sort reads the texts
+    // where the payments keep them, not through a look-up per comparison.
+    struct Other {
+        const QString* firstDate;
+        const QString* name;
+    };
+    std::vector<Other> others;
+    for (auto payer = payments.payers.cbegin(); payer != payments.payers.cend(); ++payer) {
         if (!indexOf.contains(payer.key()))
-            others.append(payer.key());
+            others.push_back({&payer->firstDate, &payer.key()});
     }
-    std::sort(others.begin(), others.end(), [&](const QString& a, const QString& b) {
-        const QString& dateA = payments.payers[a].firstDate;
-        const QString& dateB = payments.payers[b].firstDate;
-        return dateA != dateB ? dateA < dateB : a < b;
+    std::sort(others.begin(), others.end(), [](const Other& a, const Other& b) {
+        return *a.firstDate != *b.firstDate ? *a.firstDate < *b.firstDate : *a.name < *b.name;
     });
-    for (const QString& name : others) {
-        indexOf.insert(name, int(names.size()));
-        names.append(name);
+    for (const Other& other : others) {
+        indexOf.insert(*other.name, int(names.size()));
+        names.append(*other.name);
     }
 
     std::vector<Money> paid(std::size_t(names.size()));
-    for (auto payer = payments.payers.begin(); payer != payments.payers.end(); ++payer)
-        paid[std::size_t(indexOf[payer.key()])] = payer->paid.rounded();
+    for (auto payer = payments.payers.cbegin(); payer != payments.payers.cend(); ++payer)
+        paid[std::size_t(indexOf.value(payer.key()))] = payer->paid.rounded();
 
     const qsizetype people = names.size();
     for (qsizetype i = 0; i < people; ++i) {

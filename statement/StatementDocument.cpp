@@ -129,19 +129,20 @@ void insertMembers(QTextCursor& cursor, const PrintedStatement& statement) {
                                     statement.members.size(), bodyPoints);
     for (int i = 0; i < statement.members.size(); ++i) {
         const SettlementPlan::Member& member = statement.members[i];
-        fillCell(table, i + 1, 0, Qt::AlignLeft, member.name, text);
+        fillCell(table, i + 1, 0, Qt::AlignLeft, PlanText::shownName(member.name), text);
         fillCell(table, i + 1, 1, right, member.paid.text(), text);
         fillCell(table, i + 1, 2, right, member.share.text(), text);
         fillCell(table, i + 1, 3, right, PlanText::balanceText(member.balance), text);
     }
 }
 
+// The name column holds six ideographs on a line, "（未填姓名）" among them.
 const QList<Column> rowColumns{{QStringLiteral("序号"), 8, Qt::AlignHCenter},
-                               {QStringLiteral("姓名"), 11, Qt::AlignHCenter},
+                               {QStringLiteral("姓名"), 13, Qt::AlignHCenter},
                                {QStringLiteral("日期"), 20, Qt::AlignHCenter},
                                {QStringLiteral("金额"), 11, Qt::AlignRight},
                                {QStringLiteral("购买物品"), 18, Qt::AlignLeft},
-                               {QStringLiteral("备注信息"), 32, Qt::AlignLeft}};
+                               {QStringLiteral("备注信息"), 30, Qt::AlignLeft}};
 
 QStringList rowTitles() {
     QStringList titles;
@@ -150,9 +151,15 @@ QStringList rowTitles() {
     return titles;
 }
 
+// The name as the members' table above shows it, so its rows can be found.
 QStringList cellsOf(const RecordedExpense& row) {
     const Expense& e = row.expense;
-    return {QString::number(row.id), e.name, e.dateTime, e.amount, e.item, e.remark};
+    return {QString::number(row.id),
+            PlanText::shownName(e.name),
+            e.dateTime,
+            e.amount,
+            e.item,
+            e.remark};
 }
 
 // The work of painting a statement, counted in rows: each row once when

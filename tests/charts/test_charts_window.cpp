@@ -161,6 +161,24 @@ private slots:
         QCOMPARE(w.bars("MonthChart"), QStringList{"2027-02=8.00"});
     }
 
+    // Names left empty or typed as blanks get the label, a bar each.
+    void unnamedPayersAreLabelled_data() { TestInstall::addBackendRows(); }
+    void unnamedPayersAreLabelled() {
+        QFETCH(QString, backend);
+        ChartsFixture w(backend);
+        w.install.addExpense(QStringLiteral(""), QStringLiteral("2026-11-02"),
+                             QStringLiteral("36"));
+        w.install.addExpense(QStringLiteral("  "), QStringLiteral("2026-11-03"),
+                             QStringLiteral("5"));
+        w.install.addExpense(QStringLiteral("张三"), QStringLiteral("2026-11-04"),
+                             QStringLiteral("20"));
+        w.open();
+        QCOMPARE(w.bars("MemberChart"),
+                 (QStringList{"（未填姓名）=36.00", "张三=20.00", "（未填姓名） (2)=5.00"}));
+        emit w.barSet("MemberChart")->hovered(true, 0);
+        QCOMPARE(w.hover(), QStringLiteral("（未填姓名）：36.00 元"));
+    }
+
     // A stored amount that cannot be added is said in the window, no box;
     // once the row is gone the charts come back.
     void badAmountIsSaidInTheWindow_data() { TestInstall::addBackendRows(); }

@@ -536,6 +536,43 @@ private slots:
         QVERIFY2(run.err.size() < 2000 && run.err.contains("xxx…"), run.err.left(3000).constData());
     }
 
+    // An expense whose name was left empty: the text shows a label, the JSON
+    // the stored text, which scripts match against the rows.
+    void unnamedPayerIsLabelledInTextOnly_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("expected");
+        forEachBackend([](const QString& backend) {
+            const auto row = [&](const char* name, const QStringList& arguments,
+                                 const QStringList& expected) {
+                QTest::addRow("%s: %s", qPrintable(backend), name)
+                    << arguments << expected << backend;
+            };
+            // 36.00 among four: 9.00 each.
+            row("plan", {QStringLiteral("plan")},
+                {QStringLiteral("\n（未填姓名）\t36.00\t9.00\t应收 27.00\n"),
+                 QStringLiteral("\n张三 → （未填姓名） 9.00 元\n")});
+            row("plan as JSON", {QStringLiteral("plan"), QStringLiteral("--json")},
+                {QStringLiteral("{\"name\": \"\", \"paid\": \"36.00\""),
+                 QStringLiteral("{\"from\": \"张三\", \"to\": \"\", \"amount\": \"9.00\"}")});
+            row("stats", {QStringLiteral("stats")}, {QStringLiteral("\n  （未填姓名）\t36.00\n")});
+            row("stats as JSON", {QStringLiteral("stats"), QStringLiteral("--json")},
+                {QStringLiteral("{\"byMember\": [{\"name\": \"\", \"total\": \"36.00\"}]")});
+        });
+    }
+    void unnamedPayerIsLabelledInTextOnly() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, backend);
+        TestInstall install(backend);
+        install.addExpense(QStringLiteral(""), QStringLiteral("2026-03-02 12:00:00"),
+                           QStringLiteral("36"));
+        const Run run = ledger(arguments);
+        QCOMPARE(run.exitCode, 0);
+        const QString out = QString::fromUtf8(run.out);
+        for (const QString& text : expected)
+            QVERIFY2(out.contains(text), qPrintable(text + QStringLiteral(" in\n") + out));
+    }
+
     // A mistyped FERNCASK_HOME must not leave a new empty ledger behind.
     void missingLedgerIsADataError() {
         TestInstall install;

@@ -137,6 +137,26 @@ private slots:
         QVERIFY2(copied.contains(QStringLiteral("王五 → 张三 35.72 元")), qPrintable(copied));
     }
 
+    // An expense whose name was left empty: the plan shows a label, the
+    // grid the stored text.
+    void planWindowLabelsAnUnnamedPayer() {
+        SettlementWindow w(QStringLiteral("sqlite"));
+        w.install.addExpense(QStringLiteral(""), QStringLiteral("2026-11-02 10:00:00"),
+                             QStringLiteral("36"));
+        w.open();
+        w.find<QAction>("PlanEntry")->trigger();
+        auto* window = w.find<QWidget>("PlanWindow");
+        auto* members = child<QTableWidget>(window, "PlanMembers");
+        QCOMPARE(members->rowCount(), 4);
+        QCOMPARE(tableRow(members, 3),
+                 (QStringList{"（未填姓名）", "36.00", "9.00", "应收 27.00"}));
+        QCOMPARE(lines(child<QListWidget>(window, "PlanTransfers")),
+                 (QStringList{"张三 → （未填姓名） 9.00 元", "李四 → （未填姓名） 9.00 元",
+                              "王五 → （未填姓名） 9.00 元"}));
+        QCOMPARE(gridColumn(w.find<DBGrid>("DBGrid2"), QStringLiteral("name")),
+                 QStringList{QString()});
+    }
+
     // A stored amount the plan cannot add is said in the window, no box.
     void planWindowSaysWhyThereIsNoPlan() {
         SettlementWindow w(QStringLiteral("sqlite"));

@@ -395,6 +395,61 @@ private slots:
                  QStringLiteral("p0-2 → p0-0 7.00 元"));
     }
 
+    // A ledger imported with many names: 200,000 payers, each a quarter
+    // paying 4.00 and the rest nothing, so every share is 1.00, a quarter
+    // gets 3.00 back and the rest owe 1.00. Largest to largest with the
+    // earlier participant first among equals pays the creditors in turn, one
+    // round after another: the k-th debtor pays the (k mod creditors)-th
+    // creditor. A look at every participant per transfer took minutes.
+    void manyPayersSettleInTime() {
+        const int payers = 200000;
+        const QStringList members{QStringLiteral("p199999"), QStringLiteral("p000004"),
+                                  QStringLiteral("p199999")};
+        QList<Plan::Row> rows;
+        rows.reserve(payers);
+        for (int i = 0; i < payers; ++i) {
+            // The dates do not follow the names, so the order of the payers
+            // outside the member table is worked out, not given.
+            rows.append(
+                {QStringLiteral("p%1").arg(i, 6, 10, QLatin1Char('0')),
+                 QStringLiteral("2024-03-%1").arg(1 + (i * 11) % 27, 2, 10, QLatin1Char('0')),
+                 i % 4 == 1 ? QStringLiteral("4") : QStringLiteral("0")});
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const Plan plan = Plan::make(members, rows, std::nullopt);
+        const qint64 elapsed = clock.elapsed();
+        QVERIFY2(elapsed < 3000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+
+        QCOMPARE(plan.people(), payers);
+        QCOMPARE(plan.total().text(), QStringLiteral("200000.00"));
+        QVERIFY(!plan.fewestProven());
+        QCOMPARE(plan.members()[0].name, QStringLiteral("p199999"));
+        QCOMPARE(plan.members()[1].name, QStringLiteral("p000004"));
+        // Then by the earliest date, then by name.
+        for (qsizetype i = 3; i < plan.people(); ++i) {
+            const auto key = [&](qsizetype at) {
+                const int n = plan.members()[at].name.mid(1).toInt();
+                return std::pair(1 + (n * 11) % 27, n);
+            };
+            QVERIFY2(key(i - 1) < key(i), qPrintable(plan.members()[i].name));
+        }
+        QCOMPARE(checkPlanRules(plan), payers);
+
+        QStringList creditors;
+        QStringList debtors;
+        for (const Plan::Member& member : plan.members())
+            (member.balance > Money() ? creditors : debtors) << member.name;
+        QCOMPARE(creditors.size(), payers / 4);
+        const QList<Plan::Transfer>& transfers = plan.transfers();
+        QCOMPARE(transfers.size(), debtors.size());
+        for (qsizetype k = 0; k < transfers.size(); ++k) {
+            const Plan::Transfer expected{debtors[k], creditors[k % creditors.size()],
+                                          Money::fromFen(100)};
+            QVERIFY2(transfers[k] == expected, qPrintable(PlanText::transferLine(transfers[k])));
+        }
+    }
+
     void balanceTexts_data() {
         QTest::addColumn<qint64>("fen");
         QTest::addColumn<QString>("text");
@@ -444,6 +499,40 @@ private slots:
                                 "转账：无\n"));
         const Plan unset = Plan::make({"张三"}, {}, std::nullopt);
         QVERIFY(PlanText::clipboardText(unset).contains(QStringLiteral("\n人数设置：未设置\n")));
+    }
+
+    // A name left empty in the record editor, or typed as blanks only, is
+    // shown by a label in the text; JSON keeps the stored text.
+    void unnamedPayerIsShownByALabel_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        const QString label = QStringLiteral("（未填姓名）");
+        QTest::newRow("empty") << "" << label;
+        QTest::newRow("blanks") << "  " << label;
+        QTest::newRow("ideographic blank") << QStringLiteral("\u3000") << label;
+        QTest::newRow("tab") << "\t" << label;
+        QTest::newRow("a name with blanks around it") << " 赵六 " << " 赵六 ";
+    }
+    void unnamedPayerIsShownByALabel() {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QCOMPARE(PlanText::shownName(name), shown);
+        const Plan plan =
+            Plan::make({QStringLiteral("王五")},
+                       {{name, QStringLiteral("2024-03-01"), QStringLiteral("24")}}, 2);
+        // The plan itself keeps the stored text.
+        QCOMPARE(tableOf(plan).last(), name + QStringLiteral("|24.00|12.00|12.00"));
+        const QString transfer = QStringLiteral("王五 → %1 12.00 元").arg(shown);
+        QCOMPARE(transferLines(plan), QStringList{transfer});
+        const QStringList lines = PlanText::clipboardText(plan).split(QLatin1Char('\n'));
+        QVERIFY2(lines.contains(shown + QStringLiteral("\t24.00\t12.00\t应收 12.00")) &&
+                     lines.contains(transfer),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+        const QByteArray json = PlanText::json(plan);
+        QVERIFY2(
+            json.contains("{\"name\": " + PlanText::jsonString(name) + ", \"paid\": \"24.00\"") &&
+                json.contains("\"to\": " + PlanText::jsonString(name) + ", \"amount\""),
+            json.constData());
     }
 
     void json() {

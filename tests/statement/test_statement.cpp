@@ -175,6 +175,26 @@ private slots:
         QVERIFY(lines.contains(spacedRemark));
     }
 
+    // An expense whose name was left empty: the members' table, the
+    // transfer and its row show a label, not a blank.
+    void unnamedPayerIsShownByALabel() {
+        const QList<RecordedExpense> rows{
+            expense(5, QString(), QStringLiteral("2026-11-03 08:00:00"), QStringLiteral("24"),
+                    QStringLiteral("买菜"), QStringLiteral("菜钱")),
+            expense(6, QStringLiteral("王五"), QStringLiteral("2026-11-04 09:00:00"),
+                    QStringLiteral("0"), QStringLiteral("买菜"), QStringLiteral("没花钱"))};
+        const WrittenPdf pdf(
+            statementOf(rows, 2, QStringLiteral("2026-11"), {QStringLiteral("王五")}));
+        QVERIFY(pdf.layoutText);
+        const QStringList lines = pdf.lines();
+        for (const QString& line :
+             {QStringLiteral("（未填姓名） 24.00 12.00 应收 12.00"),
+              QStringLiteral("王五 → （未填姓名） 12.00 元"),
+              QStringLiteral("5 （未填姓名） 2026-11-03 08:00:00 24 买菜 菜钱")})
+            QVERIFY2(lines.contains(line),
+                     qPrintable(line + QStringLiteral("\n---\n") + *pdf.layoutText));
+    }
+
     void fontsAreEmbedded() {
         const WrittenPdf pdf(fixture());
         const std::optional<QString> fonts = outputOf(QStringLiteral("pdffonts"), {pdf.path});
