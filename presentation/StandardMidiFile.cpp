@@ -78,14 +78,17 @@ quint32 readBigEndian(const QByteArray& bytes, qsizetype at, int count) {
     return value;
 }
 
-// Empty when the track's events parse completely and end with end-of-track.
-QString trackProblem(const QByteArray& bytes, qsizetype from, qsizetype to) {
+// Empty when the track's events parse completely and end with end-of-track;
+// `ticks` is then the track's length.
+QString trackProblem(const QByteArray& bytes, qsizetype from, qsizetype to, quint64& ticks) {
     Reader reader(bytes, from, to);
     quint8 running = 0;
+    ticks = 0;
     while (!reader.atEnd()) {
         quint32 delta = 0;
         if (!reader.variable(delta))
             return QStringLiteral("a delta time is cut off");
+        ticks += delta;
         quint8 status = 0;
         if (!reader.byte(status))
             return QStringLiteral("an event is cut off");
@@ -204,24 +207,37 @@ QString problem(const QByteArray& bytes) {
     const quint32 division = readBigEndian(bytes, 12, 2);
     if (format > 2 || tracks == 0 || (format == 0 && tracks != 1) || division == 0)
         return QStringLiteral("its MIDI header is damaged");
+    // FluidSynth cannot load the files refused below, and its player, told to
+    // loop, tries to load them again at once, for ever.
+    if (division & 0x8000)
+        return QStringLiteral("it is timed in SMPTE frames, which the player cannot follow");
 
     qsizetype at = 8 + qsizetype(headerLength);
     quint32 found = 0;
+    quint64 longest = 0;
     while (found < tracks) {
         if (bytes.size() - at < 8)
             return QStringLiteral("it holds %1 of its %2 tracks").arg(found).arg(tracks);
         const quint32 length = readBigEndian(bytes, at + 4, 4);
         if (length > quint32(bytes.size() - at - 8))
             return QStringLiteral("a track is cut off");
-        if (bytes.mid(at, 4) == "MTrk") {
-            const QString trouble = trackProblem(bytes, at + 8, at + 8 + length);
-            if (!trouble.isEmpty())
-                return trouble;
-            ++found;
-        }
-        // Chunks of other kinds are allowed and skipped.
+        // The player cannot skip a chunk of another kind before its last track.
+        const QByteArray name = bytes.mid(at, 4);
+        if (name.contains('\0'))
+            return QStringLiteral("a chunk's name holds zero bytes");
+        if (name != "MTrk")
+            return QStringLiteral("a chunk other than a track comes before a track");
+        quint64 ticks = 0;
+        const QString trouble = trackProblem(bytes, at + 8, at + 8 + length, ticks);
+        if (!trouble.isEmpty())
+            return trouble;
+        longest = std::max(longest, ticks);
+        ++found;
         at += 8 + qsizetype(length);
     }
+    // One that ends where it starts is started over without end.
+    if (longest == 0)
+        return QStringLiteral("the tune lasts no time at all");
     return {};
 }
 

@@ -38,7 +38,8 @@ namespace StandardMidiFile {
 QByteArray write(const MidiSong& song);
 // The variable-length quantity MIDI uses for delta times and lengths.
 QByteArray variableLength(quint32 value);
-// Empty when `bytes` is a complete Standard MIDI File; otherwise what is wrong.
+// Empty when `bytes` is a complete Standard MIDI File that FluidSynth can play
+// over and over; otherwise what is wrong.
 QString problem(const QByteArray& bytes);
 // Reads a MIDI file; throws QuillError saying why when it cannot be read or
 // is not a complete Standard MIDI File.

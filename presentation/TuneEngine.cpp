@@ -43,6 +43,13 @@ void keepLogQuiet() {
     });
 }
 
+// FluidSynth starts a tune over inside the audio callback that finds it
+// ended, and tries a file it cannot load again at once; told to loop for ever,
+// that callback never returns when the tune ends as soon as it starts or will
+// not load. So the player gets this many rounds at a time, and more only while
+// the tune moves on: one that gets nowhere uses them up and stops.
+constexpr int roundsAhead = 3;
+
 QString takeLog() {
     QMutexLocker locker(&logLock);
     QString message = lastLog;
@@ -76,19 +83,25 @@ QStringList TuneEngine::defaultSoundFonts() {
 }
 
 bool TuneEngine::play(const QByteArray& midi) {
+    // FluidSynth parses the file only while it plays, and retries a broken
+    // one in its loop; check it before it gets that far.
+    const QString trouble = StandardMidiFile::problem(midi);
+    if (trouble.isEmpty())
+        return start(midi);
+    stop();
+    tune = midi;
+    restarts = 0;
+    error = QStringLiteral("Cannot play the tune: %1").arg(trouble);
+    return false;
+}
+
+bool TuneEngine::start(const QByteArray& midi) {
     stop();
     tune = midi;
     error.clear();
     restarts = 0;
     lastTick = 0;
     takeLog();
-    // FluidSynth parses the file only while it plays, and retries a broken
-    // one in its loop; check it before it gets that far.
-    const QString trouble = StandardMidiFile::problem(tune);
-    if (!trouble.isEmpty()) {
-        error = QStringLiteral("Cannot play the tune: %1").arg(trouble);
-        return false;
-    }
 
     settings = new_fluid_settings();
     if (!settings) {
@@ -107,7 +120,7 @@ bool TuneEngine::play(const QByteArray& midi) {
         stop();
         return false;
     }
-    fluid_player_set_loop(player, -1);
+    fluid_player_set_loop(player, roundsAhead);
     fluid_player_set_tick_callback(player, &TuneEngine::onTick, this);
     if (fluid_player_add_mem(player, tune.constData(), size_t(tune.size())) != FLUID_OK) {
         error = QStringLiteral("FluidSynth cannot play the tune: %1").arg(takeLog());
@@ -202,11 +215,21 @@ void TuneEngine::closeDriver() {
         fluid_synth_all_sounds_off(synth, -1);
 }
 
+QString TuneEngine::lastError() const {
+    // Only running out of rounds ends the player on its own.
+    if (error.isEmpty() && player && fluid_player_get_status(player) == FLUID_PLAYER_DONE)
+        return QStringLiteral("The tune was stopped: it starts over without getting anywhere");
+    return error;
+}
+
 int TuneEngine::onTick(void* data, int tick) {
     // Runs on the audio thread. The tick falls back to the start each time
     // the player begins the tune again.
     auto* engine = static_cast<TuneEngine*>(data);
-    if (tick < engine->lastTick.exchange(tick))
+    const int last = engine->lastTick.exchange(tick);
+    if (tick < last)
         ++engine->restarts;
+    else if (tick > last)
+        fluid_player_set_loop(engine->player, roundsAhead);
     return FLUID_OK;
 }

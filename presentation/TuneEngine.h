@@ -47,9 +47,14 @@ public:
     bool isSounding() const { return driver != nullptr; }
     // How often the tune has started over since play().
     int rounds() const { return restarts.load(); }
-    QString lastError() const { return error; }
+    // Also says so when the tune got nowhere and was stopped.
+    QString lastError() const;
 
 private:
+    friend class TestTuneEngine;
+
+    // play() without checking the file first.
+    bool start(const QByteArray& midi);
     bool openDriver();
     void closeDriver();
     static int onTick(void* data, int tick);

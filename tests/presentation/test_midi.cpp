@@ -155,6 +155,37 @@ private slots:
         noDivision[12] = 0;
         noDivision[13] = 0;
         QTest::newRow("no division") << noDivision << QStringLiteral("its MIDI header is damaged");
+
+        // Files FluidSynth cannot play through: it starts them over at once, for ever.
+        QByteArray smpte = fileAround(note + end);
+        smpte[12] = char(0xE7); // 25 frames a second
+        smpte[13] = 40;         // 40 ticks a frame
+        QTest::newRow("SMPTE division")
+            << smpte
+            << QStringLiteral("it is timed in SMPTE frames, which the player cannot follow");
+        const QByteArray header = fileAround(end).left(14);
+        const QByteArray other = bytes({'X', 'F', 'I', 'L', 0, 0, 0, 2, 1, 2});
+        QTest::newRow("other chunk before the track")
+            << header + other + fileAround(note + end).mid(14)
+            << QStringLiteral("a chunk other than a track comes before a track");
+        QByteArray twoTrackHeader = header;
+        twoTrackHeader[9] = 1;
+        twoTrackHeader[11] = 2;
+        QTest::newRow("other chunk between tracks")
+            << twoTrackHeader + fileAround(note + end).mid(14) + other +
+                   fileAround(note + end).mid(14)
+            << QStringLiteral("a chunk other than a track comes before a track");
+        QTest::newRow("chunk named with zero bytes")
+            << header + bytes({0, 0, 0, 0, 0, 0, 0, 0}) + fileAround(note + end).mid(14)
+            << QStringLiteral("a chunk's name holds zero bytes");
+        QTest::newRow("other chunk after the tracks")
+            << fileAround(note + end) + other << QString();
+        QTest::newRow("no time at all")
+            << fileAround(end) << QStringLiteral("the tune lasts no time at all");
+        QTest::newRow("notes at the start only")
+            << fileAround(bytes({0x00, 0x90, 60, 80, 0x00, 0x80, 60, 64}) + end)
+            << QStringLiteral("the tune lasts no time at all");
+        QTest::newRow("a rest only") << fileAround(bytes({0x60, 0xFF, 0x2F, 0x00})) << QString();
     }
     void problem() {
         QFETCH(QByteArray, file);

@@ -3,6 +3,9 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
+#include <ctime>
+#include <functional>
 
 namespace {
 
@@ -13,6 +16,24 @@ QByteArray shortTune() {
     song.notes = {{0, 60, 90, 0, 200}, {0, 64, 90, 240, 200}};
     song.endTick = 480;
     return StandardMidiFile::write(song);
+}
+
+// The short tune with `chunk` put between its header and its track.
+QByteArray withChunkBeforeTrack(const QByteArray& chunk) {
+    const QByteArray tune = shortTune();
+    return tune.left(14) + chunk + tune.mid(14);
+}
+
+// Runs `work` on a thread of its own; whether it returned within `ms`. One
+// that hangs is left running: a FluidSynth thread that never ends cannot be
+// taken down.
+bool returnsWithin(int ms, std::function<void()> work) {
+    QThread* thread = QThread::create(std::move(work));
+    thread->start();
+    if (!thread->wait(ms))
+        return false;
+    delete thread;
+    return true;
 }
 
 // Renders into /dev/null at the pace of a sound card, as a machine without
@@ -106,6 +127,45 @@ private slots:
         QVERIFY(!engine.isSounding());
         QTest::qWait(200);
         QCOMPARE(engine.rounds(), 0);
+    }
+
+    // Files FluidSynth starts over at once, never getting anywhere. The check
+    // refuses them; the engine, handed one regardless, stops it.
+    void stopsATuneThatGetsNowhere_data() {
+        QTest::addColumn<QByteArray>("tune");
+        QByteArray smpte = shortTune();
+        smpte[12] = char(0xE7); // 25 frames a second
+        smpte[13] = 40;
+        QTest::newRow("SMPTE division") << smpte;
+        QTest::newRow("other chunk before the track")
+            << withChunkBeforeTrack(QByteArray("XFIL\0\0\0\2ab", 10));
+        QTest::newRow("chunk named with zero bytes") << withChunkBeforeTrack(QByteArray(8, '\0'));
+        MidiSong empty;
+        QTest::newRow("no time at all") << StandardMidiFile::write(empty);
+    }
+    void stopsATuneThatGetsNowhere() {
+        QFETCH(QByteArray, tune);
+        QVERIFY(!StandardMidiFile::problem(tune).isEmpty());
+        // Left behind if it hangs, as its driver cannot be closed then.
+        auto* engine = new TuneEngine(nullDevice());
+        QVERIFY2(engine->start(tune), qPrintable(engine->lastError()));
+        QVERIFY(engine->isSounding());
+        // A tune that ends at once plays out FluidSynth's grace of two seconds first.
+        QTRY_COMPARE_WITH_TIMEOUT(engine->lastError(),
+                                  QStringLiteral("The tune was stopped: it starts over "
+                                                 "without getting anywhere"),
+                                  5000);
+
+        // Stopped, it leaves the processor alone.
+        const std::clock_t before = std::clock();
+        QTest::qWait(400);
+        const double busy = double(std::clock() - before) / CLOCKS_PER_SEC;
+        QVERIFY2(busy < 0.2, qPrintable(QString::number(busy)));
+
+        // Muting and closing give the sound device back at once.
+        QVERIFY2(returnsWithin(1000, [engine] { engine->setMuted(true); }), "muting hangs");
+        QVERIFY(!engine->isSounding());
+        QVERIFY2(returnsWithin(1000, [engine] { delete engine; }), "closing hangs");
     }
 
     void firstWorkingDriverIsUsed() {
