@@ -5,6 +5,7 @@
 
 #include <QKeyEvent>
 #include <QWidget>
+#include <new>
 
 namespace EventBoundary {
 
@@ -13,6 +14,8 @@ void run(const std::function<void()>& handler) {
         handler();
     } catch (const QuillError& error) {
         Dialogs::errorReport(error.message());
+    } catch (const std::bad_alloc&) {
+        Dialogs::errorReport(QuillError::outOfMemory());
     } catch (const std::exception& error) {
         Dialogs::errorReport(QString::fromLocal8Bit(error.what()));
     } catch (...) {

@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <exception>
+#include <new>
 
 namespace LedgerCommands {
 
@@ -515,6 +516,8 @@ Result run(const Invocation& invocation) {
         }
     } catch (const QuillError& error) {
         return failed(error.message());
+    } catch (const std::bad_alloc&) {
+        return failed(QuillError::outOfMemory());
     } catch (const std::exception& error) {
         return failed(QString::fromUtf8(error.what()));
     } catch (...) {

@@ -11,6 +11,10 @@ public:
         : std::runtime_error(message.toStdString()), text(message) {}
     const QString& message() const { return text; }
 
+    // What is said when memory ran out: the work stopped, and what it was
+    // writing (one transaction, one file written in one step) was not kept.
+    static QString outOfMemory() { return QStringLiteral("内存不足，操作没有完成"); }
+
 private:
     QString text;
 };

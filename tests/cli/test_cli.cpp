@@ -10,7 +10,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -26,6 +31,30 @@ Run ledger(const QStringList& arguments) {
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
         qFatal("quillmere-ledger %s did not finish normally", qPrintable(arguments.join(QLatin1Char(' '))));
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+// The peak resident memory of a run of the program, in KB; it must succeed.
+qint64 peakKilobytesOf(const QStringList& arguments) {
+    QList<QByteArray> texts{QByteArray(QUILLMERE_LEDGER_PROGRAM)};
+    for (const QString& argument : arguments)
+        texts << argument.toLocal8Bit();
+    std::vector<char*> argv;
+    for (QByteArray& text : texts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        qFatal("quillmere-ledger %s failed", qPrintable(arguments.join(QLatin1Char(' '))));
+    return usage.ru_maxrss;
 }
 
 // Three flatmates' month, one row each, and a row archived before audits
@@ -512,6 +541,58 @@ private slots:
         const Run run = ledger(arguments);
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out, expected);
+    }
+
+    // Import and its check read the file as a stream: a file many times the
+    // size of the fixture costs no more memory than a file of one line.
+    void importStreamsTheFile_data() {
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<int>("lines");
+        forEachBackend([](const QString& backend) {
+            QTest::addRow("%s: import", qPrintable(backend)) << QString() << 100000 << backend;
+        });
+        QTest::addRow("check only") << QStringLiteral("--dry-run") << 300000 << QStringLiteral("sqlite");
+    }
+    void importStreamsTheFile() {
+        QFETCH(QString, check);
+        QFETCH(int, lines);
+        QFETCH(QString, backend);
+        TestInstall install(backend);
+        QTemporaryDir dir;
+        const auto fileOf = [&](const QString& name, int rows) {
+            QFile file(dir.filePath(name));
+            if (!file.open(QIODevice::WriteOnly))
+                qFatal("cannot write %s", qPrintable(name));
+            QByteArray text = "\xEF\xBB\xBF姓名,日期,金额,购买物品,备注信息\r\n";
+            for (int i = 0; i < rows; ++i) {
+                text += QStringLiteral("张三,2026-11-%1 12:00:00,%2.%3,买菜,第 %4 行的备注\r\n")
+                            .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
+                            .arg(i % 1000)
+                            .arg(i % 100, 2, 10, QLatin1Char('0'))
+                            .arg(i)
+                            .toUtf8();
+                if (text.size() > (1 << 20)) {
+                    file.write(text);
+                    text.clear();
+                }
+            }
+            file.write(text);
+            return file.fileName();
+        };
+        const QString small = fileOf(QStringLiteral("small.csv"), 1);
+        const QString large = fileOf(QStringLiteral("large.csv"), lines);
+        const auto peak = [&](const QString& path) {
+            QStringList arguments{QStringLiteral("import"), path};
+            if (!check.isEmpty())
+                arguments << check;
+            return peakKilobytesOf(arguments);
+        };
+        const qint64 baseline = peak(small);
+        const qint64 used = peak(large);
+        // Reading the whole file at once took more than 60 MB here.
+        QVERIFY2(used - baseline < 20 * 1024,
+                 qPrintable(QStringLiteral("%1 KB, %2 KB for one line").arg(used).arg(baseline)));
+        QCOMPARE(install.ledgerCount(), check.isEmpty() ? lines + 1 : 0);
     }
 
     // A page of text pasted as an argument is named by its start, not repeated.
