@@ -13,8 +13,9 @@ QM_PACKAGES=(
 )
 
 # Only the tests and the benchmark need these: pdftotext reads the statements
-# back, and sqlite3's own CSV export and import are the benchmark's yardstick.
-QM_TEST_TOOLS=(poppler-utils sqlite3)
+# back, sqlite3's own CSV export and import are the benchmark's yardstick, and
+# clang's libFuzzer builds the fuzz targets that CTest runs.
+QM_TEST_TOOLS=(poppler-utils sqlite3 clang libclang-rt-14-dev)
 
 # Building the Debian package and checking it (scripts/build-package.sh, test.sh).
 QM_PACKAGING=(dpkg-dev file lintian desktop-file-utils appstream)

@@ -555,7 +555,8 @@ private slots:
         const QList<std::pair<const char*, const char*>> boxes{{"amount", "Edit3"},
                                                                {"new code", "Edit2"}};
         for (const auto& [label, box] : boxes) {
-            auto row = [&](const char* name) -> QTestData& {
+            // Copies, not the bindings themselves: clang before 16 cannot capture those.
+            auto row = [label = label, box = box](const char* name) -> QTestData& {
                 return QTest::newRow(qPrintable(
                            QStringLiteral("%1: %2").arg(QLatin1String(label), QLatin1String(name))))
                        << QString::fromLatin1(box);
