@@ -171,6 +171,8 @@ QByteArray write(const MidiSong& song) {
         events.append({off, 2, channelMessage(0x80, n.channel, n.key, 64)});
         last = std::max(last, off);
     }
+    // A player loops a tune from its end; one that ends where it starts never moves on.
+    require(last > 0, QStringLiteral("the song lasts no time at all"));
     std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
         return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
     });

@@ -34,7 +34,8 @@ struct MidiSong {
 // Writing and checking Standard MIDI Files (format 0: one track).
 namespace StandardMidiFile {
 
-// Throws QuillError when the song holds a value MIDI cannot carry.
+// Throws QuillError when the song holds a value MIDI cannot carry, or lasts
+// no time at all (a player could not loop it).
 QByteArray write(const MidiSong& song);
 // The variable-length quantity MIDI uses for delta times and lengths.
 QByteArray variableLength(quint32 value);

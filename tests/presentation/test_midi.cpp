@@ -124,6 +124,14 @@ private slots:
                  QStringLiteral("Cannot write the MIDI song: a note is out of range"));
     }
 
+    // The check would refuse it, and a player looping it would never move on.
+    void refusesASongOfNoTime() {
+        MidiSong song;
+        song.programs = {{0, 1}};
+        QCOMPARE(errorOf([&] { StandardMidiFile::write(song); }),
+                 QStringLiteral("Cannot write the MIDI song: the song lasts no time at all"));
+    }
+
     void problem_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("problem");
