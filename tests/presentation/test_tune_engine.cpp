@@ -140,8 +140,10 @@ private slots:
         QTest::newRow("other chunk before the track")
             << withChunkBeforeTrack(QByteArray("XFIL\0\0\0\2ab", 10));
         QTest::newRow("chunk named with zero bytes") << withChunkBeforeTrack(QByteArray(8, '\0'));
-        MidiSong empty;
-        QTest::newRow("no time at all") << StandardMidiFile::write(empty);
+        // Written by hand: write() refuses such a song.
+        const QByteArray track("\x00\xFF\x51\x03\x07\xA1\x20\x00\xFF\x2F\x00", 11);
+        QTest::newRow("no time at all")
+            << QByteArray("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\x0B", 22) + track;
     }
     void stopsATuneThatGetsNowhere() {
         QFETCH(QByteArray, tune);
