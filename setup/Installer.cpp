@@ -8,9 +8,11 @@
 #include "store/Direct.h"
 #include "store/FileWriteError.h"
 #include "store/InstallFolder.h"
+#include "store/LockWait.h"
 #include "store/PasswordHash.h"
 #include "store/QuillError.h"
 #include "store/Schema.h"
+#include "store/SqliteCursor.h"
 #include "store/Statements.h"
 
 #include <QDir>
@@ -18,6 +20,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlError>
+#include <QSqlQuery>
 
 #include <cerrno>
 #include <cstdlib>
@@ -102,13 +105,30 @@ void writeTune(Report& report) {
     writeUnlessUsable(path, BackgroundTune::midi(), usable, report);
 }
 
+// Another program kept the ledger locked for the whole wait: a healthy
+// ledger, which only needs setup to be run again.
+QString lockedMessage(const DataSource& source) {
+    return QStringLiteral("The %1 is locked by another program, which did not release it within "
+                          "%2 s (%3); nothing was written into it. Run quillmere-setup again "
+                          "once that program has finished or been closed")
+        .arg(source.describe())
+        .arg(std::chrono::duration_cast<std::chrono::seconds>(LockWait::limit).count())
+        .arg(LockWait::message());
+}
+
 // A connection to an existing ledger, checked to be one.
-QSqlDatabase connectToExisting(const DataSource& source, Report& report) {
+QSqlDatabase connectToExisting(const DataSource& source, const Options& options,
+                               Report& report) {
     QSqlDatabase db = source.connect(connectionName);
+    if (sqlite3* handle = SqliteCursor::handleOf(db); handle && options.lockWait)
+        LockWait::install(handle, &options.lockWait);
     if (source.kind() == DataSource::Kind::Embedded) {
         report.found << InstallFolder::ledgerFile();
         try {
             Direct::firstColumn(db, Statements::Connection::readCatalog());
+        } catch (const LockWait::Timeout&) {
+            db.close();
+            throw;
         } catch (const QuillError& error) {
             db.close();
             throw QuillError(QStringLiteral("%1 is not a ledger file (%2); nothing was written "
@@ -141,8 +161,14 @@ void addMembers(QSqlDatabase& db, const QStringList& members, Report& report) {
 void fillLedger(QSqlDatabase& db, const DataSource& source, const Options& options,
                 Report& report) {
     const QString storedCode = PasswordHash::hash(options.code);
-    if (!db.transaction())
+    const bool sqlite = DataSource::isSqlite(db);
+    if (sqlite) {
+        // The write lock up front, waited for as the window waits: a
+        // transaction that has read first gets no wait when it comes to write.
+        Direct::run(db, Statements::Transaction::beginImmediate());
+    } else if (!db.transaction()) {
         throw QuillError(db.lastError().text().trimmed());
+    }
     try {
         const Schema::Report schema = Schema::ensure(db, storedCode);
         for (const QString& item : schema.found)
@@ -163,10 +189,15 @@ void fillLedger(QSqlDatabase& db, const DataSource& source, const Options& optio
             }
         }
         addMembers(db, options.members, report);
-        if (!db.commit())
+        if (sqlite)
+            Direct::run(db, Statements::Transaction::commit());
+        else if (!db.commit())
             throw QuillError(db.lastError().text().trimmed());
     } catch (...) {
-        db.rollback();
+        if (sqlite)
+            QSqlQuery(Statements::Transaction::rollback().text, db);
+        else
+            db.rollback();
         throw;
     }
 }
@@ -241,8 +272,11 @@ void createEmbeddedLedger(const DataSource& source, const Options& options, Repo
 
 void completeLedger(const DataSource& source, const Options& options, Report& report) {
     try {
-        QSqlDatabase db = connectToExisting(source, report);
+        QSqlDatabase db = connectToExisting(source, options, report);
         fillAndClose(db, source, options, report);
+    } catch (const LockWait::Timeout&) {
+        QSqlDatabase::removeDatabase(connectionName);
+        throw QuillError(lockedMessage(source));
     } catch (...) {
         QSqlDatabase::removeDatabase(connectionName);
         throw;

@@ -60,6 +60,18 @@ int main(int argc, char* argv[]) {
     options.headCount = parser.value(people);
     options.headCountGiven = parser.isSet(people);
     options.members = parser.values(member);
+    // As the window does: say so once the wait is long enough to be noticed.
+    bool waitShown = false;
+    options.lockWait = [&waitShown](std::chrono::milliseconds waited) {
+        if (waitShown || waited < std::chrono::milliseconds(500))
+            return;
+        waitShown = true;
+        std::fprintf(stderr,
+                     "quillmere-setup: another program holds the ledger locked; waiting up to "
+                     "%lld s for it to release it...\n",
+                     static_cast<long long>(
+                         std::chrono::duration_cast<std::chrono::seconds>(LockWait::limit).count()));
+    };
 
     if (!QRegularExpression(QStringLiteral("^[0-9]+$")).match(options.code).hasMatch()) {
         std::fprintf(stderr, "quillmere-setup: the code must be a non-empty string of digits\n");

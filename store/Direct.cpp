@@ -1,5 +1,6 @@
 #include "store/Direct.h"
 
+#include "store/LockWait.h"
 #include "store/QuillError.h"
 
 #include <QSqlError>
@@ -17,12 +18,18 @@ bool prepareAndExec(QSqlQuery& q, const Statement& statement) {
     return q.exec();
 }
 
+[[noreturn]] void fail(const QSqlQuery& q) {
+    if (LockWait::gaveUp(q))
+        throw LockWait::Timeout();
+    throw QuillError(q.lastError().text().trimmed());
+}
+
 } // namespace
 
 void run(QSqlDatabase& db, const Statement& statement) {
     QSqlQuery q(db);
     if (!prepareAndExec(q, statement))
-        throw QuillError(q.lastError().text().trimmed());
+        fail(q);
 }
 
 QVariantList firstColumn(QSqlDatabase& db, const Statement& statement) {
@@ -32,7 +39,7 @@ QVariantList firstColumn(QSqlDatabase& db, const Statement& statement) {
     const bool ran =
         statement.values.isEmpty() ? q.exec(statement.text) : prepareAndExec(q, statement);
     if (!ran)
-        throw QuillError(q.lastError().text().trimmed());
+        fail(q);
     QVariantList column;
     while (q.next())
         column << q.value(0);

@@ -7,7 +7,8 @@
 
 // Statements run straight on a connection the caller holds, such as setup's
 // one transaction, where a Dataset would open a connection of its own.
-// Errors are thrown as QuillError with the driver's text.
+// Errors are thrown as QuillError with the driver's text; a lock waited for
+// in vain as LockWait::Timeout.
 namespace Direct {
 
 // Runs a statement that returns no rows.

@@ -1,5 +1,8 @@
 #include "store/LockWait.h"
 
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <sqlite3.h>
 #include <thread>
 
@@ -32,6 +35,17 @@ int onBusy(void* context, int attempt) {
 }
 
 } // namespace
+
+QString message() {
+    return QStringLiteral("database is locked");
+}
+
+bool gaveUp(const QSqlQuery& failed) {
+    // QSQLITE gives SQLite's result code as the native one.
+    const QSqlDriver* driver = failed.driver();
+    return driver && driver->dbmsType() == QSqlDriver::SQLite &&
+           failed.lastError().nativeErrorCode() == QString::number(SQLITE_BUSY);
+}
 
 void install(sqlite3* handle, const Listener* listener) {
     sqlite3_busy_handler(handle, &onBusy, const_cast<Listener*>(listener));

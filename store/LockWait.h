@@ -1,8 +1,12 @@
 #pragma once
 
+#include "store/QuillError.h"
+
+#include <QString>
 #include <chrono>
 #include <functional>
 
+class QSqlQuery;
 struct sqlite3;
 
 // Waiting for a lock that another program holds on the embedded ledger. A
@@ -13,6 +17,21 @@ struct sqlite3;
 namespace LockWait {
 
 inline constexpr std::chrono::milliseconds limit{10000};
+
+// What a statement that waited in vain reports: SQLite's own words, as the
+// window has always shown them.
+QString message();
+
+// A statement gave up waiting for another program's lock. Its message is
+// message(); callers that must not take a lock for damage catch it by type.
+class Timeout : public QuillError {
+public:
+    Timeout() : QuillError(LockWait::message()) {}
+};
+
+// Whether a statement failed because the lock it waited for was not
+// released in time (SQLite's SQLITE_BUSY).
+bool gaveUp(const QSqlQuery& failed);
 
 using Listener = std::function<void(std::chrono::milliseconds waited)>;
 

@@ -1,9 +1,12 @@
+#include "LockHolder.h"
 #include "TestInstall.h"
 
 #include "setup/Installer.h"
+#include "store/InstallFolder.h"
 #include "store/PasswordHash.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -28,6 +31,19 @@ Run runSetup(const QStringList& arguments) {
     process.waitForFinished(60000);
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
+}
+
+// Puts the ledger file in SQLite's rollback journal ("delete"), where a
+// writer's lock keeps readers out as well, or in the write-ahead log ("wal")
+// that a window switches it to, where it keeps out only other writers.
+void setJournalMode(TestInstall& install, const QString& mode) {
+    install.reconnect();
+    sqlite3* db = nullptr;
+    QVERIFY(sqlite3_open_v2(QFile::encodeName(InstallFolder::ledgerFile()).constData(), &db,
+                            SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK);
+    const QByteArray pragma = "pragma journal_mode=" + mode.toLatin1();
+    QVERIFY(sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr) == SQLITE_OK);
+    sqlite3_close(db);
 }
 
 } // namespace
@@ -81,6 +97,69 @@ private slots:
         QCOMPARE(install.scalar(QStringLiteral("select mima from mima")).toString(), stored);
         QVERIFY(PasswordHash::matches(stored, QStringLiteral("2468")));
         QCOMPARE(readFile(install.path() + QStringLiteral("/number.ini")), QByteArray("5\r\n"));
+    }
+
+    // Another program holding the embedded ledger locked: setup waits for it
+    // as the window does, goes on once it is released, and otherwise says
+    // the ledger is locked; it never calls the locked file damaged.
+    void lockedLedgerIsNamedAsALock_data() {
+        QTest::addColumn<QString>("journal");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("holdMs");
+        const QStringList member{QStringLiteral("--member"), QStringLiteral("赵六")};
+        const QStringList resetCode{QStringLiteral("--reset-code"), QStringLiteral("97531")};
+        QTest::newRow("reads kept out, held for good") << "delete" << QStringList() << 60000;
+        QTest::newRow("--member, held for good") << "wal" << member << 60000;
+        QTest::newRow("--reset-code, held for good") << "wal" << resetCode << 60000;
+        QTest::newRow("--member, released after 1.5 s") << "wal" << member << 1500;
+        QTest::newRow("--reset-code, reads kept out, released after 1.5 s")
+            << "delete" << resetCode << 1500;
+    }
+    void lockedLedgerIsNamedAsALock() {
+        QFETCH(QString, journal);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, holdMs);
+        TestInstall install(QStringLiteral("sqlite"), {QStringLiteral("张三")},
+                            QStringLiteral("2468"));
+        install.addExpense(QStringLiteral("张三"), QStringLiteral("2026-01-01"),
+                           QStringLiteral("5"));
+        setJournalMode(install, journal);
+        const QString ledger = InstallFolder::ledgerFile();
+        const QByteArray before = readFile(ledger);
+
+        LockHolder other(ledger, holdMs);
+        QVERIFY(other.hold());
+        QElapsedTimer clock;
+        clock.start();
+        const Run run = runSetup(arguments);
+        const qint64 took = clock.elapsed();
+        QVERIFY2(run.err.contains(QStringLiteral("waiting up to 10 s")), qPrintable(run.err));
+        const bool heldForGood = holdMs > 10000;
+        if (heldForGood) {
+            QCOMPARE(readFile(ledger), before); // read while the lock is still held
+            other.release();
+            QVERIFY(other.wait(10000));
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(took >= 9500 && took < 20000, qPrintable(QString::number(took)));
+            QVERIFY2(run.err.contains(QStringLiteral("%1 is locked by another program, which did "
+                                                     "not release it within 10 s (database is "
+                                                     "locked); nothing was written into it")
+                                          .arg(ledger)),
+                     qPrintable(run.err));
+            QVERIFY2(!run.err.contains(QStringLiteral("not a ledger file")), qPrintable(run.err));
+            QVERIFY(!run.err.contains(QStringLiteral("move this file away")));
+        } else {
+            QVERIFY(other.wait(10000));
+            QCOMPARE(run.exitCode, 0);
+            QVERIFY2(took >= 1000, qPrintable(QString::number(took)));
+        }
+        // What the options asked for is done exactly when setup went on.
+        QCOMPARE(install.scalar(QStringLiteral("select count(*) from xmb")).toInt(),
+                 arguments.contains(QStringLiteral("--member")) && !heldForGood ? 2 : 1);
+        const QString stored = install.scalar(QStringLiteral("select mima from mima")).toString();
+        QCOMPARE(PasswordHash::matches(stored, QStringLiteral("97531")),
+                 arguments.contains(QStringLiteral("--reset-code")) && !heldForGood);
+        QCOMPARE(install.ledgerCount(), 1);
     }
 
     void newInstallHasEverything() {

@@ -2,6 +2,7 @@
 // waiting for it, shows at once that it waits, and a start-up on a locked
 // ledger ends with its window or its error in bounded time.
 #include "BoxAnswerer.h"
+#include "LockHolder.h"
 #include "TestInstall.h"
 #include "Unlock.h"
 
@@ -20,53 +21,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSemaphore>
 #include <QTest>
-#include <QThread>
-#include <atomic>
 #include <sqlite3.h>
 
 namespace {
-
-// Another program's hold on the ledger file: a connection of its own, on a
-// thread of its own, in an exclusive transaction for `holdMs` or until
-// released.
-class LockHolder : public QThread {
-public:
-    LockHolder(const QString& file, int holdMs) : path(file.toUtf8()), holdFor(holdMs) {}
-    ~LockHolder() override {
-        release();
-        wait();
-    }
-
-    // Starts the thread and returns once the lock is held.
-    bool hold() {
-        start();
-        return held.tryAcquire(1, 10000) && ok;
-    }
-    void release() { stop = true; }
-
-protected:
-    void run() override {
-        sqlite3* db = nullptr;
-        ok = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-             sqlite3_exec(db, "begin exclusive", nullptr, nullptr, nullptr) == SQLITE_OK;
-        held.release();
-        QElapsedTimer clock;
-        clock.start();
-        while (ok && !stop && clock.elapsed() < holdFor)
-            msleep(5);
-        sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-    }
-
-private:
-    QByteArray path;
-    int holdFor;
-    QSemaphore held;
-    std::atomic<bool> ok{false};
-    std::atomic<bool> stop{false};
-};
 
 // What the window showed each time a statement paused in its wait.
 struct Pause {
