@@ -1,5 +1,7 @@
 #include "setup/Installer.h"
 
+#include "setup/LedgerRepair.h"
+
 #include "presentation/BackgroundTune.h"
 #include "presentation/StandardMidiFile.h"
 #include "settlement/HeadCountFile.h"
@@ -8,6 +10,7 @@
 #include "store/Direct.h"
 #include "store/FileWriteError.h"
 #include "store/InstallFolder.h"
+#include "store/LedgerCheck.h"
 #include "store/LockWait.h"
 #include "store/PasswordHash.h"
 #include "store/QuillError.h"
@@ -116,6 +119,70 @@ QString lockedMessage(const DataSource& source) {
         .arg(LockWait::message());
 }
 
+std::optional<LedgerCheck::FileDamage> damageOf(QSqlDatabase& db) {
+    return LedgerCheck::fileDamage([&db](const Statement& statement, const auto& row) {
+        Direct::forEachRow(db, statement, row);
+    });
+}
+
+// Copies the damaged ledger aside and rebuilds it from its tables; throws
+// when it cannot be repaired or is still damaged afterwards.
+void repair(QSqlDatabase& db, const LedgerCheck::FileDamage& damage, Report& report) {
+    const QString ledger = InstallFolder::ledgerFile();
+    LedgerRepair::Result result;
+    const QString copyNote =
+        QStringLiteral("; the file as it was before the repair is kept as %1");
+    try {
+        LedgerRepair::run(db, ledger, result);
+    } catch (const LockWait::Timeout&) {
+        throw;
+    } catch (const QuillError& error) {
+        throw QuillError(QStringLiteral("%1 is damaged in %2 and could not be rebuilt from its "
+                                        "tables (%3), so it is left as it was%4. Put back a copy "
+                                        "of the ledger")
+                             .arg(ledger, damage.summary(), error.message(),
+                                  result.copy.isEmpty() ? QString()
+                                                        : copyNote.arg(result.copy)));
+    }
+    report.created << QStringLiteral("%1 (the ledger file as it was before the repair)")
+                          .arg(result.copy);
+    if (const std::optional<LedgerCheck::FileDamage> after = damageOf(db))
+        throw QuillError(QStringLiteral("%1 is still damaged after the repair: %2%3. Put back a "
+                                        "copy of the ledger")
+                             .arg(ledger, after->summary(), copyNote.arg(result.copy)));
+    report.changed << QStringLiteral("%1 (repaired: it was damaged in %2; rebuilt from the rows "
+                                     "of its tables %3, with the indexes %4 made anew; SQLite's "
+                                     "quick_check now finds nothing)")
+                          .arg(ledger, damage.summary(),
+                               result.tables.join(QStringLiteral(", ")),
+                               result.rebuilt.join(QStringLiteral(", ")));
+}
+
+// Runs SQLite's check of the embedded ledger: a damaged one is reported and
+// left as it is, or repaired when asked to.
+void checkFile(QSqlDatabase& db, const Options& options, Report& report) {
+    const std::optional<LedgerCheck::FileDamage> damage = damageOf(db);
+    if (!damage) {
+        if (options.repair)
+            report.notApplied << QStringLiteral("--repair: %1 passes SQLite's check; there is "
+                                                "nothing to repair")
+                                     .arg(InstallFolder::ledgerFile());
+        return;
+    }
+    if (options.repair) {
+        repair(db, *damage, report);
+        return;
+    }
+    throw QuillError(
+        QStringLiteral("%1 is damaged: %2. Nothing was written into it. %3")
+            .arg(InstallFolder::ledgerFile(), damage->summary(),
+                 damage->tablesWhole
+                     ? QStringLiteral("Its tables read whole: quillmere-setup --repair keeps a "
+                                      "copy of the file and rebuilds the rest from their rows")
+                     : QStringLiteral("A table is damaged, and the rows in its damaged pages "
+                                      "cannot be rebuilt: put back a copy of the ledger")));
+}
+
 // A connection to an existing ledger, checked to be one.
 QSqlDatabase connectToExisting(const DataSource& source, const Options& options,
                                Report& report) {
@@ -136,6 +203,16 @@ QSqlDatabase connectToExisting(const DataSource& source, const Options& options,
                                             "this file away and run quillmere-setup again")
                                  .arg(InstallFolder::ledgerFile(), error.message()));
         }
+        try {
+            checkFile(db, options, report);
+        } catch (...) {
+            db.close();
+            throw;
+        }
+    } else if (options.repair) {
+        report.notApplied << QStringLiteral("--repair: the ledger is on the %1, whose server "
+                                            "keeps its data whole; there is nothing to repair")
+                                 .arg(source.describe());
     }
     return db;
 }
@@ -295,9 +372,12 @@ Report run(const Options& options) {
 
     const DataSource source = DataSource::resolve();
     const QString ledger = InstallFolder::ledgerFile();
-    if (source.kind() == DataSource::Kind::Embedded && !QFileInfo::exists(ledger))
+    if (source.kind() == DataSource::Kind::Embedded && !QFileInfo::exists(ledger)) {
         createEmbeddedLedger(source, options, report);
-    else
+        if (options.repair)
+            report.notApplied << QStringLiteral(
+                "--repair: the ledger was made now; there is nothing to repair");
+    } else
         completeLedger(source, options, report);
     return report;
 }

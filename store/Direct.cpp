@@ -5,6 +5,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace Direct {
 
@@ -44,6 +45,25 @@ QVariantList firstColumn(QSqlDatabase& db, const Statement& statement) {
     while (q.next())
         column << q.value(0);
     return column;
+}
+
+void forEachRow(QSqlDatabase& db, const Statement& statement,
+                const std::function<void(const QStringList& cells)>& row) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const bool ran =
+        statement.values.isEmpty() ? q.exec(statement.text) : prepareAndExec(q, statement);
+    if (!ran)
+        fail(q);
+    while (q.next()) {
+        QStringList cells;
+        for (int c = 0; c < q.record().count(); ++c)
+            cells << q.value(c).toString();
+        row(cells);
+    }
+    // A step that fails ends the walk early: that is a failure, not the last row.
+    if (q.lastError().isValid())
+        fail(q);
 }
 
 } // namespace Direct
