@@ -1,5 +1,7 @@
 #include "store/LockWait.h"
 
+#include "store/OdbcCursor.h"
+
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -43,8 +45,11 @@ QString message() {
 bool gaveUp(const QSqlQuery& failed) {
     // QSQLITE gives SQLite's result code as the native one.
     const QSqlDriver* driver = failed.driver();
-    return driver && driver->dbmsType() == QSqlDriver::SQLite &&
-           failed.lastError().nativeErrorCode() == QString::number(SQLITE_BUSY);
+    if (!driver)
+        return false;
+    if (driver->dbmsType() == QSqlDriver::SQLite)
+        return failed.lastError().nativeErrorCode() == QString::number(SQLITE_BUSY);
+    return OdbcCursor::stateOf(failed) == QLatin1String(serverTimeoutState);
 }
 
 void install(sqlite3* handle, const Listener* listener) {

@@ -262,6 +262,11 @@ Statement alive() {
     return {QStringLiteral("select 1"), {}};
 }
 
+Statement lockTimeout(qint64 milliseconds) {
+    return {QStringLiteral("select set_config('lock_timeout', ?, false)"),
+            {QStringLiteral("%1ms").arg(milliseconds)}};
+}
+
 Statement writeAheadLog() {
     return {QStringLiteral("pragma journal_mode=wal"), {}};
 }

@@ -102,6 +102,9 @@ Statement tableDeleteOne(const QString& table, const QStringList& columns,
 namespace Connection {
 // Answers at once on a live server connection.
 Statement alive();
+// PostgreSQL: a statement that waits longer than `milliseconds` for a lock
+// fails (SQLSTATE 55P03) instead of waiting for good; for the session.
+Statement lockTimeout(qint64 milliseconds);
 // SQLite: readers never block the writer of another connection.
 Statement writeAheadLog();
 // SQLite: reads the file's catalog, which fails for a file that is no database.
