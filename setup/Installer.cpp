@@ -1,5 +1,7 @@
 #include "setup/Installer.h"
 
+#include "setup/LedgerRepair.h"
+
 #include "presentation/BackgroundTune.h"
 #include "presentation/StandardMidiFile.h"
 #include "settlement/HeadCountFile.h"
@@ -8,9 +10,12 @@
 #include "store/Direct.h"
 #include "store/FileWriteError.h"
 #include "store/InstallFolder.h"
+#include "store/LedgerCheck.h"
+#include "store/LockWait.h"
 #include "store/PasswordHash.h"
 #include "store/QuillError.h"
 #include "store/Schema.h"
+#include "store/SqliteCursor.h"
 #include "store/Statements.h"
 
 #include <QDir>
@@ -18,6 +23,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlError>
+#include <QSqlQuery>
 
 #include <cerrno>
 #include <cstdlib>
@@ -102,13 +108,94 @@ void writeTune(Report& report) {
     writeUnlessUsable(path, BackgroundTune::midi(), usable, report);
 }
 
+// Another program kept the ledger locked for the whole wait: a healthy
+// ledger, which only needs setup to be run again.
+QString lockedMessage(const DataSource& source) {
+    return QStringLiteral("The %1 is locked by another program, which did not release it within "
+                          "%2 s (%3); nothing was written into it. Run quillmere-setup again "
+                          "once that program has finished or been closed")
+        .arg(source.describe())
+        .arg(std::chrono::duration_cast<std::chrono::seconds>(LockWait::limit).count())
+        .arg(LockWait::message());
+}
+
+std::optional<LedgerCheck::FileDamage> damageOf(QSqlDatabase& db) {
+    return LedgerCheck::fileDamage([&db](const Statement& statement, const auto& row) {
+        Direct::forEachRow(db, statement, row);
+    });
+}
+
+// Copies the damaged ledger aside and rebuilds it from its tables; throws
+// when it cannot be repaired or is still damaged afterwards.
+void repair(QSqlDatabase& db, const LedgerCheck::FileDamage& damage, Report& report) {
+    const QString ledger = InstallFolder::ledgerFile();
+    LedgerRepair::Result result;
+    const QString copyNote =
+        QStringLiteral("; the file as it was before the repair is kept as %1");
+    try {
+        LedgerRepair::run(db, ledger, result);
+    } catch (const LockWait::Timeout&) {
+        throw;
+    } catch (const QuillError& error) {
+        throw QuillError(QStringLiteral("%1 is damaged in %2 and could not be rebuilt from its "
+                                        "tables (%3), so it is left as it was%4. Put back a copy "
+                                        "of the ledger")
+                             .arg(ledger, damage.summary(), error.message(),
+                                  result.copy.isEmpty() ? QString()
+                                                        : copyNote.arg(result.copy)));
+    }
+    report.created << QStringLiteral("%1 (the ledger file as it was before the repair)")
+                          .arg(result.copy);
+    if (const std::optional<LedgerCheck::FileDamage> after = damageOf(db))
+        throw QuillError(QStringLiteral("%1 is still damaged after the repair: %2%3. Put back a "
+                                        "copy of the ledger")
+                             .arg(ledger, after->summary(), copyNote.arg(result.copy)));
+    report.changed << QStringLiteral("%1 (repaired: it was damaged in %2; rebuilt from the rows "
+                                     "of its tables %3, with the indexes %4 made anew; SQLite's "
+                                     "quick_check now finds nothing)")
+                          .arg(ledger, damage.summary(),
+                               result.tables.join(QStringLiteral(", ")),
+                               result.rebuilt.join(QStringLiteral(", ")));
+}
+
+// Runs SQLite's check of the embedded ledger: a damaged one is reported and
+// left as it is, or repaired when asked to.
+void checkFile(QSqlDatabase& db, const Options& options, Report& report) {
+    const std::optional<LedgerCheck::FileDamage> damage = damageOf(db);
+    if (!damage) {
+        if (options.repair)
+            report.notApplied << QStringLiteral("--repair: %1 passes SQLite's check; there is "
+                                                "nothing to repair")
+                                     .arg(InstallFolder::ledgerFile());
+        return;
+    }
+    if (options.repair) {
+        repair(db, *damage, report);
+        return;
+    }
+    throw QuillError(
+        QStringLiteral("%1 is damaged: %2. Nothing was written into it. %3")
+            .arg(InstallFolder::ledgerFile(), damage->summary(),
+                 damage->tablesWhole
+                     ? QStringLiteral("Its tables read whole: quillmere-setup --repair keeps a "
+                                      "copy of the file and rebuilds the rest from their rows")
+                     : QStringLiteral("A table is damaged, and the rows in its damaged pages "
+                                      "cannot be rebuilt: put back a copy of the ledger")));
+}
+
 // A connection to an existing ledger, checked to be one.
-QSqlDatabase connectToExisting(const DataSource& source, Report& report) {
+QSqlDatabase connectToExisting(const DataSource& source, const Options& options,
+                               Report& report) {
     QSqlDatabase db = source.connect(connectionName);
+    if (sqlite3* handle = SqliteCursor::handleOf(db); handle && options.lockWait)
+        LockWait::install(handle, &options.lockWait);
     if (source.kind() == DataSource::Kind::Embedded) {
         report.found << InstallFolder::ledgerFile();
         try {
             Direct::firstColumn(db, Statements::Connection::readCatalog());
+        } catch (const LockWait::Timeout&) {
+            db.close();
+            throw;
         } catch (const QuillError& error) {
             db.close();
             throw QuillError(QStringLiteral("%1 is not a ledger file (%2); nothing was written "
@@ -116,6 +203,16 @@ QSqlDatabase connectToExisting(const DataSource& source, Report& report) {
                                             "this file away and run quillmere-setup again")
                                  .arg(InstallFolder::ledgerFile(), error.message()));
         }
+        try {
+            checkFile(db, options, report);
+        } catch (...) {
+            db.close();
+            throw;
+        }
+    } else if (options.repair) {
+        report.notApplied << QStringLiteral("--repair: the ledger is on the %1, whose server "
+                                            "keeps its data whole; there is nothing to repair")
+                                 .arg(source.describe());
     }
     return db;
 }
@@ -141,8 +238,14 @@ void addMembers(QSqlDatabase& db, const QStringList& members, Report& report) {
 void fillLedger(QSqlDatabase& db, const DataSource& source, const Options& options,
                 Report& report) {
     const QString storedCode = PasswordHash::hash(options.code);
-    if (!db.transaction())
+    const bool sqlite = DataSource::isSqlite(db);
+    if (sqlite) {
+        // The write lock up front, waited for as the window waits: a
+        // transaction that has read first gets no wait when it comes to write.
+        Direct::run(db, Statements::Transaction::beginImmediate());
+    } else if (!db.transaction()) {
         throw QuillError(db.lastError().text().trimmed());
+    }
     try {
         const Schema::Report schema = Schema::ensure(db, storedCode);
         for (const QString& item : schema.found)
@@ -163,10 +266,15 @@ void fillLedger(QSqlDatabase& db, const DataSource& source, const Options& optio
             }
         }
         addMembers(db, options.members, report);
-        if (!db.commit())
+        if (sqlite)
+            Direct::run(db, Statements::Transaction::commit());
+        else if (!db.commit())
             throw QuillError(db.lastError().text().trimmed());
     } catch (...) {
-        db.rollback();
+        if (sqlite)
+            QSqlQuery(Statements::Transaction::rollback().text, db);
+        else
+            db.rollback();
         throw;
     }
 }
@@ -241,8 +349,11 @@ void createEmbeddedLedger(const DataSource& source, const Options& options, Repo
 
 void completeLedger(const DataSource& source, const Options& options, Report& report) {
     try {
-        QSqlDatabase db = connectToExisting(source, report);
+        QSqlDatabase db = connectToExisting(source, options, report);
         fillAndClose(db, source, options, report);
+    } catch (const LockWait::Timeout&) {
+        QSqlDatabase::removeDatabase(connectionName);
+        throw QuillError(lockedMessage(source));
     } catch (...) {
         QSqlDatabase::removeDatabase(connectionName);
         throw;
@@ -261,9 +372,12 @@ Report run(const Options& options) {
 
     const DataSource source = DataSource::resolve();
     const QString ledger = InstallFolder::ledgerFile();
-    if (source.kind() == DataSource::Kind::Embedded && !QFileInfo::exists(ledger))
+    if (source.kind() == DataSource::Kind::Embedded && !QFileInfo::exists(ledger)) {
         createEmbeddedLedger(source, options, report);
-    else
+        if (options.repair)
+            report.notApplied << QStringLiteral(
+                "--repair: the ledger was made now; there is nothing to repair");
+    } else
         completeLedger(source, options, report);
     return report;
 }

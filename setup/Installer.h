@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/LockWait.h"
+
 #include <QStringList>
 
 // Creates an install folder and its ledger, or completes one that is partly
@@ -16,6 +18,12 @@ struct Options {
     QString headCount = QStringLiteral("3");
     bool headCountGiven = false;
     QStringList members; // each added unless the member table holds it
+    // A damaged embedded ledger whose tables read whole is copied aside and
+    // rebuilt from them, instead of being reported and left as it is.
+    bool repair = false;
+    // Hears how long a wait for another program's lock on the embedded
+    // ledger has lasted, before each pause of it; may be null.
+    LockWait::Listener lockWait;
 };
 
 struct Report {

@@ -46,7 +46,14 @@ int main(int argc, char* argv[]) {
                        "and stop with an error when it is not registered, instead of making "
                        "the embedded ledger file. Without it the data source is still used when "
                        "it is registered."));
-    parser.addOptions({code, resetCode, people, member, dsn});
+    const QCommandLineOption repair(
+        QStringLiteral("repair"),
+        QStringLiteral("Repair an embedded ledger file that SQLite's check finds damaged, when "
+                       "its tables still read whole: keep a copy of the file as it is "
+                       "(dateinfo.db.before-repair-<date>-<time>), then rebuild the file from "
+                       "its tables' rows with its indexes made anew, and check it again. "
+                       "Without it setup reports a damaged ledger and leaves it as it is."));
+    parser.addOptions({code, resetCode, people, member, dsn, repair});
     parser.process(application);
 
     if (parser.isSet(code) && parser.isSet(resetCode)) {
@@ -60,6 +67,19 @@ int main(int argc, char* argv[]) {
     options.headCount = parser.value(people);
     options.headCountGiven = parser.isSet(people);
     options.members = parser.values(member);
+    options.repair = parser.isSet(repair);
+    // As the window does: say so once the wait is long enough to be noticed.
+    bool waitShown = false;
+    options.lockWait = [&waitShown](std::chrono::milliseconds waited) {
+        if (waitShown || waited < std::chrono::milliseconds(500))
+            return;
+        waitShown = true;
+        std::fprintf(stderr,
+                     "quillmere-setup: another program holds the ledger locked; waiting up to "
+                     "%lld s for it to release it...\n",
+                     static_cast<long long>(
+                         std::chrono::duration_cast<std::chrono::seconds>(LockWait::limit).count()));
+    };
 
     if (!QRegularExpression(QStringLiteral("^[0-9]+$")).match(options.code).hasMatch()) {
         std::fprintf(stderr, "quillmere-setup: the code must be a non-empty string of digits\n");

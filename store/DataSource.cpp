@@ -93,6 +93,23 @@ QSqlDatabase DataSource::connect(const QString& connectionName) const {
         QSqlDatabase::removeDatabase(connectionName);
         throw QuillError(message);
     }
+    if (sourceKind == Kind::Odbc) {
+        // Another session's lock is waited for as long as the embedded file's
+        // is, not for good.
+        const Statement timeout = Statements::Connection::lockTimeout(LockWait::limit.count());
+        QSqlQuery set(db);
+        set.prepare(timeout.text);
+        for (const QVariant& value : timeout.values)
+            set.addBindValue(value);
+        if (!set.exec()) {
+            const QString message = set.lastError().text().trimmed();
+            set = QSqlQuery();
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(connectionName);
+            throw QuillError(message);
+        }
+    }
     if (sourceKind == Kind::Embedded) {
         // Readers never block the writer of another window on the same file.
         // Switching needs the file to itself: while another program holds it,

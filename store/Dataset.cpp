@@ -103,6 +103,8 @@ QSqlQuery Dataset::prepared(const Statement& statement) {
 }
 
 void Dataset::fail(const QSqlQuery& failed) {
+    if (LockWait::gaveUp(failed))
+        throw LockWait::Timeout();
     const QSqlError error = failed.lastError();
     QString message = error.databaseText().trimmed();
     if (message.isEmpty())

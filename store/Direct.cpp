@@ -1,9 +1,11 @@
 #include "store/Direct.h"
 
+#include "store/LockWait.h"
 #include "store/QuillError.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace Direct {
 
@@ -17,12 +19,18 @@ bool prepareAndExec(QSqlQuery& q, const Statement& statement) {
     return q.exec();
 }
 
+[[noreturn]] void fail(const QSqlQuery& q) {
+    if (LockWait::gaveUp(q))
+        throw LockWait::Timeout();
+    throw QuillError(q.lastError().text().trimmed());
+}
+
 } // namespace
 
 void run(QSqlDatabase& db, const Statement& statement) {
     QSqlQuery q(db);
     if (!prepareAndExec(q, statement))
-        throw QuillError(q.lastError().text().trimmed());
+        fail(q);
 }
 
 QVariantList firstColumn(QSqlDatabase& db, const Statement& statement) {
@@ -32,11 +40,30 @@ QVariantList firstColumn(QSqlDatabase& db, const Statement& statement) {
     const bool ran =
         statement.values.isEmpty() ? q.exec(statement.text) : prepareAndExec(q, statement);
     if (!ran)
-        throw QuillError(q.lastError().text().trimmed());
+        fail(q);
     QVariantList column;
     while (q.next())
         column << q.value(0);
     return column;
+}
+
+void forEachRow(QSqlDatabase& db, const Statement& statement,
+                const std::function<void(const QStringList& cells)>& row) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const bool ran =
+        statement.values.isEmpty() ? q.exec(statement.text) : prepareAndExec(q, statement);
+    if (!ran)
+        fail(q);
+    while (q.next()) {
+        QStringList cells;
+        for (int c = 0; c < q.record().count(); ++c)
+            cells << q.value(c).toString();
+        row(cells);
+    }
+    // A step that fails ends the walk early: that is a failure, not the last row.
+    if (q.lastError().isValid())
+        fail(q);
 }
 
 } // namespace Direct

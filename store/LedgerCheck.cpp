@@ -3,10 +3,13 @@
 #include "store/DataSource.h"
 #include "store/Dataset.h"
 #include "store/InstallFolder.h"
+#include "store/LockWait.h"
 #include "store/QuillError.h"
 #include "store/Statements.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 
 namespace LedgerCheck {
 
@@ -38,6 +41,70 @@ void requireWindowParts(const DataSource& source, Dataset& probe) {
         throw QuillError(QStringLiteral("%1: the password table holds no row; run "
                                         "quillmere-setup to add one")
                              .arg(source.describe()));
+}
+
+QString FileDamage::summary() const {
+    QStringList lines = report;
+    lines.removeAll(QStringLiteral("*** in database main ***"));
+    QString check = lines.value(0);
+    if (lines.size() > 1)
+        check += QStringLiteral(", and %1 more line%2")
+                     .arg(lines.size() - 1)
+                     .arg(lines.size() > 2 ? QStringLiteral("s") : QString());
+    if (parts.isEmpty())
+        return QStringLiteral("pages outside every table and index (SQLite's quick_check: %1)")
+            .arg(check);
+    return QStringLiteral("%1 (SQLite's quick_check: %2)")
+        .arg(parts.join(QStringLiteral(", ")), check);
+}
+
+std::optional<FileDamage> fileDamage(const RowReader& read) {
+    FileDamage damage;
+    try {
+        // A row may hold several of its lines.
+        read(Statements::Connection::quickCheck(), [&](const QStringList& row) {
+            damage.report << row.value(0).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        });
+    } catch (const LockWait::Timeout&) {
+        throw; // a lock is no damage
+    } catch (const QuillError& error) {
+        // The check itself stops at damage it cannot read past.
+        damage.report << error.message();
+    }
+    if (damage.report == QStringList{QStringLiteral("ok")})
+        return std::nullopt;
+    // The check names pages; the page map names their table or index.
+    QHash<QString, QString> typeOf;
+    QHash<qlonglong, QString> ownerOf;
+    try {
+        read(Statements::Connection::catalogObjects(),
+             [&](const QStringList& row) { typeOf.insert(row.value(1), row.value(0)); });
+        read(Statements::Connection::pageOwners(), [&](const QStringList& row) {
+            ownerOf.insert(row.value(0).toLongLong(), row.value(1));
+        });
+    } catch (const QuillError&) {
+        // Without the map the check's own lines still say what is wrong.
+    }
+    static const QRegularExpression page(QStringLiteral("[Pp]age (\\d+)"));
+    for (const QString& line : std::as_const(damage.report)) {
+        // Pages cut off from their tree by the damage belong to no tree any more.
+        if (line.endsWith(QLatin1String("is never used")))
+            continue;
+        const QRegularExpressionMatch match = page.match(line);
+        const QString owner = match.hasMatch() ? ownerOf.value(match.captured(1).toLongLong())
+                                               : QString();
+        if (owner.isEmpty())
+            continue;
+        const QString type = typeOf.value(owner, QStringLiteral("table"));
+        const QString part =
+            owner == QLatin1String("sqlite_schema") ? QStringLiteral("the file's catalog")
+                                                    : QStringLiteral("%1 %2").arg(type, owner);
+        if (!damage.parts.contains(part))
+            damage.parts << part;
+        if (type != QLatin1String("index"))
+            damage.tablesWhole = false;
+    }
+    return damage;
 }
 
 } // namespace LedgerCheck

@@ -1,6 +1,7 @@
 #include "store/LedgerStore.h"
 
 #include "store/Dataset.h"
+#include "store/InstallFolder.h"
 #include "store/LedgerCheck.h"
 #include "store/MoneySum.h"
 #include "store/PasswordHash.h"
@@ -241,19 +242,52 @@ qlonglong LedgerStore::addExpenses(const std::function<bool(Expense& expense)>& 
     return added;
 }
 
+void LedgerStore::requireSoundFile() {
+    if (dataSource.kind() != DataSource::Kind::Embedded)
+        return; // the server keeps its own data whole
+    const std::optional<LedgerCheck::FileDamage> damage =
+        LedgerCheck::fileDamage([this](const Statement& statement, const auto& each) {
+            writes->scan(statement, [&](const RowStore& rows, int row) {
+                QStringList cells;
+                for (int column = 0; column < rows.columns(); ++column)
+                    cells << textCell(rows, row, column);
+                each(cells);
+            });
+        });
+    if (!damage)
+        return;
+    throw QuillError(
+        damage->tablesWhole
+            ? QStringLiteral("账本文件 %1 已损坏：%2。没有写入任何内容。表中的记录完好：运行 "
+                             "quillmere-setup --repair，它先留一份文件的副本，再从记录重建损坏的部分")
+                  .arg(InstallFolder::ledgerFile(), damage->summary())
+            : QStringLiteral("账本文件 %1 已损坏：%2。没有写入任何内容。损坏在表中，无法从记录重建："
+                             "请放回账本的备份")
+                  .arg(InstallFolder::ledgerFile(), damage->summary()));
+}
+
 std::optional<qlonglong> LedgerStore::audit(std::optional<int> headCount) {
     ledger->close();
     archive->close();
     if (!recordsPeriods()) {
         // Copy and empty in one transaction: each row ends up in exactly one of
         // the two tables, and a row another client adds meanwhile stays in the ledger.
-        writes->executeAtomically({Statements::archiveLedger(), Statements::emptyLedger()});
+        writes->atomically([&] {
+            requireSoundFile();
+            writes->setStatement(Statements::archiveLedger());
+            writes->execute();
+            writes->setStatement(Statements::emptyLedger());
+            writes->execute();
+        });
         emit written();
         return std::nullopt;
     }
     const QStringList members = participantsOfTable();
     std::optional<qlonglong> period;
     writes->atomically([&] {
+        // Checked under the write lock, so nothing is written into a damaged
+        // file (whose damage the writes would spread).
+        requireSoundFile();
         // The rows are read in the transaction that moves them, so the period
         // holds exactly what the audit moved.
         SettlementPlan::Payments payments;
@@ -394,6 +428,7 @@ void LedgerStore::undoAudit(qlonglong period) {
     ledger->close();
     archive->close();
     writes->atomically([&] {
+        requireSoundFile();
         qlonglong newest = 0;
         qlonglong count = -1;
         writes->scan(Statements::Periods::newest(), [&](const RowStore& rows, int row) {

@@ -131,6 +131,9 @@ public:
     // throws, none of them stays. Returns how many were added.
     qlonglong addExpenses(const std::function<bool(Expense& expense)>& next);
 
+    // The audit and its undo refuse, writing nothing, to write into an
+    // embedded ledger file that fails SQLite's check.
+
     // Moves every ledger row into the archive in one transaction and, where
     // the ledger has the period tables, records the period (its rows, their
     // count and total, the participants, the head count and the plan) in the
@@ -183,6 +186,9 @@ signals:
     void written();
 
 private:
+    // Throws, naming what is damaged, when the embedded ledger file fails
+    // SQLite's quick_check; run inside the transaction that would write.
+    void requireSoundFile();
     // The member table's names in table order, read without moving the
     // member grid's cursor.
     QStringList participantsOfTable();

@@ -1,5 +1,10 @@
 #include "store/LockWait.h"
 
+#include "store/OdbcCursor.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <sqlite3.h>
 #include <thread>
 
@@ -32,6 +37,20 @@ int onBusy(void* context, int attempt) {
 }
 
 } // namespace
+
+QString message() {
+    return QStringLiteral("database is locked");
+}
+
+bool gaveUp(const QSqlQuery& failed) {
+    // QSQLITE gives SQLite's result code as the native one.
+    const QSqlDriver* driver = failed.driver();
+    if (!driver)
+        return false;
+    if (driver->dbmsType() == QSqlDriver::SQLite)
+        return failed.lastError().nativeErrorCode() == QString::number(SQLITE_BUSY);
+    return OdbcCursor::stateOf(failed) == QLatin1String(serverTimeoutState);
+}
 
 void install(sqlite3* handle, const Listener* listener) {
     sqlite3_busy_handler(handle, &onBusy, const_cast<Listener*>(listener));

@@ -1,9 +1,11 @@
 #include "store/OdbcCursor.h"
 
+#include "store/LockWait.h"
 #include "store/QuillError.h"
 #include "store/RowStore.h"
 
 #include <QSqlDriver>
+#include <QSqlResult>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,17 @@ void appendUtf8(std::string& out, const SQLWCHAR* text, std::size_t length) {
     }
 }
 
+// The SQLSTATE of the first diagnostic record of a statement handle.
+QString stateOfStatement(SQLHSTMT stmt) {
+    SQLWCHAR state[6] = {};
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetDiagRecW(SQL_HANDLE_STMT, stmt, 1, state, &native, nullptr, 0,
+                                      &length)))
+        return {};
+    return fromWide(state, 5);
+}
+
 } // namespace
 
 struct OdbcCursor::State {
@@ -93,6 +106,8 @@ struct OdbcCursor::State {
     std::vector<SQLWCHAR> chunk;
 
     [[noreturn]] void fail(const QString& fallback) const {
+        if (stateOfStatement(stmt) == QLatin1String(LockWait::serverTimeoutState))
+            throw LockWait::Timeout();
         QString message;
         SQLWCHAR state[6];
         SQLINTEGER native = 0;
@@ -216,6 +231,18 @@ void* OdbcCursor::handleOf(const QSqlDatabase& db) {
     if (!handle.isValid() || handle.metaType() != QMetaType::fromType<SQLHANDLE>())
         return nullptr;
     return *static_cast<SQLHANDLE const*>(handle.data());
+}
+
+QString OdbcCursor::stateOf(const QSqlQuery& failed) {
+    if (!failed.driver() || failed.driver()->dbmsType() == QSqlDriver::SQLite || !failed.result())
+        return {};
+    const QVariant handle = failed.result()->handle();
+    // QODBC hands out its SQLHSTMT, a void pointer, which keeps the failed
+    // statement's diagnostics until its next call.
+    if (!handle.isValid() || handle.metaType() != QMetaType::fromType<SQLHANDLE>())
+        return {};
+    SQLHANDLE stmt = *static_cast<SQLHANDLE const*>(handle.data());
+    return stmt ? stateOfStatement(stmt) : QString();
 }
 
 OdbcCursor::OdbcCursor(void* connection, const Statement& statement)

@@ -4,6 +4,7 @@
 #include "store/Statement.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <memory>
 
 // Reads a select through the ODBC connection behind a QODBC connection, a
@@ -14,6 +15,9 @@ class OdbcCursor : public RowCursor {
 public:
     // The ODBC connection handle of an open QODBC connection, or null.
     static void* handleOf(const QSqlDatabase& db);
+    // The SQLSTATE of a statement that failed through QODBC (the server's
+    // own, passed on by the driver); empty for any other query.
+    static QString stateOf(const QSqlQuery& failed);
 
     // Prepares, binds and executes; throws QuillError with the driver's message.
     OdbcCursor(void* connection, const Statement& statement);

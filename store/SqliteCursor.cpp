@@ -1,5 +1,6 @@
 #include "store/SqliteCursor.h"
 
+#include "store/LockWait.h"
 #include "store/QuillError.h"
 #include "store/RowStore.h"
 
@@ -17,8 +18,12 @@ sqlite3* SqliteCursor::handleOf(const QSqlDatabase& db) {
 
 SqliteCursor::SqliteCursor(sqlite3* connection, const Statement& statement) : db(connection) {
     const QByteArray text = statement.text.toUtf8();
-    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
+    if (const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, nullptr);
+        rc != SQLITE_OK) {
+        if (rc == SQLITE_BUSY)
+            throw LockWait::Timeout();
         throw QuillError(QString::fromUtf8(sqlite3_errmsg(db)));
+    }
     int index = 1;
     for (const QVariant& value : statement.values) {
         int rc;
@@ -54,6 +59,8 @@ bool SqliteCursor::fetch(RowStore& rows) {
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE)
         return false;
+    if (rc == SQLITE_BUSY)
+        throw LockWait::Timeout();
     if (rc != SQLITE_ROW)
         throw QuillError(QString::fromUtf8(sqlite3_errmsg(db)));
     rows.beginRow();

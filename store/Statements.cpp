@@ -262,6 +262,11 @@ Statement alive() {
     return {QStringLiteral("select 1"), {}};
 }
 
+Statement lockTimeout(qint64 milliseconds) {
+    return {QStringLiteral("select set_config('lock_timeout', ?, false)"),
+            {QStringLiteral("%1ms").arg(milliseconds)}};
+}
+
 Statement writeAheadLog() {
     return {QStringLiteral("pragma journal_mode=wal"), {}};
 }
@@ -270,7 +275,83 @@ Statement readCatalog() {
     return {QStringLiteral("select count(*) from sqlite_master"), {}};
 }
 
+Statement quickCheck() {
+    return {QStringLiteral("pragma quick_check"), {}};
+}
+
+Statement pageOwners() {
+    return {QStringLiteral("select pageno, name from dbstat"), {}};
+}
+
+Statement catalogObjects() {
+    return {QStringLiteral("select type, name from sqlite_master"), {}};
+}
+
 } // namespace Connection
+
+namespace Repair {
+
+namespace {
+QString quoted(const QString& name) {
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+} // namespace
+
+Statement journalMode() {
+    return {QStringLiteral("pragma journal_mode"), {}};
+}
+
+Statement pageSize() {
+    return {QStringLiteral("pragma page_size"), {}};
+}
+
+Statement setPageSize(int bytes) {
+    return {QStringLiteral("pragma page_size = %1").arg(bytes), {}};
+}
+
+Statement ownJournal() {
+    return {QStringLiteral("pragma journal_mode=delete"), {}};
+}
+
+Statement attachDamaged(const QString& file) {
+    return {QStringLiteral("attach database ? as damaged"), {file}};
+}
+
+Statement detachDamaged() {
+    return {QStringLiteral("detach database damaged"), {}};
+}
+
+Statement damagedCatalog() {
+    return {QStringLiteral("select type, name, sql from damaged.sqlite_master where sql is not "
+                           "null and name not like 'sqlite!_%' escape '!' order by case type "
+                           "when 'table' then 0 when 'index' then 1 else 2 end, rowid"),
+            {}};
+}
+
+Statement copyRows(const QString& table) {
+    return {QStringLiteral("insert into main.%1 select * from damaged.%1 where true")
+                .arg(quoted(table)),
+            {}};
+}
+
+Statement damagedHasSequence() {
+    return {QStringLiteral(
+                "select count(*) from damaged.sqlite_master where name = 'sqlite_sequence'"),
+            {}};
+}
+
+Statement clearSequence() {
+    return {QStringLiteral("delete from main.sqlite_sequence"), {}};
+}
+
+Statement copySequence() {
+    return {QStringLiteral("insert into main.sqlite_sequence (name, seq) select name, seq from "
+                           "damaged.sqlite_sequence where true"),
+            {}};
+}
+
+} // namespace Repair
 
 namespace Transaction {
 

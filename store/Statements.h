@@ -102,11 +102,43 @@ Statement tableDeleteOne(const QString& table, const QStringList& columns,
 namespace Connection {
 // Answers at once on a live server connection.
 Statement alive();
+// PostgreSQL: a statement that waits longer than `milliseconds` for a lock
+// fails (SQLSTATE 55P03) instead of waiting for good; for the session.
+Statement lockTimeout(qint64 milliseconds);
 // SQLite: readers never block the writer of another connection.
 Statement writeAheadLog();
 // SQLite: reads the file's catalog, which fails for a file that is no database.
 Statement readCatalog();
+// SQLite: checks every page of the file; one row "ok" when it finds nothing.
+Statement quickCheck();
+// SQLite: which table or index (name) each page (pageno) belongs to.
+Statement pageOwners();
+// SQLite: type and name of every table and index in the catalog.
+Statement catalogObjects();
 } // namespace Connection
+
+// Rebuilding a damaged embedded ledger in a new file, its tables' rows read
+// from the ledger attached as "damaged".
+namespace Repair {
+Statement journalMode();
+Statement pageSize();
+// A pragma takes no bound value; the number is the ledger's own page size.
+Statement setPageSize(int bytes);
+// The copy kept of the damaged file: a file of its own, with no write-ahead
+// log beside it.
+Statement ownJournal();
+Statement attachDamaged(const QString& file);
+Statement detachDamaged();
+// type, name, sql of the ledger's tables, then its indexes, then anything else.
+Statement damagedCatalog();
+// Copies a table's rows through the table alone: the damaged file's indexes
+// are never read (SQLite would copy their entries along otherwise).
+Statement copyRows(const QString& table);
+Statement damagedHasSequence();
+// The record ids the ledger has handed out, so that none is ever given again.
+Statement clearSequence();
+Statement copySequence();
+} // namespace Repair
 
 // A transaction run as separate statements.
 namespace Transaction {

@@ -1,3 +1,4 @@
+#include "ErrorOf.h"
 #include "TestInstall.h"
 
 #include "settlement/PlanText.h"
@@ -178,6 +179,37 @@ private slots:
     // An empty ledger is audited without a period; a ledger made before
     // periods existed is audited as before, its whole archive one period of
     // older records.
+    // A ledger file whose index SQLite's check finds damaged: the audit and
+    // its undo say so and write nothing into it, which would spread the damage.
+    void damagedFileIsNotWrittenInto_data() {
+        QTest::addColumn<bool>("undo");
+        QTest::newRow("audit") << false;
+        QTest::newRow("undo") << true;
+    }
+    void damagedFileIsNotWrittenInto() {
+        QFETCH(bool, undo);
+        TestInstall install;
+        addMonth(install);
+        std::optional<qlonglong> period;
+        if (undo)
+            period = LedgerStore(DataSource::resolve()).audit(4);
+        const QStringList ledgerBefore = rowsOf(install, QStringLiteral("db"));
+        const QStringList archiveBefore = rowsOf(install, QStringLiteral("shenhe"));
+        install.damageFirstPageOf(QStringLiteral("db_by_name"));
+        LedgerStore store(DataSource::resolve());
+        const int periodsBefore = store.periods().size();
+
+        const QString error =
+            errorOf([&] { undo ? store.undoAudit(*period) : void(store.audit(4)); });
+        QVERIFY2(error.contains(QStringLiteral("已损坏：index db_by_name (SQLite's quick_check: ")),
+                 qPrintable(error));
+        QVERIFY(error.contains(QStringLiteral("没有写入任何内容")));
+        QVERIFY(error.contains(QStringLiteral("quillmere-setup --repair")));
+        QCOMPARE(rowsOf(install, QStringLiteral("db")), ledgerBefore);
+        QCOMPARE(rowsOf(install, QStringLiteral("shenhe")), archiveBefore);
+        QCOMPARE(store.periods().size(), periodsBefore);
+    }
+
     void auditWithoutPeriod_data() {
         QTest::addColumn<QString>("backend");
         QTest::addColumn<bool>("periodTables");

@@ -1,7 +1,10 @@
 // Another program holding the embedded ledger locked: the window keeps
 // waiting for it, shows at once that it waits, and a start-up on a locked
-// ledger ends with its window or its error in bounded time.
+// ledger ends with its window or its error in bounded time. Another session
+// holding the server's ledger locked is waited for as long.
 #include "BoxAnswerer.h"
+#include "ErrorOf.h"
+#include "LockHolder.h"
 #include "TestInstall.h"
 #include "Unlock.h"
 
@@ -12,6 +15,8 @@
 #include "ledger/RecordEditor.h"
 #include "store/Dataset.h"
 #include "store/InstallFolder.h"
+#include "store/LedgerStore.h"
+#include "store/LockWait.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,53 +25,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSemaphore>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
-#include <QThread>
-#include <atomic>
 #include <sqlite3.h>
 
 namespace {
-
-// Another program's hold on the ledger file: a connection of its own, on a
-// thread of its own, in an exclusive transaction for `holdMs` or until
-// released.
-class LockHolder : public QThread {
-public:
-    LockHolder(const QString& file, int holdMs) : path(file.toUtf8()), holdFor(holdMs) {}
-    ~LockHolder() override {
-        release();
-        wait();
-    }
-
-    // Starts the thread and returns once the lock is held.
-    bool hold() {
-        start();
-        return held.tryAcquire(1, 10000) && ok;
-    }
-    void release() { stop = true; }
-
-protected:
-    void run() override {
-        sqlite3* db = nullptr;
-        ok = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-             sqlite3_exec(db, "begin exclusive", nullptr, nullptr, nullptr) == SQLITE_OK;
-        held.release();
-        QElapsedTimer clock;
-        clock.start();
-        while (ok && !stop && clock.elapsed() < holdFor)
-            msleep(5);
-        sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-    }
-
-private:
-    QByteArray path;
-    int holdFor;
-    QSemaphore held;
-    std::atomic<bool> ok{false};
-    std::atomic<bool> stop{false};
-};
 
 // What the window showed each time a statement paused in its wait.
 struct Pause {
@@ -176,6 +140,74 @@ private slots:
             QCOMPARE(install.archiveCount(), 1);
         else
             QCOMPARE(install.scalar(QStringLiteral("select count(*) from xmb")).toInt(), 4);
+    }
+
+    // Another program or session holding the ledger so that no one may read
+    // or write it: plan, audit and import give up after the same wait on
+    // both backends, with the same message, and change nothing.
+    void storeGivesUpOnALockedLedger_data() {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("action");
+        for (const QString& backend : TestInstall::backends()) {
+            for (const char* action : {"plan", "audit", "import"})
+                QTest::newRow(qPrintable(backend + QLatin1Char('/') + QLatin1String(action)))
+                    << backend << QString::fromLatin1(action);
+        }
+    }
+    void storeGivesUpOnALockedLedger() {
+        QFETCH(QString, backend);
+        QFETCH(QString, action);
+        TestInstall install(backend);
+        install.addExpense(QStringLiteral("张三"), QStringLiteral("2026-11-02"),
+                           QStringLiteral("6"));
+        std::unique_ptr<LockHolder> file;
+        const QString session = QStringLiteral("lock-holder");
+        QSqlDatabase holder;
+        if (backend == QLatin1String("sqlite")) {
+            makeNeverOpened(install); // readers are kept out as well
+            file = std::make_unique<LockHolder>(InstallFolder::ledgerFile(), 60000);
+            QVERIFY(file->hold());
+        } else {
+            install.reconnect();
+            holder = DataSource::resolve().connect(session);
+            QVERIFY(holder.transaction());
+            QSqlQuery lock(holder);
+            QVERIFY2(lock.exec(QStringLiteral("lock table db in access exclusive mode")),
+                     qPrintable(lock.lastError().text()));
+        }
+        LedgerStore store(DataSource::resolve());
+        QElapsedTimer clock;
+        clock.start();
+        const QString error = errorOf([&] {
+            if (action == QLatin1String("plan")) {
+                store.plan(std::nullopt, std::nullopt, 3);
+            } else if (action == QLatin1String("audit")) {
+                store.audit(3);
+            } else {
+                bool given = false;
+                store.addExpenses([&](Expense& expense) {
+                    if (given)
+                        return false;
+                    expense = {QStringLiteral("李四"), QStringLiteral("2026-11-03"),
+                               QStringLiteral("8"), QStringLiteral("买菜"), QString()};
+                    return given = true;
+                });
+            }
+        });
+        const qint64 took = clock.elapsed();
+        if (file) {
+            file->release();
+            QVERIFY(file->wait(10000));
+        } else {
+            holder.rollback();
+            holder.close();
+            holder = QSqlDatabase();
+            QSqlDatabase::removeDatabase(session);
+        }
+        QCOMPARE(error, LockWait::message());
+        QVERIFY2(took >= 9500 && took < 15000, qPrintable(QString::number(took)));
+        QCOMPARE(install.ledgerCount(), 1);
+        QCOMPARE(install.archiveCount(), 0);
     }
 
     // On a ledger no window has opened yet, another program's lock keeps

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -224,17 +225,39 @@ void TestInstall::addManyExpenses(int rows) {
          {rows});
 }
 
+namespace {
+
+// Pages first..last (counted from 0) of the ledger file, overwritten with garbage.
+void overwritePages(qint64 first, qint64 last, qint64 pageSize) {
+    QFile file(InstallFolder::ledgerFile());
+    if (!file.open(QIODevice::ReadWrite))
+        qFatal("cannot open the ledger file to damage it");
+    for (qint64 page = first; page <= last; ++page) {
+        file.seek(page * pageSize);
+        file.write(QByteArray(pageSize, '\x5a'));
+    }
+}
+
+} // namespace
+
 void TestInstall::damageMiddlePages() {
     if (kind != QLatin1String("sqlite"))
         qFatal("only the embedded ledger is a file to damage");
     reconnect(); // the last connection out moves the write-ahead log into the file
-    QFile file(InstallFolder::ledgerFile());
-    if (!file.open(QIODevice::ReadWrite))
-        qFatal("cannot open the ledger file to damage it");
     const qint64 pageSize = 4096;
-    const qint64 pages = file.size() / pageSize;
-    for (qint64 page = pages * 2 / 5; page < pages * 3 / 5; ++page) {
-        file.seek(page * pageSize);
-        file.write(QByteArray(pageSize, '\x5a'));
-    }
+    const qint64 pages = QFileInfo(InstallFolder::ledgerFile()).size() / pageSize;
+    overwritePages(pages * 2 / 5, pages * 3 / 5 - 1, pageSize);
+}
+
+void TestInstall::damageFirstPageOf(const QString& tableOrIndex) {
+    if (kind != QLatin1String("sqlite"))
+        qFatal("only the embedded ledger is a file to damage");
+    const qint64 root =
+        scalar(QStringLiteral("select rootpage from sqlite_master where name = ?"), {tableOrIndex})
+            .toLongLong();
+    const qint64 pageSize = scalar(QStringLiteral("pragma page_size")).toLongLong();
+    if (root < 2)
+        qFatal("no table or index %s to damage", qPrintable(tableOrIndex));
+    reconnect();
+    overwritePages(root - 1, root - 1, pageSize);
 }

@@ -45,6 +45,11 @@ public:
     // as a failing disk would; the first and last pages stay readable.
     // Closes the test's own connection first.
     void damageMiddlePages();
+    // Overwrites the first (root) page of one table or index of the embedded
+    // ledger with garbage: the rest of the file stays as it was, so damage to
+    // an index leaves every table's rows whole. Closes the test's own
+    // connection first.
+    void damageFirstPageOf(const QString& tableOrIndex);
     int archiveCount() { return scalar(QStringLiteral("select count(*) from shenhe")).toInt(); }
     // Changes one entry of the registered "dateinfo" (postgres only), as a
     // user editing odbc.ini would: "Password", "Database", "Port", ...
