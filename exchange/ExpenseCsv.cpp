@@ -440,7 +440,7 @@ struct Reader::State {
         if (!splitter.next(head)) {
             preview.fileProblem =
                 splitter.unclosedQuoteLine > 0
-                    ? QStringLiteral("第 1 行：引号没有结束，文件可能不完整")
+                    ? QStringLiteral("第 %1 行：引号没有结束，文件可能不完整").arg(splitter.unclosedQuoteLine)
                     : QStringLiteral("文件是空的，没有表头也没有记录");
             return false;
         }
