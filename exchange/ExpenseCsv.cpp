@@ -359,6 +359,15 @@ std::optional<char16_t> controlIn(const QString& text) {
     return std::nullopt;
 }
 
+QString malformedDate(const QString& text) {
+    return QStringLiteral("日期“%1”无效，应为 yyyy-MM-dd 或 yyyy-MM-dd HH:mm:ss")
+        .arg(TextRules::shortened(text));
+}
+
+QString unclosedQuote(qlonglong line) {
+    return QStringLiteral("第 %1 行：引号没有结束，文件可能不完整").arg(line);
+}
+
 // The columns of a line with the 序号 column.
 enum Column { IdColumn, NameColumn, DateColumn, AmountColumn, ItemColumn, RemarkColumn };
 
@@ -390,8 +399,7 @@ QString problemOf(Expense& expense) {
     case DateForm::Good:
         break;
     case DateForm::Malformed:
-        return QStringLiteral("日期“%1”无效，应为 yyyy-MM-dd 或 yyyy-MM-dd HH:mm:ss")
-            .arg(TextRules::shortened(expense.dateTime));
+        return malformedDate(expense.dateTime);
     case DateForm::OutOfRange:
         return QStringLiteral("日期“%1”超出范围，应在 1900-01-01 至 9999-12-31 之间")
             .arg(expense.dateTime);
@@ -411,8 +419,7 @@ QString cutProblem(qsizetype field, bool hasId, const QString& start) {
     case AmountColumn:
         return ExpenseRules::amountRefused(start);
     case DateColumn:
-        return QStringLiteral("日期“%1”无效，应为 yyyy-MM-dd 或 yyyy-MM-dd HH:mm:ss")
-            .arg(TextRules::shortened(start));
+        return malformedDate(start);
     default:
         return QStringLiteral("%1超过 %2 个字符")
             .arg(titleOf(field, hasId))
@@ -439,9 +446,8 @@ struct Reader::State {
         RawRecord head;
         if (!splitter.next(head)) {
             preview.fileProblem =
-                splitter.unclosedQuoteLine > 0
-                    ? QStringLiteral("第 %1 行：引号没有结束，文件可能不完整").arg(splitter.unclosedQuoteLine)
-                    : QStringLiteral("文件是空的，没有表头也没有记录");
+                splitter.unclosedQuoteLine > 0 ? unclosedQuote(splitter.unclosedQuoteLine)
+                                               : QStringLiteral("文件是空的，没有表头也没有记录");
             return false;
         }
         const std::optional<QStringList> utf8 = headerIn(Encoding::Utf8, head);
@@ -523,8 +529,7 @@ struct Reader::State {
         }
         finished = true;
         if (splitter.unclosedQuoteLine > 0)
-            preview.fileProblem = QStringLiteral("第 %1 行：引号没有结束，文件可能不完整")
-                                      .arg(splitter.unclosedQuoteLine);
+            preview.fileProblem = unclosedQuote(splitter.unclosedQuoteLine);
         else if (!bytes.failure().isEmpty())
             preview.fileProblem = QStringLiteral("读取文件时出错：%1").arg(bytes.failure());
         else if (preview.good == 0 && preview.badCount == 0)

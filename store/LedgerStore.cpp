@@ -213,7 +213,7 @@ bool LedgerStore::forEachExpense(const ExpenseSelection& selection,
                 {textCell(rows, row, NameColumn), textCell(rows, row, DateColumn),
                  textCell(rows, row, MoneyColumn), textCell(rows, row, ItemColumn),
                  textCell(rows, row, RemarkColumn)}};
-            // The SQL of a period takes no conditions; its rows are few.
+            // A period's SQL takes no conditions: its rows are filtered as they pass.
             if (selection.from == ExpenseSelection::From::Period && !selection.admits(expense.expense))
                 return;
             if (!each(expense))
