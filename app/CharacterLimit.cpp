@@ -1,6 +1,6 @@
 #include "app/CharacterLimit.h"
 
-#include "store/TextRules.h"
+#include "core/TextRules.h"
 
 #include <QLineEdit>
 #include <algorithm>

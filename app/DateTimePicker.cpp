@@ -1,6 +1,6 @@
 #include "app/DateTimePicker.h"
 
-#include "store/TextRules.h"
+#include "core/TextRules.h"
 
 DateTimePicker::DateTimePicker(QWidget* parent) : QDateEdit(parent) {
     setDisplayFormat(QString::fromLatin1(TextRules::dateFormat));

@@ -1,7 +1,7 @@
 #include "app/EventBoundary.h"
 
 #include "app/Dialogs.h"
-#include "store/QuillError.h"
+#include "core/QuillError.h"
 
 #include <QKeyEvent>
 #include <QWidget>

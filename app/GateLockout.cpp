@@ -1,6 +1,6 @@
 #include "app/GateLockout.h"
 
-#include "store/AtomicFile.h"
+#include "core/AtomicFile.h"
 
 #include <QFile>
 #include <algorithm>

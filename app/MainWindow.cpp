@@ -20,8 +20,8 @@
 #include "statement/StatementPrinter.h"
 #include "settlement/SettlementCentre.h"
 #include "store/Dataset.h"
-#include "store/InstallFolder.h"
-#include "store/LedgerStore.h"
+#include "core/InstallFolder.h"
+#include "service/LedgerService.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,7 +49,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
         throw StartupError(folderWarning, true);
     }
 
-    ledgerStore = new LedgerStore(DataSource::resolve(), this);
+    ledgerService = new LedgerService(this);
 
     client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
@@ -58,12 +58,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
     // Children in creation order: a later one lies above an earlier one.
     const auto gated = behindGate();
-    ledger = new LedgerView(*ledgerStore, gated, client);
-    recordEditor = new RecordEditor(*ledgerStore, gated, client);
-    settlement = new SettlementCentre(*ledgerStore, gated, client);
+    ledger = new LedgerView(*ledgerService, gated, client);
+    recordEditor = new RecordEditor(*ledgerService, gated, client);
+    settlement = new SettlementCentre(*ledgerService, gated, client);
     tunePlayer = new TunePlayer(client);
-    memberPanel = new MemberPanel(*ledgerStore, gated, client);
-    auditPanel = new AuditPanel(*ledgerStore, gated, client);
+    memberPanel = new MemberPanel(*ledgerService, gated, client);
+    auditPanel = new AuditPanel(*ledgerService, gated, client);
     presentation =
         new PresentationExtras(*this, *ledger->popupMenu(), ledger->lookEntries(), gated, this);
     addFeatureEntries();
@@ -80,7 +80,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
     // The ledger's rows are read only once the code has been accepted.
     try {
-        ledgerStore->requireWindowParts();
+        ledgerService->requireWindowParts();
         tunePlayer->openTune();
     } catch (const StartupError&) {
         throw;
@@ -95,7 +95,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
         "background-color: #FFFFE1; color: #000000; border: 1px solid #808080; padding: 4px;"));
     lockWaitNote->setGeometry(259, 8, 500, 30);
     lockWaitNote->hide();
-    for (Dataset* dataset : ledgerStore->datasets()) {
+    for (Dataset* dataset : ledgerService->datasets()) {
         connect(dataset, &Dataset::waitingForLock, this,
                 [this](qint64 waited) { EventBoundary::run([&] { showLockWait(waited); }); });
     }
@@ -133,7 +133,7 @@ void MainWindow::endLockWait() {
 }
 
 void MainWindow::buildGate() {
-    gate = new GatePanel(*ledgerStore, InstallFolder::lockoutFile(), client);
+    gate = new GatePanel(*ledgerService, InstallFolder::lockoutFile(), client);
     connect(gate, &GatePanel::opening, this, [this] {
         unlocked = true;
         setOutsideGateEnabled(true);
@@ -141,15 +141,15 @@ void MainWindow::buildGate() {
     });
     connect(gate, &GatePanel::opened, this, [this] {
         ledger->focusGrid();
-        ledgerStore->showLedger(LedgerFilter::all(LedgerFilter::Order::NewestFirst));
+        ledgerService->showLedger(LedgerFilter::all(LedgerFilter::Order::NewestFirst));
     });
     connect(gate, &GatePanel::cancelled, this,
             EventBoundary::guard(this, &MainWindow::cancelAtGate));
 }
 
 void MainWindow::addFeatureEntries() {
-    csvTransfer = new CsvTransfer(*ledgerStore, this);
-    statementPrinter = new StatementPrinter(*ledgerStore, this);
+    csvTransfer = new CsvTransfer(*ledgerService, this);
+    statementPrinter = new StatementPrinter(*ledgerService, this);
     QMenu* menu = ledger->popupMenu();
     menu->addSeparator();
     const auto entry = [menu](const char* name, const QString& text) {
@@ -212,20 +212,20 @@ void MainWindow::wirePanelsTogether() {
 void MainWindow::showStoredOrder() {
     // Rows an undone audit or an import brings are shown as an add shows its row.
     EventBoundary::run(
-        [this] { ledgerStore->showLedger(LedgerFilter::all(LedgerFilter::Order::Stored)); });
+        [this] { ledgerService->showLedger(LedgerFilter::all(LedgerFilter::Order::Stored)); });
 }
 
 // The menu's windows are made when first opened: building them, the charts
 // above all, would otherwise lengthen every start.
 PlanWindow* MainWindow::plans() {
     if (!planWindow)
-        planWindow = new PlanWindow(*ledgerStore, this);
+        planWindow = new PlanWindow(*ledgerService, this);
     return planWindow;
 }
 
 PeriodsWindow* MainWindow::periods() {
     if (!periodsWindow) {
-        periodsWindow = new PeriodsWindow(*ledgerStore, this);
+        periodsWindow = new PeriodsWindow(*ledgerService, this);
         connect(periodsWindow, &PeriodsWindow::statementRequested, statementPrinter,
                 [this](const PeriodSummary& period) {
                     EventBoundary::run([&] { statementPrinter->printPeriod(period); });
@@ -237,7 +237,7 @@ PeriodsWindow* MainWindow::periods() {
 
 ChartsWindow* MainWindow::charts() {
     if (!chartsWindow)
-        chartsWindow = new ChartsWindow(*ledgerStore, this);
+        chartsWindow = new ChartsWindow(*ledgerService, this);
     return chartsWindow;
 }
 
@@ -275,7 +275,7 @@ void MainWindow::setOutsideGateEnabled(bool enabled) {
 }
 
 void MainWindow::fillNameBoxes() {
-    const QStringList names = ledgerStore->memberNames();
+    const QStringList names = ledgerService->memberNames();
     ledger->setMemberNames(names);
     recordEditor->setMemberNames(names);
     settlement->setMemberNames(names);

@@ -10,7 +10,7 @@ class AuditPanel;
 class Dataset;
 class DatasetModel;
 class GatePanel;
-class LedgerStore;
+class LedgerService;
 class LedgerView;
 class MemberPanel;
 class ChartsWindow;
@@ -38,7 +38,7 @@ public:
     ~MainWindow() override;
 
     // The ledger: its datasets and what the panels do with them.
-    LedgerStore* ledgerStore = nullptr;
+    LedgerService* ledgerService = nullptr;
 
     // Panels: the command bar with the ledger grid, and the floating panels.
     LedgerView* ledger = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/QuillError.h"
+#include "core/QuillError.h"
 
 // Start-up cannot go on. `alreadyShown` is set when the user has just been
 // told why in a box of its own, so the program entry need not say it again.

@@ -1,17 +1,16 @@
 #include "audit/AuditPanel.h"
 
-#include "settlement/HeadCountFile.h"
 
 #include "app/DBGrid.h"
 #include "app/Dialogs.h"
 #include "app/Widgets.h"
-#include "store/LedgerStore.h"
+#include "service/LedgerService.h"
 
 #include <QPushButton>
 
-AuditPanel::AuditPanel(LedgerStore& ledgerStore, const EventBoundary::GatedGuard& gate,
+AuditPanel::AuditPanel(LedgerService& ledgerService, const EventBoundary::GatedGuard& gate,
                        QWidget* parent)
-    : QFrame(parent), store(ledgerStore) {
+    : QFrame(parent), service(ledgerService) {
     setUpPanel(this, "Panel5", QRect(192, 56, 681, 289));
     hide();
     const QList<GridColumn> columns{
@@ -22,7 +21,7 @@ AuditPanel::AuditPanel(LedgerStore& ledgerStore, const EventBoundary::GatedGuard
         {QStringLiteral("something"), QStringLiteral("物品"), 139, Qt::AlignCenter, true},
         {QStringLiteral("info"), QStringLiteral("备注"), 224, Qt::AlignLeft, true},
     };
-    archiveGrid = new DBGrid(store.archiveRows(), columns, this);
+    archiveGrid = new DBGrid(service.archiveRows(), columns, this);
     archiveGrid->setObjectName(QStringLiteral("DBGrid4"));
     archiveGrid->datasetModel()->setObjectName(QStringLiteral("DataSource5"));
     archiveGrid->setGeometry(7, 4, 668, 243);
@@ -40,11 +39,11 @@ AuditPanel::AuditPanel(LedgerStore& ledgerStore, const EventBoundary::GatedGuard
 }
 
 void AuditPanel::auditLedger() {
-    store.audit(HeadCountFile().known());
+    service.audit();
     auditButton->setEnabled(false);
     Dialogs::titled(nullptr, QStringLiteral("审核"), QStringLiteral("审核成功!"));
 }
 
 void AuditPanel::showArchive() {
-    store.showArchive();
+    service.showArchive();
 }

@@ -5,7 +5,7 @@
 #include <QFrame>
 
 class DBGrid;
-class LedgerStore;
+class LedgerService;
 class QPushButton;
 
 // The audit panel ("Panel5"): moves the ledger into the archive and lists
@@ -15,13 +15,13 @@ class AuditPanel : public QFrame {
 
 public:
     // `gate` keeps its buttons from acting while the window is locked.
-    AuditPanel(LedgerStore& store, const EventBoundary::GatedGuard& gate, QWidget* parent);
+    AuditPanel(LedgerService& service, const EventBoundary::GatedGuard& gate, QWidget* parent);
 
     void auditLedger();
     void showArchive();
 
 private:
-    LedgerStore& store;
+    LedgerService& service;
     DBGrid* archiveGrid = nullptr;
     QPushButton* auditButton = nullptr;
     QPushButton* archiveButton = nullptr;

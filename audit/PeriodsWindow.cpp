@@ -3,9 +3,8 @@
 #include "app/Dialogs.h"
 #include "app/EventBoundary.h"
 #include "app/Widgets.h"
-#include "settlement/HeadCountFile.h"
 #include "settlement/PlanView.h"
-#include "store/QuillError.h"
+#include "core/QuillError.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -41,8 +40,8 @@ void setRow(QTableWidget* widget, int row, const QStringList& texts, int rightFr
 
 } // namespace
 
-PeriodsWindow::PeriodsWindow(LedgerStore& ledgerStore, QWidget* parent)
-    : QWidget(parent, Qt::Window), store(ledgerStore) {
+PeriodsWindow::PeriodsWindow(LedgerService& ledgerService, QWidget* parent)
+    : QWidget(parent, Qt::Window), service(ledgerService) {
     setObjectName(QStringLiteral("PeriodsWindow"));
     setWindowTitle(QStringLiteral("账期"));
     resize(1000, 560);
@@ -94,7 +93,7 @@ PeriodsWindow::PeriodsWindow(LedgerStore& ledgerStore, QWidget* parent)
             emit statementRequested(periods[chosen]);
     });
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
-    connect(&store, &LedgerStore::written, this,
+    connect(&service, &LedgerService::changed, this,
             [this] { EventBoundary::run([this] { refresh(); }); });
 }
 
@@ -113,7 +112,7 @@ void PeriodsWindow::refresh() {
         return;
     const int chosen = chosenRow();
     const qlonglong chosenId = chosen >= 0 && chosen < periods.size() ? periods[chosen].id : -1;
-    periods = store.periods();
+    periods = service.periods();
     const QSignalBlocker quiet(periodTable);
     periodTable->clearSelection();
     periodTable->setRowCount(int(periods.size()));
@@ -145,8 +144,8 @@ void PeriodsWindow::showChosenPeriod() {
         planView->showProblem(QStringLiteral("没有已审核的账期"));
         return;
     }
-    const qlonglong id = periods[chosen].id;
-    const QList<RecordedExpense> rows = store.periodRows(id);
+    const PeriodSummary& period = periods[chosen];
+    const QList<RecordedExpense> rows = service.periodRows(period.id);
     rowTable->setRowCount(int(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {
         const Expense& expense = rows[i].expense;
@@ -157,7 +156,7 @@ void PeriodsWindow::showChosenPeriod() {
     }
     rowTable->resizeColumnsToContents();
     try {
-        planView->showPlan(store.periodPlan(id, HeadCountFile().known()));
+        planView->showPlan(service.periodPlan(period).plan);
     } catch (const QuillError& error) {
         planView->showProblem(error.message());
     }
@@ -171,7 +170,7 @@ void PeriodsWindow::undoNewestAudit() {
                               .arg(period.title())
                               .arg(period.rows)))
         return;
-    store.undoAudit(period.id);
+    service.undoAudit(period.id);
     emit auditUndone();
     Dialogs::info(QStringLiteral("撤销审核成功！"));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/LedgerStore.h"
+#include "service/LedgerService.h"
 
 #include <QList>
 #include <QWidget>
@@ -16,7 +16,7 @@ class PeriodsWindow : public QWidget {
     Q_OBJECT
 
 public:
-    PeriodsWindow(LedgerStore& store, QWidget* parent);
+    PeriodsWindow(LedgerService& service, QWidget* parent);
 
     // Shows the window, raised, with the periods read again.
     void open();
@@ -35,7 +35,7 @@ private:
     void undoNewestAudit();
     int chosenRow() const;
 
-    LedgerStore& store;
+    LedgerService& service;
     QList<PeriodSummary> periods;
     QTableWidget* periodTable = nullptr;
     QTableWidget* rowTable = nullptr;

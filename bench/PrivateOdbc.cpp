@@ -1,6 +1,6 @@
 #include "PrivateOdbc.h"
 
-#include "store/AtomicFile.h"
+#include "core/AtomicFile.h"
 
 #include <QDir>
 

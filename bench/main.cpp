@@ -16,12 +16,13 @@
 #include "app/MainWindow.h"
 #include "app/Version.h"
 #include "exchange/ExpenseCsv.h"
-#include "setup/Installer.h"
-#include "store/AtomicFile.h"
+#include "service/LedgerService.h"
+#include "store/Installer.h"
+#include "core/AtomicFile.h"
 #include "store/DataSource.h"
 #include "store/Dataset.h"
-#include "store/InstallFolder.h"
-#include "store/QuillError.h"
+#include "core/InstallFolder.h"
+#include "core/QuillError.h"
 #include "store/Statements.h"
 
 #include <QAction>
@@ -118,7 +119,7 @@ QJsonObject runOneSize(int rows, const QString& backend, const QString& folder) 
     };
 
     // The change compares the row with what was loaded, as the editor does.
-    Statements::LoadedExpense firstRow{1, {}, {}, {}, {}, {}};
+    LoadedExpense firstRow{1, {}, {}, {}, {}, {}};
     {
         Dataset row(QStringLiteral("bench-row"), DataSource::resolve());
         row.setStatement(Statements::ledgerRow(1));
@@ -264,21 +265,21 @@ QJsonObject runOneSize(int rows, const QString& backend, const QString& folder) 
     double qExport = 0;
     if (!onServer) {
         exportFile = folder + QStringLiteral("/quillmere.csv");
-        LedgerStore& store = *form->findChild<LedgerStore*>(QStringLiteral("LedgerStore"));
+        LedgerService& ledger = *form->findChild<LedgerService*>(QStringLiteral("LedgerService"));
         QElapsedTimer timer;
         timer.start();
-        ExpenseCsv::exportTo(store, {}, exportFile);
+        ledger.exportCsv({}, exportFile);
         qExport = double(timer.nsecsElapsed()) / 1e6;
     }
     note("audit, whole ledger", "full scan", driver.untilLastBox([&] { audit->click(); }), bAudit);
     if (!onServer) {
-        LedgerStore& store = *form->findChild<LedgerStore*>(QStringLiteral("LedgerStore"));
+        LedgerService& ledger = *form->findChild<LedgerService*>(QStringLiteral("LedgerService"));
         note("CSV export, whole ledger", "full scan", qExport, bExport);
         QElapsedTimer timer;
         timer.start();
         // As the window does it: the preview, then the import.
         ExpenseCsv::readFile(exportFile);
-        ExpenseCsv::importFile(store, exportFile);
+        ledger.importCsv(exportFile);
         note("CSV import into the empty ledger", "full scan",
              double(timer.nsecsElapsed()) / 1e6, bImport);
     }

@@ -4,8 +4,7 @@
 #include "app/Widgets.h"
 #include "charts/LedgerStats.h"
 #include "settlement/PlanText.h"
-#include "store/Dataset.h"
-#include "store/QuillError.h"
+#include "core/QuillError.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -95,8 +94,8 @@ QStringList categoryLabels(const QStringList& texts) {
 
 } // namespace
 
-ChartsWindow::ChartsWindow(LedgerStore& ledgerStore, QWidget* parent)
-    : QWidget(parent, Qt::Window), store(ledgerStore) {
+ChartsWindow::ChartsWindow(LedgerService& ledgerService, QWidget* parent)
+    : QWidget(parent, Qt::Window), service(ledgerService) {
     setObjectName(QStringLiteral("ChartsWindow"));
     setWindowTitle(QStringLiteral("统计图"));
     resize(1040, 760);
@@ -143,9 +142,9 @@ ChartsWindow::ChartsWindow(LedgerStore& ledgerStore, QWidget* parent)
             [this] { EventBoundary::run([this] { refresh(); }); });
     connect(scopeBox, &QComboBox::currentIndexChanged, this,
             [this] { EventBoundary::run([this] { refresh(); }); });
-    connect(&store, &LedgerStore::written, this, &ChartsWindow::refreshSoon);
+    connect(&service, &LedgerService::changed, this, &ChartsWindow::refreshSoon);
     // The grid shows other rows (a filter, an add): the shown rows changed.
-    connect(&store.ledgerRows(), &Dataset::reset, this, [this] {
+    connect(&service, &LedgerService::ledgerShown, this, [this] {
         if (scopeBox->currentIndex() == 0)
             refreshSoon();
     });
@@ -168,13 +167,13 @@ void ChartsWindow::refresh() {
         return;
     QString periodsProblem;
     try {
-        fillScopes(store.periods());
+        fillScopes(service.periods());
     } catch (const QuillError& error) {
         // The shown rows can still be charted without the list of periods.
         periodsProblem = QStringLiteral("账期列表无法读取：") + error.message();
     }
     try {
-        showStats(LedgerStats::of(store, chosenSelection()));
+        showStats(service.stats(chosenSelection()));
         if (!periodsProblem.isEmpty())
             note->setText(note->text() + QLatin1Char('\n') + periodsProblem);
     } catch (const QuillError& error) {

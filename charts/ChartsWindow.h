@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/LedgerStore.h"
+#include "service/LedgerService.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -18,7 +18,7 @@ class ChartsWindow : public QWidget {
     Q_OBJECT
 
 public:
-    ChartsWindow(LedgerStore& store, QWidget* parent);
+    ChartsWindow(LedgerService& service, QWidget* parent);
 
     // Shows the window, raised, with the periods and the charts read again.
     void open();
@@ -40,7 +40,7 @@ private:
     // Many writes and grid changes come in a row: one refresh after them.
     void refreshSoon();
 
-    LedgerStore& store;
+    LedgerService& service;
     QComboBox* scopeBox = nullptr;
     QLabel* note = nullptr;
     QLabel* hover = nullptr;

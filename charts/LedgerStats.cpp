@@ -2,8 +2,7 @@
 
 #include "ledger/ExpenseRules.h"
 #include "settlement/PlanText.h"
-#include "store/LedgerStore.h"
-#include "store/QuillError.h"
+#include "core/QuillError.h"
 
 #include <algorithm>
 
@@ -92,9 +91,9 @@ void LedgerStats::add(const Expense& expense) {
     ++rowCount;
 }
 
-LedgerStats LedgerStats::of(LedgerStore& store, const ExpenseSelection& selection) {
+LedgerStats LedgerStats::of(const ExpenseSource& expenses) {
     LedgerStats stats;
-    store.forEachExpense(selection, [&stats](const RecordedExpense& row) {
+    expenses([&stats](const RecordedExpense& row) {
         try {
             stats.add(row.expense);
         } catch (const QuillError& error) {

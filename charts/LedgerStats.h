@@ -1,7 +1,8 @@
 #pragma once
 
-#include "store/ExactSum.h"
-#include "store/Money.h"
+#include "core/ExactSum.h"
+#include "core/Money.h"
+#include "ledger/Expense.h"
 
 #include <QByteArray>
 #include <QList>
@@ -10,9 +11,6 @@
 #include <map>
 #include <optional>
 
-class LedgerStore;
-struct Expense;
-struct ExpenseSelection;
 
 // Spending per member, per item and per month over the expenses added one by
 // one. Every total is the exact sum of the stored amount texts (ExactSum),
@@ -58,7 +56,7 @@ public:
     void add(const Expense& expense);
 
     // The stats of the selected expenses; a bad amount's error names its record id.
-    static LedgerStats of(LedgerStore& store, const ExpenseSelection& selection);
+    static LedgerStats of(const ExpenseSource& expenses);
 
     QList<MemberTotal> byMember() const;
     QList<ItemTotal> byItem() const;

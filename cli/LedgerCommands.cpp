@@ -2,17 +2,13 @@
 
 #include "app/Version.h"
 #include "charts/LedgerStats.h"
+#include "core/QuillError.h"
+#include "core/TextRules.h"
 #include "exchange/ExpenseCsv.h"
-#include "statement/StatementDocument.h"
-#include "settlement/HeadCountFile.h"
+#include "service/LedgerService.h"
 #include "settlement/PlanText.h"
-#include "store/DataSource.h"
-#include "store/InstallFolder.h"
-#include "store/LedgerStore.h"
-#include "store/QuillError.h"
-#include "store/TextRules.h"
+#include "statement/StatementDocument.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
 #include <exception>
@@ -32,12 +28,19 @@ const QString json = QStringLiteral("--json");
 const QString archive = QStringLiteral("--archive");
 const QString nameOption = QStringLiteral("--name");
 const QString dryRun = QStringLiteral("--dry-run");
+const QString amountOption = QStringLiteral("--amount");
+const QString itemOption = QStringLiteral("--item");
+const QString dateOption = QStringLiteral("--date");
+const QString infoOption = QStringLiteral("--info");
+
+// What stands on the command line besides the options.
+enum class Operand { None, File, Id, Name };
 
 struct CommandInfo {
     QString name;
     Command command;
     QStringList options;
-    bool takesFile = false;
+    Operand operand = Operand::None;
 };
 
 const QList<CommandInfo>& commands() {
@@ -46,10 +49,20 @@ const QList<CommandInfo>& commands() {
         {QStringLiteral("periods"), Command::Periods, {json}},
         {QStringLiteral("audit"), Command::Audit, {}},
         {QStringLiteral("undo-audit"), Command::UndoAudit, {}},
-        {QStringLiteral("export"), Command::Export, {archive, period, nameOption, from, to}, true},
-        {QStringLiteral("import"), Command::Import, {dryRun}, true},
-        {QStringLiteral("statement"), Command::Statement, {period, from, to}, true},
+        {QStringLiteral("export"), Command::Export, {archive, period, nameOption, from, to},
+         Operand::File},
+        {QStringLiteral("import"), Command::Import, {dryRun}, Operand::File},
+        {QStringLiteral("statement"), Command::Statement, {period, from, to}, Operand::File},
         {QStringLiteral("stats"), Command::Stats, {period, from, to, json}},
+        {QStringLiteral("list"), Command::List, {nameOption, from, to, json}},
+        {QStringLiteral("add"), Command::Add,
+         {nameOption, amountOption, itemOption, dateOption, infoOption}},
+        {QStringLiteral("change"), Command::Change,
+         {nameOption, amountOption, itemOption, dateOption, infoOption}, Operand::Id},
+        {QStringLiteral("delete"), Command::Delete, {}, Operand::Id},
+        {QStringLiteral("members"), Command::Members, {json}},
+        {QStringLiteral("members add"), Command::AddMember, {}, Operand::Name},
+        {QStringLiteral("members remove"), Command::RemoveMember, {}, Operand::Name},
     };
     return list;
 }
@@ -73,7 +86,8 @@ std::optional<QDate> dayOf(const QString& text) {
     return day.isValid() ? std::optional<QDate>(day) : std::nullopt;
 }
 
-std::optional<qlonglong> periodIdOf(const QString& text) {
+// A period or record id: a whole number as the ledger lists it.
+std::optional<qlonglong> idOf(const QString& text) {
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
     if (!digits.match(text).hasMatch())
         return std::nullopt;
@@ -86,24 +100,6 @@ QByteArray utf8Line(const QString& text) {
 
 Result failed(const QString& message) {
     return {dataError, {}, utf8Line(QStringLiteral("quillmere-ledger: ") + message)};
-}
-
-QString rangeText(const std::optional<QDate>& first, const std::optional<QDate>& last) {
-    const auto day = [](const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); };
-    if (first && last)
-        return QStringLiteral("%1 至 %2").arg(day(*first), day(*last));
-    if (first)
-        return QStringLiteral("%1 起").arg(day(*first));
-    if (last)
-        return QStringLiteral("截至 %1").arg(day(*last));
-    return QStringLiteral("全部记录");
-}
-
-QString periodRangeText(const PeriodSummary& summary) {
-    const QString days = QStringLiteral("%1 至 %2").arg(summary.from, summary.to);
-    if (summary.isOlderRecords())
-        return days + QStringLiteral("（较早的记录）");
-    return days + QStringLiteral("（账期 %1，审核于 %2）").arg(summary.id).arg(summary.auditedAt);
 }
 
 QByteArray periodsJson(const QList<PeriodSummary>& periods) {
@@ -126,48 +122,26 @@ QByteArray periodsJson(const QList<PeriodSummary>& periods) {
 QByteArray periodsText(const QList<PeriodSummary>& periods) {
     QByteArray out;
     for (const PeriodSummary& summary : periods) {
-        // The older records' title has no days of its own, so they are added.
-        const QString title = summary.isOlderRecords()
-                                  ? summary.title() + QStringLiteral("  %1 至 %2")
-                                                          .arg(summary.from, summary.to)
-                                  : summary.title();
         out += utf8Line(QStringLiteral("%1  %2  %3 条记录  %4 元")
                             .arg(summary.id)
-                            .arg(title)
+                            .arg(LedgerService::periodRangeText(summary))
                             .arg(summary.rows)
                             .arg(summary.total.text()));
     }
     return out;
 }
 
-PeriodSummary listedPeriod(LedgerStore& store, qlonglong id) {
-    for (const PeriodSummary& summary : store.periods()) {
-        if (summary.id == id)
-            return summary;
-    }
-    throw QuillError(QStringLiteral("账期 %1 不存在（quillmere-ledger periods 列出所有账期）").arg(id));
-}
-
-Result plan(LedgerStore& store, const Invocation& invocation) {
-    const std::optional<int> headCount = HeadCountFile().known();
-    SettlementPlan settlement;
-    QString range;
-    if (invocation.period) {
-        // Looked up in the list so that id 0 is refused when there are no older records.
-        const PeriodSummary summary = listedPeriod(store, *invocation.period);
-        settlement = store.periodPlan(summary.id, headCount);
-        range = periodRangeText(summary);
-    } else {
-        settlement = store.plan(invocation.from, invocation.to, headCount);
-        range = rangeText(invocation.from, invocation.to);
-    }
+Result plan(LedgerService& ledger, const Invocation& invocation) {
+    const PlanOfRange planned = invocation.period
+                                    ? ledger.periodPlan(ledger.period(*invocation.period))
+                                    : ledger.plan(invocation.from, invocation.to);
     if (invocation.json)
-        return {succeeded, PlanText::json(settlement) + '\n', {}};
-    return {succeeded, PlanText::clipboardText(settlement, range).toUtf8(), {}};
+        return {succeeded, PlanText::json(planned.plan) + '\n', {}};
+    return {succeeded, PlanText::clipboardText(planned.plan, planned.range).toUtf8(), {}};
 }
 
-Result periods(LedgerStore& store, const Invocation& invocation) {
-    const QList<PeriodSummary> list = store.periods();
+Result periods(LedgerService& ledger, const Invocation& invocation) {
+    const QList<PeriodSummary> list = ledger.periods();
     if (invocation.json)
         return {succeeded, periodsJson(list), {}};
     if (list.isEmpty())
@@ -175,48 +149,47 @@ Result periods(LedgerStore& store, const Invocation& invocation) {
     return {succeeded, periodsText(list), {}};
 }
 
-Result audit(LedgerStore& store) {
-    const bool recordsPeriods = store.recordsPeriods();
-    const std::optional<qlonglong> id = store.audit(HeadCountFile().known());
-    if (id)
-        return {succeeded, QByteArray::number(*id) + '\n', {}};
-    if (recordsPeriods)
+Result audit(LedgerService& ledger) {
+    const AuditOutcome audited = ledger.audit();
+    if (audited.period)
+        return {succeeded, QByteArray::number(*audited.period) + '\n', {}};
+    if (audited.recordsPeriods)
         return {succeeded, {}, utf8Line(QStringLiteral("账本中没有记录，未记录新的账期"))};
     return {succeeded, {},
             utf8Line(QStringLiteral("这个账本没有账期表：记录照旧移入了归档，未记录账期"
                                     "（运行 quillmere-setup 可添加账期表）"))};
 }
 
-Result undoAudit(LedgerStore& store) {
-    const QList<PeriodSummary> list = store.periods();
-    // Newest first; the older records (id 0) cannot be undone.
-    const auto newest = std::find_if(list.cbegin(), list.cend(), [](const PeriodSummary& summary) {
-        return !summary.isOlderRecords();
-    });
-    if (newest == list.cend())
-        throw QuillError(QStringLiteral("没有可撤销的账期：归档中没有审核时记录的账期"));
-    store.undoAudit(newest->id);
+Result undoAudit(LedgerService& ledger) {
+    const PeriodSummary undone = ledger.undoNewestAudit();
     return {succeeded,
             utf8Line(QStringLiteral("已撤销账期 %1（%2）：%3 条记录回到账本")
-                         .arg(newest->id)
-                         .arg(newest->title())
-                         .arg(newest->rows)),
+                         .arg(undone.id)
+                         .arg(undone.title())
+                         .arg(undone.rows)),
             {}};
 }
 
-Result exportRows(LedgerStore& store, const Invocation& invocation) {
+// The expenses an export or the statistics read: the ledger's, the archive's
+// or a period's, each condition only when given.
+ExpenseSelection selectionOf(LedgerService& ledger, const Invocation& invocation) {
     ExpenseSelection selection;
     selection.from = invocation.period ? ExpenseSelection::From::Period
                      : invocation.archive ? ExpenseSelection::From::Archive
                                           : ExpenseSelection::From::Ledger;
     if (invocation.period)
-        selection.period = listedPeriod(store, *invocation.period).id;
+        selection.period = ledger.period(*invocation.period).id;
     selection.name = invocation.name;
     selection.first = invocation.from;
     selection.last = invocation.to;
+    return selection;
+}
+
+Result exportRows(LedgerService& ledger, const Invocation& invocation) {
+    const ExpenseSelection selection = selectionOf(ledger, invocation);
     if (invocation.file == QLatin1String("-"))
-        return {succeeded, ExpenseCsv::exportBytes(store, selection)->bytes, {}};
-    const qlonglong rows = *ExpenseCsv::exportTo(store, selection, invocation.file);
+        return {succeeded, ledger.exportCsv(selection)->bytes, {}};
+    const qlonglong rows = *ledger.exportCsv(selection, invocation.file);
     return {succeeded, {},
             utf8Line(QStringLiteral("已导出 %1 条记录到 %2").arg(rows).arg(invocation.file))};
 }
@@ -231,7 +204,7 @@ QByteArray badLinesText(const ExpenseCsv::Preview& checked) {
     return lines;
 }
 
-Result importRows(LedgerStore& store, const Invocation& invocation) {
+Result importRows(LedgerService& ledger, const Invocation& invocation) {
     // A dry run reads the file alone; an import reads and stores in one pass,
     // so standard input can be imported, and stores nothing unless all is good.
     ExpenseCsv::Preview checked;
@@ -239,7 +212,7 @@ Result importRows(LedgerStore& store, const Invocation& invocation) {
     if (invocation.dryRun) {
         checked = *ExpenseCsv::readFile(invocation.file);
     } else {
-        const ExpenseCsv::Imported imported = ExpenseCsv::importFile(store, invocation.file);
+        const ExpenseCsv::Imported imported = ledger.importCsv(invocation.file);
         checked = imported.checked;
         added = imported.added;
     }
@@ -261,44 +234,19 @@ Result importRows(LedgerStore& store, const Invocation& invocation) {
     return {succeeded, utf8Line(QStringLiteral("已导入 %1 条记录").arg(added)), {}};
 }
 
-Result statement(LedgerStore& store, const Invocation& invocation) {
-    const std::optional<int> headCount = HeadCountFile().known();
-    PrintedStatement printed;
-    if (invocation.period) {
-        const PeriodSummary summary = listedPeriod(store, *invocation.period);
-        QString range = periodRangeText(summary);
-        if (invocation.from || invocation.to)
-            range += QStringLiteral("，其中 ") + rangeText(invocation.from, invocation.to);
-        printed = PrintedStatement::of(
-            store.periodPlan(summary.id, headCount, invocation.from, invocation.to), range,
-            store.periodRows(summary.id, invocation.from, invocation.to));
-    } else {
-        ExpenseSelection selection;
-        selection.first = invocation.from;
-        selection.last = invocation.to;
-        QList<RecordedExpense> rows;
-        store.forEachExpense(selection, [&](const RecordedExpense& row) {
-            rows << row;
-            return true;
-        });
-        printed = PrintedStatement::of(store.plan(invocation.from, invocation.to, headCount),
-                                       rangeText(invocation.from, invocation.to), rows);
-    }
+Result statement(LedgerService& ledger, const Invocation& invocation) {
+    const PrintedStatement printed =
+        invocation.period
+            ? ledger.periodStatement(ledger.period(*invocation.period), invocation.from, invocation.to)
+            : ledger.statement(invocation.from, invocation.to);
     if (invocation.file == QLatin1String("-"))
         return {succeeded, *StatementDocument::pdf(printed), {}};
     StatementDocument::writePdf(printed, invocation.file);
     return {succeeded, {}, utf8Line(QStringLiteral("已保存结算单到 %1").arg(invocation.file))};
 }
 
-Result stats(LedgerStore& store, const Invocation& invocation) {
-    ExpenseSelection selection;
-    if (invocation.period) {
-        selection.from = ExpenseSelection::From::Period;
-        selection.period = listedPeriod(store, *invocation.period).id;
-    }
-    selection.first = invocation.from;
-    selection.last = invocation.to;
-    const LedgerStats figures = LedgerStats::of(store, selection);
+Result stats(LedgerService& ledger, const Invocation& invocation) {
+    const LedgerStats figures = ledger.stats(selectionOf(ledger, invocation));
     if (invocation.json)
         return {succeeded, figures.json() + '\n', {}};
     QByteArray out = utf8Line(QStringLiteral("共 %1 笔，总金额 %2 元").arg(figures.rows()).arg(figures.total().text()));
@@ -315,24 +263,147 @@ Result stats(LedgerStore& store, const Invocation& invocation) {
     return {succeeded, out, {}};
 }
 
-// SQLite would report a missing file as "unable to open database file"; the
-// cure is setup, so the message says so.
-void requireLedger(const DataSource& source) {
-    if (source.kind() != DataSource::Kind::Embedded)
-        return;
-    const QString file = InstallFolder::ledgerFile();
-    if (!QFileInfo::exists(file)) {
-        throw QuillError(
-            QStringLiteral("no ledger at %1: run quillmere-setup to create one, or set "
-                           "FERNCASK_HOME to the install folder that holds it")
-                .arg(file));
+QByteArray expenseJson(const RecordedExpense& row) {
+    const Expense& expense = row.expense;
+    return "{\"id\": " + QByteArray::number(row.id) +
+           ", \"name\": " + PlanText::jsonString(expense.name) +
+           ", \"date\": " + PlanText::jsonString(expense.dateTime.left(10)) +
+           ", \"amount\": " + PlanText::jsonString(expense.amount) +
+           ", \"item\": " + PlanText::jsonString(expense.item) +
+           ", \"info\": " + PlanText::jsonString(expense.remark) + '}';
+}
+
+Result list(LedgerService& ledger, const Invocation& invocation) {
+    ExpenseSelection selection = selectionOf(ledger, invocation);
+    selection.newestFirst = true; // as the grid shows the ledger at start
+    QByteArray out = invocation.json ? QByteArray("[") : QByteArray();
+    bool first = true;
+    ledger.forEachExpense(selection, [&](const RecordedExpense& row) {
+        if (invocation.json) {
+            out += (first ? "" : ", ") + expenseJson(row);
+        } else {
+            const Expense& expense = row.expense;
+            out += utf8Line(QStringList{QString::number(row.id), expense.name, expense.dateTime,
+                                        expense.amount, expense.item, expense.remark}
+                                .join(QLatin1Char('\t')));
+        }
+        first = false;
+        return true;
+    });
+    if (invocation.json)
+        out += "]\n";
+    return {succeeded, out, {}};
+}
+
+// The expense as the options give it, over `expense` where they are silent.
+Expense withOptions(Expense expense, const Invocation& invocation) {
+    expense.name = invocation.name.value_or(expense.name);
+    if (invocation.date)
+        expense.dateTime = TextRules::dateText(*invocation.date);
+    expense.amount = invocation.amount.value_or(expense.amount);
+    expense.item = invocation.item.value_or(expense.item);
+    expense.remark = invocation.info.value_or(expense.remark);
+    return expense;
+}
+
+Result add(LedgerService& ledger, const Invocation& invocation) {
+    Expense expense;
+    expense.dateTime = TextRules::dateText(QDate::currentDate());
+    const qlonglong id = ledger.addExpense(withOptions(expense, invocation));
+    return {succeeded, QByteArray::number(id) + '\n', {}};
+}
+
+Result change(LedgerService& ledger, const Invocation& invocation) {
+    const LoadedExpense loaded = ledger.expense(invocation.id);
+    switch (ledger.changeExpense(loaded, withOptions(loaded.expense(), invocation))) {
+    case LedgerService::Change::Made:
+        break;
+    case LedgerService::Change::ChangedElsewhere:
+        return failed(QStringLiteral("序号为 %1 的记录刚被其他人修改，没有改动：请再试一次")
+                          .arg(invocation.id));
+    case LedgerService::Change::Gone:
+        return failed(QStringLiteral("序号为 %1 的记录刚被删除或审核，没有改动").arg(invocation.id));
     }
+    return {succeeded, {}, utf8Line(QStringLiteral("已修改序号为 %1 的记录").arg(invocation.id))};
+}
+
+Result remove(LedgerService& ledger, const Invocation& invocation) {
+    ledger.deleteExpense(invocation.id);
+    return {succeeded, {}, utf8Line(QStringLiteral("已删除序号为 %1 的记录").arg(invocation.id))};
+}
+
+Result members(LedgerService& ledger, const Invocation& invocation) {
+    const QStringList names = ledger.memberNames();
+    if (!invocation.json) {
+        QByteArray out;
+        for (const QString& name : names)
+            out += utf8Line(name);
+        return {succeeded, out, {}};
+    }
+    QByteArray out("[");
+    for (const QString& name : names)
+        out += (out.size() > 1 ? ", " : "") + PlanText::jsonString(name);
+    return {succeeded, out + "]\n", {}};
+}
+
+Result addMember(LedgerService& ledger, const Invocation& invocation) {
+    ledger.addMember(invocation.member);
+    return {succeeded, {}, utf8Line(QStringLiteral("已增加成员“%1”").arg(invocation.member))};
+}
+
+Result removeMember(LedgerService& ledger, const Invocation& invocation) {
+    ledger.removeMember(invocation.member);
+    return {succeeded, {}, utf8Line(QStringLiteral("已删除成员“%1”").arg(invocation.member))};
+}
+
+Result runOn(LedgerService& ledger, const Invocation& invocation) {
+    switch (invocation.command) {
+    case Command::Plan:
+        return plan(ledger, invocation);
+    case Command::Periods:
+        return periods(ledger, invocation);
+    case Command::Audit:
+        return audit(ledger);
+    case Command::UndoAudit:
+        return undoAudit(ledger);
+    case Command::Export:
+        return exportRows(ledger, invocation);
+    case Command::Import:
+        return importRows(ledger, invocation);
+    case Command::Statement:
+        return statement(ledger, invocation);
+    case Command::Stats:
+        return stats(ledger, invocation);
+    case Command::List:
+        return list(ledger, invocation);
+    case Command::Add:
+        return add(ledger, invocation);
+    case Command::Change:
+        return change(ledger, invocation);
+    case Command::Delete:
+        return remove(ledger, invocation);
+    case Command::Members:
+        return members(ledger, invocation);
+    case Command::AddMember:
+        return addMember(ledger, invocation);
+    case Command::RemoveMember:
+        return removeMember(ledger, invocation);
+    case Command::Help:
+    case Command::Version:
+        break;
+    }
+    return failed(QStringLiteral("an unexpected error stopped the command"));
 }
 
 } // namespace
 
 QString usageLine() {
-    return QStringLiteral("usage: quillmere-ledger plan [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
+    return QStringLiteral("usage: quillmere-ledger list [--name NAME] [--from YYYY-MM-DD] "
+                          "[--to YYYY-MM-DD] [--json] | add --name NAME --amount AMOUNT --item "
+                          "ITEM [--date YYYY-MM-DD] [--info TEXT] | change ID [--name NAME] "
+                          "[--amount AMOUNT] [--item ITEM] [--date YYYY-MM-DD] [--info TEXT] | "
+                          "delete ID | members [--json] | members add NAME | members remove NAME "
+                          "| plan [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
                           "[--json] | plan --period ID [--json] | periods [--json] | audit | "
                           "undo-audit | export [--archive | --period ID] [--name NAME] "
                           "[--from YYYY-MM-DD] [--to YYYY-MM-DD] FILE | import FILE [--dry-run] "
@@ -343,11 +414,24 @@ QString usageLine() {
 QString helpText() {
     return QStringLiteral(
         "Usage: quillmere-ledger COMMAND [OPTIONS]\n"
-        "Reads and audits the Quillmere ledger the window uses ($FERNCASK_HOME, else\n"
+        "Keeps, reads and audits the Quillmere ledger the window uses ($FERNCASK_HOME, else\n"
         "~/.local/share/ferncask, or the ODBC data source \"dateinfo\"), for scripts and\n"
         "terminals. The head count comes from number.ini in the install folder.\n"
         "\n"
         "Commands:\n"
+        "  list [--name NAME] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--json]\n"
+        "                    The ledger's expenses, newest record first: id, name,\n"
+        "                    date, amount, item and remark, one a line.\n"
+        "  add --name NAME --amount AMOUNT --item ITEM [--date YYYY-MM-DD] [--info TEXT]\n"
+        "                    Adds an expense (dated today unless --date says\n"
+        "                    otherwise) by the record editor's rules and prints its\n"
+        "                    record id.\n"
+        "  change ID [--name NAME] [--amount AMOUNT] [--item ITEM] [--date D] [--info T]\n"
+        "                    Changes what the options give of the expense ID.\n"
+        "  delete ID         Deletes the expense ID.\n"
+        "  members [--json]  The members, in the member table's order.\n"
+        "  members add NAME | members remove NAME\n"
+        "                    Adds a member, or removes every member of that name.\n"
         "  plan [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--json]\n"
         "                    The settlement plan over the ledger's rows dated within\n"
         "                    the days (both ends whole; each optional).\n"
@@ -391,7 +475,14 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
     if (arguments.isEmpty())
         return Refusal{QStringLiteral("no command given")};
 
-    const QString& name = arguments.first();
+    // "members add" and "members remove" are commands of two words.
+    qsizetype operandsFrom = 1;
+    QString name = arguments.first();
+    if (name == QLatin1String("members") && arguments.size() > 1 &&
+        (arguments[1] == QLatin1String("add") || arguments[1] == QLatin1String("remove"))) {
+        name += QLatin1Char(' ') + arguments[1];
+        operandsFrom = 2;
+    }
     const auto known = std::find_if(commands().cbegin(), commands().cend(),
                                     [&](const CommandInfo& info) { return info.name == name; });
     if (known == commands().cend()) {
@@ -402,13 +493,25 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
 
     Invocation invocation = invocationOf(known->command);
     QStringList given;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
+    bool operandGiven = false;
+    for (qsizetype i = operandsFrom; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         // "-" names standard output or input.
         if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
-            if (!known->takesFile || !invocation.file.isEmpty())
+            if (known->operand == Operand::None || operandGiven)
                 return Refusal{QStringLiteral("unexpected argument \"%1\"").arg(shortened(argument))};
-            invocation.file = argument;
+            operandGiven = true;
+            if (known->operand == Operand::File) {
+                invocation.file = argument;
+            } else if (known->operand == Operand::Name) {
+                invocation.member = argument;
+            } else if (const std::optional<qlonglong> id = idOf(argument)) {
+                invocation.id = *id;
+            } else {
+                return Refusal{QStringLiteral("%1 is not a record id (a whole number as list "
+                                              "shows it)")
+                                   .arg(shortened(argument))};
+            }
             continue;
         }
         const qsizetype equals = argument.indexOf(QLatin1Char('='));
@@ -441,12 +544,16 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
         } else {
             return Refusal{QStringLiteral("%1 needs a value").arg(option)};
         }
-        if (option == nameOption) {
-            invocation.name = value;
+        if (option == nameOption || option == amountOption || option == itemOption ||
+            option == infoOption) {
+            (option == nameOption     ? invocation.name
+             : option == amountOption ? invocation.amount
+             : option == itemOption   ? invocation.item
+                                      : invocation.info) = value;
             continue;
         }
         if (option == period) {
-            invocation.period = periodIdOf(value);
+            invocation.period = idOf(value);
             if (!invocation.period) {
                 return Refusal{QStringLiteral("--period %1 is not a period id (a whole number "
                                               "as periods lists it)")
@@ -457,7 +564,7 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
         const std::optional<QDate> day = dayOf(value);
         if (!day)
             return Refusal{QStringLiteral("%1 %2 is not a date YYYY-MM-DD").arg(option, shortened(value))};
-        (option == from ? invocation.from : invocation.to) = day;
+        (option == from ? invocation.from : option == to ? invocation.to : invocation.date) = day;
     }
 
     // A period's plan is the one recorded at its audit, not a filtered one.
@@ -465,8 +572,21 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
         return Refusal{QStringLiteral("plan --period cannot be combined with --from or --to")};
     if (invocation.period && invocation.archive)
         return Refusal{QStringLiteral("--period cannot be combined with --archive")};
-    if (known->takesFile && invocation.file.isEmpty())
+    if (known->operand == Operand::File && invocation.file.isEmpty())
         return Refusal{QStringLiteral("%1 needs a file (\"-\" for the terminal)").arg(known->name)};
+    if (known->operand == Operand::Id && !operandGiven)
+        return Refusal{QStringLiteral("%1 needs the record id").arg(known->name)};
+    if (known->operand == Operand::Name && !operandGiven)
+        return Refusal{QStringLiteral("%1 needs a name").arg(known->name)};
+    if (invocation.command == Command::Add) {
+        for (const QString& required : {nameOption, amountOption, itemOption}) {
+            if (!given.contains(required))
+                return Refusal{QStringLiteral("add needs %1").arg(required)};
+        }
+    }
+    if (invocation.command == Command::Change && given.isEmpty())
+        return Refusal{QStringLiteral("change needs at least one of --name, --amount, --item, "
+                                      "--date, --info")};
     if (invocation.from && invocation.to && *invocation.from > *invocation.to) {
         return Refusal{QStringLiteral("--from %1 is after --to %2")
                            .arg(invocation.from->toString(Qt::ISODate),
@@ -491,29 +611,9 @@ Result run(const Invocation& invocation) {
         break;
     }
     try {
-        const DataSource source = DataSource::resolve();
-        requireLedger(source);
-        LedgerStore store(source);
-        switch (invocation.command) {
-        case Command::Plan:
-            return plan(store, invocation);
-        case Command::Periods:
-            return periods(store, invocation);
-        case Command::Audit:
-            return audit(store);
-        case Command::UndoAudit:
-            return undoAudit(store);
-        case Command::Export:
-            return exportRows(store, invocation);
-        case Command::Import:
-            return importRows(store, invocation);
-        case Command::Statement:
-            return statement(store, invocation);
-        case Command::Stats:
-            return stats(store, invocation);
-        default:
-            break;
-        }
+        LedgerService ledger;
+        ledger.requireLedger();
+        return runOn(ledger, invocation);
     } catch (const QuillError& error) {
         return failed(error.message());
     } catch (const std::bad_alloc&) {

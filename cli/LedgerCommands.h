@@ -18,14 +18,23 @@ constexpr int dataError = 1;
 constexpr int badArguments = 2;
 
 struct Invocation {
-    enum class Command { Help, Version, Plan, Periods, Audit, UndoAudit, Export, Import, Statement, Stats };
+    enum class Command {
+        Help, Version, Plan, Periods, Audit, UndoAudit, Export, Import, Statement, Stats,
+        List, Add, Change, Delete, Members, AddMember, RemoveMember
+    };
     Command command = Command::Help;
     std::optional<QDate> from;
     std::optional<QDate> to;
     std::optional<qlonglong> period;
     bool json = false;
     bool archive = false;        // export: the archive instead of the ledger
-    std::optional<QString> name; // export: one member's rows
+    std::optional<QString> name; // export, list: one member's rows; add, change: the payer
+    std::optional<QString> amount;  // add, change
+    std::optional<QString> item;    // add, change
+    std::optional<QDate> date;      // add, change
+    std::optional<QString> info;    // add, change: the remark
+    qlonglong id = 0;               // change, delete: the record id
+    QString member;                 // members add, members remove
     bool dryRun = false;         // import: check only
     QString file;                // export, import: the file ("-": standard output / input)
 };

@@ -3,7 +3,7 @@
 #include "app/Dialogs.h"
 #include "app/ProgressBar.h"
 #include "exchange/ExpenseCsv.h"
-#include "store/LedgerStore.h"
+#include "service/LedgerService.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -14,8 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CsvTransfer::CsvTransfer(LedgerStore& ledgerStore, QWidget* owner)
-    : QObject(owner), store(ledgerStore), window(owner) {
+CsvTransfer::CsvTransfer(LedgerService& ledgerService, QWidget* owner)
+    : QObject(owner), service(ledgerService), window(owner) {
     setObjectName(QStringLiteral("CsvTransfer"));
 }
 
@@ -39,7 +39,7 @@ void CsvTransfer::exportShownRows() {
     std::optional<qlonglong> rows;
     {
         ProgressBar progress(window, "CsvProgress", QStringLiteral("正在导出……"));
-        rows = ExpenseCsv::exportTo(store, shown, path, progress.callback());
+        rows = service.exportCsv(shown, path, progress.callback());
     }
     if (rows)
         Dialogs::info(QStringLiteral("已导出 %1 条记录到 %2").arg(*rows).arg(QDir::toNativeSeparators(path)));
@@ -104,7 +104,7 @@ void CsvTransfer::importRows() {
     ExpenseCsv::Imported done;
     {
         ProgressBar progress(window, "CsvProgress", QStringLiteral("正在导入……"));
-        done = ExpenseCsv::importFile(store, path, progress.callback());
+        done = service.importCsv(path, progress.callback());
     }
     if (done.cancelled)
         return; // nothing was stored

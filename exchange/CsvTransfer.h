@@ -4,7 +4,7 @@
 #include <QString>
 #include <functional>
 
-class LedgerStore;
+class LedgerService;
 class QWidget;
 namespace ExpenseCsv {
 struct Preview;
@@ -17,7 +17,7 @@ class CsvTransfer : public QObject {
     Q_OBJECT
 
 public:
-    CsvTransfer(LedgerStore& store, QWidget* window);
+    CsvTransfer(LedgerService& service, QWidget* window);
 
     // Writes the rows the ledger grid shows, in the grid's order.
     void exportShownRows();
@@ -37,6 +37,6 @@ private:
     // Whether the user confirms the import of the preview's rows.
     bool confirmImport(const QString& path, const ExpenseCsv::Preview& preview);
 
-    LedgerStore& store;
+    LedgerService& service;
     QWidget* window;
 };

@@ -1,9 +1,9 @@
 #include "exchange/ExpenseCsv.h"
 
 #include "ledger/ExpenseRules.h"
-#include "store/AtomicFile.h"
-#include "store/QuillError.h"
-#include "store/TextRules.h"
+#include "core/AtomicFile.h"
+#include "core/QuillError.h"
+#include "core/TextRules.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -73,10 +73,9 @@ QByteArray text(const QList<RecordedExpense>& rows) {
     return out;
 }
 
-std::optional<Exported> exportBytes(LedgerStore& store, const ExpenseSelection& selection,
-                                    const Progress& progress) {
+std::optional<Exported> exportBytes(const ExpenseSource& expenses, const Progress& progress) {
     Exported out{byteOrderMark + headerLine(), 0};
-    const bool finished = store.forEachExpense(selection, [&](const RecordedExpense& row) {
+    const bool finished = expenses([&](const RecordedExpense& row) {
         appendRow(out.bytes, row);
         ++out.rows;
         return !progress || (out.rows % 4096 != 0) || progress(out.rows, 0);
@@ -86,9 +85,9 @@ std::optional<Exported> exportBytes(LedgerStore& store, const ExpenseSelection& 
     return out;
 }
 
-std::optional<qlonglong> exportTo(LedgerStore& store, const ExpenseSelection& selection,
-                                  const QString& path, const Progress& progress) {
-    const std::optional<Exported> out = exportBytes(store, selection, progress);
+std::optional<qlonglong> exportTo(const ExpenseSource& expenses, const QString& path,
+                                  const Progress& progress) {
+    const std::optional<Exported> out = exportBytes(expenses, progress);
     if (!out)
         return std::nullopt;
     AtomicFile::write(path, out->bytes);
@@ -382,19 +381,8 @@ QString titleOf(qsizetype field, bool hasId) {
 // Why a decoded line cannot be stored, or an empty text when it can; the
 // amount is taken as stored, its blanks dropped.
 QString problemOf(Expense& expense) {
-    const struct {
-        const QString* text;
-        const char16_t* title;
-    } texts[] = {{&expense.name, u"姓名"},
-                 {&expense.item, u"购买物品"},
-                 {&expense.remark, u"备注信息"}};
-    for (const auto& column : texts) {
-        if (TextRules::characterCount(*column.text) > TextRules::columnCharacters) {
-            return QStringLiteral("%1超过 %2 个字符")
-                .arg(QString::fromUtf16(column.title))
-                .arg(TextRules::columnCharacters);
-        }
-    }
+    if (const std::optional<QString> problem = ExpenseRules::lengthProblem(expense))
+        return *problem;
     switch (dateForm(expense.dateTime)) {
     case DateForm::Good:
         break;
@@ -629,14 +617,14 @@ std::optional<Preview> readFile(const QString& path, const Progress& progress) {
     return reader.preview();
 }
 
-Imported importFrom(LedgerStore& store, QIODevice& device, const Progress& progress) {
+Imported importFrom(const ExpenseSink& store, QIODevice& device, const Progress& progress) {
     Reader reader(device);
     Imported result;
     struct Refused {};
     struct Cancelled {};
     qlonglong lines = 0;
     try {
-        result.added = store.addExpenses([&](Expense& expense) {
+        result.added = store([&](Expense& expense) {
             if (lines++ % 4096 == 0 && !reportProgress(progress, reader))
                 throw Cancelled{};
             const bool more = reader.next(expense);
@@ -658,7 +646,7 @@ Imported importFrom(LedgerStore& store, QIODevice& device, const Progress& progr
     return result;
 }
 
-Imported importFile(LedgerStore& store, const QString& path, const Progress& progress) {
+Imported importFile(const ExpenseSink& store, const QString& path, const Progress& progress) {
     QFile file;
     if (const QString problem = open(file, path); !problem.isEmpty()) {
         Imported refused;

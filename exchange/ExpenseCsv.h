@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/LedgerStore.h"
+#include "ledger/Expense.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -36,13 +36,12 @@ struct Exported {
     QByteArray bytes;
     qlonglong rows = 0;
 };
-std::optional<Exported> exportBytes(LedgerStore& store, const ExpenseSelection& selection,
-                                    const Progress& progress = {});
+std::optional<Exported> exportBytes(const ExpenseSource& expenses, const Progress& progress = {});
 // Writes them to `path` in one step. Returns how many rows were written;
 // nothing when cancelled, and then no file is left. Throws QuillError
 // (FileWriteError for the file).
-std::optional<qlonglong> exportTo(LedgerStore& store, const ExpenseSelection& selection,
-                                  const QString& path, const Progress& progress = {});
+std::optional<qlonglong> exportTo(const ExpenseSource& expenses, const QString& path,
+                                  const Progress& progress = {});
 
 // A line of an import file that cannot be stored, and why.
 struct BadLine {
@@ -110,8 +109,8 @@ struct Imported {
     qlonglong added = 0;
 };
 // Throws QuillError, storing nothing, when a write fails.
-Imported importFrom(LedgerStore& store, QIODevice& device, const Progress& progress = {});
-Imported importFile(LedgerStore& store, const QString& path, const Progress& progress = {});
+Imported importFrom(const ExpenseSink& store, QIODevice& device, const Progress& progress = {});
+Imported importFile(const ExpenseSink& store, const QString& path, const Progress& progress = {});
 
 // "第 7 行：<reason>"
 QString lineText(const BadLine& bad);

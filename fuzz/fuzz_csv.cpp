@@ -3,7 +3,7 @@
 #include "Check.h"
 #include "exchange/ExpenseCsv.h"
 #include "ledger/ExpenseRules.h"
-#include "store/TextRules.h"
+#include "core/TextRules.h"
 
 #include <QBuffer>
 

@@ -2,7 +2,7 @@
 // file that quotes only a few dozen characters of it; never a crash or a hang.
 #include "Check.h"
 #include "settlement/HeadCountFile.h"
-#include "store/QuillError.h"
+#include "core/QuillError.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,9 +4,9 @@
 // order of its amounts.
 #include "Check.h"
 #include "ledger/ExpenseRules.h"
-#include "store/ExactSum.h"
-#include "store/QuillError.h"
-#include "store/TextRules.h"
+#include "core/ExactSum.h"
+#include "core/QuillError.h"
+#include "core/TextRules.h"
 
 #include <QList>
 #include <cmath>

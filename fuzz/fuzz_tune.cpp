@@ -2,7 +2,7 @@
 // bytes also make a song: whatever write() makes of it, the check passes.
 #include "Check.h"
 #include "presentation/StandardMidiFile.h"
-#include "store/QuillError.h"
+#include "core/QuillError.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

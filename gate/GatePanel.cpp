@@ -3,8 +3,8 @@
 #include "app/Dialogs.h"
 #include "app/EventBoundary.h"
 #include "app/Widgets.h"
-#include "store/LedgerStore.h"
-#include "store/PasswordHash.h"
+#include "service/LedgerService.h"
+#include "core/PasswordHash.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -19,8 +19,8 @@ bool isInside(const QWidget* widget, const QWidget* container) {
 
 } // namespace
 
-GatePanel::GatePanel(LedgerStore& ledgerStore, const QString& lockoutFile, QWidget* parent)
-    : QFrame(parent), store(ledgerStore), wrongCodes(lockoutFile) {
+GatePanel::GatePanel(LedgerService& ledgerService, const QString& lockoutFile, QWidget* parent)
+    : QFrame(parent), service(ledgerService), wrongCodes(lockoutFile) {
     setUpPanel(this, "Panel6", QRect(368, 152, 241, 113));
     QPalette teal = palette();
     teal.setColor(QPalette::Window, QColor(0x00, 0x80, 0x80));
@@ -54,7 +54,7 @@ void GatePanel::codeBoxKeyDown(int key) {
 }
 
 void GatePanel::checkCode() {
-    const std::optional<QString> stored = store.storedCode();
+    const std::optional<QString> stored = service.storedCode();
 
     if (codeBox->text().isEmpty()) {
         Dialogs::info(QStringLiteral("请输入授权码！"));

@@ -4,7 +4,7 @@
 
 #include <QFrame>
 
-class LedgerStore;
+class LedgerService;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -15,7 +15,7 @@ class GatePanel : public QFrame {
     Q_OBJECT
 
 public:
-    GatePanel(LedgerStore& store, const QString& lockoutFile, QWidget* parent);
+    GatePanel(LedgerService& service, const QString& lockoutFile, QWidget* parent);
 
     // Wrong codes at the gate.
     GateLockout& lockout() { return wrongCodes; }
@@ -33,7 +33,7 @@ signals:
 private:
     void codeBoxKeyDown(int key);
 
-    LedgerStore& store;
+    LedgerService& service;
     GateLockout wrongCodes;
     QLabel* codeLabel = nullptr;
     QLineEdit* codeBox = nullptr;

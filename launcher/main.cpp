@@ -6,7 +6,7 @@
 #include "app/Dialogs.h"
 #include "app/InfoOptions.h"
 #include "setup/StartingCode.h"
-#include "store/InstallFolder.h"
+#include "core/InstallFolder.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "ledger/ExpenseRules.h"
 
-#include "store/ExactSum.h"
-#include "store/QuillError.h"
-#include "store/TextRules.h"
+#include "core/ExactSum.h"
+#include "core/QuillError.h"
+#include "core/TextRules.h"
 
 #include <cmath>
 
@@ -89,6 +89,35 @@ std::optional<QString> importedAmount(const QString& text) {
 QString amountRefused(const QString& amount) {
     return QStringLiteral("金额“%1”无效！请输入0到999999999999.99之间的金额，最多15位有效数字！")
         .arg(TextRules::shortened(amount));
+}
+
+std::optional<QString> lengthProblem(const Expense& expense) {
+    const struct {
+        const QString* text;
+        const char16_t* title;
+    } texts[] = {{&expense.name, u"姓名"}, {&expense.item, u"购买物品"}, {&expense.remark, u"备注信息"}};
+    for (const auto& column : texts) {
+        if (TextRules::characterCount(*column.text) > TextRules::columnCharacters) {
+            return QStringLiteral("%1超过 %2 个字符")
+                .arg(QString::fromUtf16(column.title))
+                .arg(TextRules::columnCharacters);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> addProblem(const Expense& expense) {
+    if (expense.amount.isEmpty() || expense.item.isEmpty())
+        return QStringLiteral("sorry ~ you must be  input the name and money!");
+    return changeProblem(expense);
+}
+
+std::optional<QString> changeProblem(const Expense& expense) {
+    if (const std::optional<QString> problem = lengthProblem(expense))
+        return problem;
+    if (!amountAccepted(expense.amount))
+        return amountRefused(expense.amount);
+    return std::nullopt;
 }
 
 std::optional<QString> rangeProblem(const QDate& from, const QDate& to) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ledger/Expense.h"
+
 #include <QChar>
 #include <QDate>
 #include <QString>
@@ -37,6 +39,17 @@ bool amountAccepted(const QString& amount);
 std::optional<QString> importedAmount(const QString& text);
 // The box that refuses an amount.
 QString amountRefused(const QString& amount);
+
+// Why a text of the expense cannot be stored: "备注信息超过 50 个字符" for
+// the first of name, item and remark that is longer than a column holds.
+std::optional<QString> lengthProblem(const Expense& expense);
+// Why the record editor refuses a new expense, or nothing: the amount and
+// the item are required, no text may be longer than a column holds, and
+// the amount must be accepted.
+std::optional<QString> addProblem(const Expense& expense);
+// The same for a change, which requires nothing more than the amount rule
+// and the texts' length.
+std::optional<QString> changeProblem(const Expense& expense);
 
 // The box for a day range whose first day lies after its last, or nothing.
 std::optional<QString> rangeProblem(const QDate& from, const QDate& to);

@@ -7,7 +7,7 @@
 #include "app/Widgets.h"
 #include "ledger/ExpenseRules.h"
 #include "store/Dataset.h"
-#include "store/LedgerStore.h"
+#include "service/LedgerService.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -41,9 +41,9 @@ DateTimePicker* picker(QWidget* parent, const char* name, QRect geometry, QDate 
 
 } // namespace
 
-LedgerView::LedgerView(LedgerStore& ledgerStore, const EventBoundary::GatedGuard& gate,
+LedgerView::LedgerView(LedgerService& ledgerService, const EventBoundary::GatedGuard& gate,
                        QWidget* parent)
-    : QFrame(parent), store(ledgerStore) {
+    : QFrame(parent), service(ledgerService) {
     loadLedgerImages();
     buildCommandBar();
     buildGrid();
@@ -76,7 +76,7 @@ void LedgerView::buildGrid() {
         {QStringLiteral("something"), QStringLiteral("购买物品"), 128, Qt::AlignCenter, true},
         {QStringLiteral("info"), QStringLiteral("备注信息"), 485, Qt::AlignLeft, true},
     };
-    grid = new DBGrid(store.ledgerRows(), columns, parentWidget());
+    grid = new DBGrid(service.ledgerRows(), columns, parentWidget());
     grid->setObjectName(QStringLiteral("DBGrid2"));
     grid->datasetModel()->setObjectName(QStringLiteral("DataSource1"));
     grid->setGeometry(0, 0, 1018, 449);
@@ -145,7 +145,7 @@ void LedgerView::layout(int width, int height) {
 }
 
 void LedgerView::filterByMember() {
-    store.showLedger(LedgerFilter::ofMember(memberBox->currentText()));
+    service.showLedger(LedgerFilter::ofMember(memberBox->currentText()));
 }
 
 void LedgerView::filterByDays() {
@@ -153,15 +153,15 @@ void LedgerView::filterByDays() {
         Dialogs::info(*problem);
         return;
     }
-    store.showLedger(LedgerFilter::betweenDays(fromPicker->date(), toPicker->date()));
+    service.showLedger(LedgerFilter::betweenDays(fromPicker->date(), toPicker->date()));
 }
 
 void LedgerView::refreshLedger() {
-    store.showLedger(LedgerFilter::all(LedgerFilter::Order::OldestFirst));
+    service.showLedger(LedgerFilter::all(LedgerFilter::Order::OldestFirst));
 }
 
 void LedgerView::copyCell() {
-    const Dataset& rows = store.ledgerRows();
+    const Dataset& rows = service.ledgerRows();
     if (!rows.isOpen() || rows.currentRow() < 0 || grid->selectedField().isEmpty())
         return;
     QGuiApplication::clipboard()->setText(grid->selectedText());

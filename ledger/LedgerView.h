@@ -7,7 +7,7 @@
 
 class DBGrid;
 class DateTimePicker;
-class LedgerStore;
+class LedgerService;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -21,7 +21,7 @@ class LedgerView : public QFrame {
 
 public:
     // `gate` keeps its filters from acting while the window is locked.
-    LedgerView(LedgerStore& store, const EventBoundary::GatedGuard& gate, QWidget* parent);
+    LedgerView(LedgerService& service, const EventBoundary::GatedGuard& gate, QWidget* parent);
 
     // Grid on top, command bar filling the rest of the client area.
     void layout(int width, int height);
@@ -60,7 +60,7 @@ private:
     void buildCommandBar();
     void buildMenu();
 
-    LedgerStore& store;
+    LedgerService& service;
     DBGrid* grid = nullptr;
     QPushButton* addButton = nullptr;
     QPushButton* changeButton = nullptr;

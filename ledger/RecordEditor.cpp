@@ -8,9 +8,9 @@
 #include "app/Widgets.h"
 #include "ledger/ExpenseRules.h"
 #include "store/Dataset.h"
-#include "store/LedgerStore.h"
-#include "store/QuillError.h"
-#include "store/TextRules.h"
+#include "service/LedgerService.h"
+#include "core/QuillError.h"
+#include "core/TextRules.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,9 +25,9 @@ const QString pickFirst = QStringLiteral("请先在列表中选择一条记录�
 
 } // namespace
 
-RecordEditor::RecordEditor(LedgerStore& ledgerStore, const EventBoundary::GatedGuard& gate,
+RecordEditor::RecordEditor(LedgerService& ledgerService, const EventBoundary::GatedGuard& gate,
                            QWidget* parent)
-    : QFrame(parent), store(ledgerStore) {
+    : QFrame(parent), service(ledgerService) {
     setUpPanel(this, "Panel2", QRect(325, 249, 364, 160));
     hide();
     nameLabel = place<QLabel>(this, "Label2", QRect(12, 16, 59, 13), QStringLiteral("姓名"));
@@ -86,8 +86,8 @@ void RecordEditor::hideEvent(QHideEvent* event) {
     QFrame::hideEvent(event);
 }
 
-std::optional<Statements::LoadedExpense> RecordEditor::requireCurrentRow() {
-    auto current = store.currentExpense();
+std::optional<LoadedExpense> RecordEditor::requireCurrentRow() {
+    auto current = service.currentExpense();
     if (!current)
         Dialogs::info(pickFirst);
     return current;
@@ -98,11 +98,10 @@ Expense RecordEditor::typedExpense() const {
             itemBox->currentText(), remarkBox->text()};
 }
 
-bool RecordEditor::amountAccepted(const QString& amount) {
-    if (ExpenseRules::amountAccepted(amount))
-        return true;
-    Dialogs::info(ExpenseRules::amountRefused(amount));
-    return false;
+bool RecordEditor::accepted(const std::optional<QString>& problem) {
+    if (problem)
+        Dialogs::info(*problem);
+    return !problem;
 }
 
 void RecordEditor::startAdding() {
@@ -154,19 +153,23 @@ void RecordEditor::confirmEditor() {
 }
 
 void RecordEditor::confirmChange() {
-    if (!amountAccepted(amountBox->text()))
+    const Expense typed = typedExpense();
+    if (!accepted(ExpenseRules::changeProblem(typed)))
         return;
-    switch (store.changeExpense(loaded, typedExpense())) {
-    case LedgerStore::Change::Made:
+    switch (service.changeExpense(loaded, typed)) {
+    case LedgerService::Change::Made:
+        service.showLedger(LedgerFilter::all(LedgerFilter::Order::Stored));
         hide();
         Dialogs::info(QStringLiteral("修改成功！"));
         return;
-    case LedgerStore::Change::ChangedElsewhere:
+    case LedgerService::Change::ChangedElsewhere:
         // Nothing is written over the other change; the editor stays as it was.
         amountBox->setEnabled(false);
+        service.showLedgerAgain();
         Dialogs::info(QStringLiteral("这条记录已被其他人修改，请刷新后再试！"));
         return;
-    case LedgerStore::Change::Gone:
+    case LedgerService::Change::Gone:
+        service.showLedger(LedgerFilter::all(LedgerFilter::Order::Stored));
         hide();
         Dialogs::info(QStringLiteral("修改失败！这条记录已被删除或已审核。"));
         return;
@@ -174,13 +177,11 @@ void RecordEditor::confirmChange() {
 }
 
 void RecordEditor::confirmAdd() {
-    if (amountBox->text().isEmpty() || itemBox->currentText().isEmpty()) {
-        Dialogs::info(QStringLiteral("sorry ~ you must be  input the name and money!"));
+    const Expense typed = typedExpense();
+    if (!accepted(ExpenseRules::addProblem(typed)))
         return;
-    }
-    if (!amountAccepted(amountBox->text()))
-        return;
-    store.addExpense(typedExpense());
+    service.addExpense(typed);
+    service.showLedger(LedgerFilter::all(LedgerFilter::Order::Stored));
     emit ledgerChanged();
     hide();
     Dialogs::info(QStringLiteral("新增成功！"));
@@ -203,14 +204,14 @@ void RecordEditor::deleteCurrentExpense() {
     // After a failed delete the grid shows what the ledger holds now.
     bool removed = false;
     try {
-        removed = store.removeExpense(name, current->id);
+        removed = service.deleteExpense(name, current->id);
     } catch (const QuillError&) {
     }
     if (!removed) {
         Dialogs::info(QStringLiteral("删除失败！"));
-        store.showLedgerAgain();
+        service.showLedgerAgain();
         return;
     }
     Dialogs::titled(nullptr, QStringLiteral("删除"), QStringLiteral("删除记录成功!"));
-    store.showLedger(LedgerFilter::all(LedgerFilter::Order::Stored));
+    service.showLedger(LedgerFilter::all(LedgerFilter::Order::Stored));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/EventBoundary.h"
-#include "store/LedgerStore.h"
+#include "service/LedgerService.h"
 #include "store/Statements.h"
 
 #include <QFrame>
@@ -24,7 +24,7 @@ public:
     enum Mode { Adding = 0, Changing = 1 };
 
     // `gate` keeps its controls from acting while the window is locked.
-    RecordEditor(LedgerStore& store, const EventBoundary::GatedGuard& gate, QWidget* parent);
+    RecordEditor(LedgerService& service, const EventBoundary::GatedGuard& gate, QWidget* parent);
 
     Mode mode() const { return editorMode; }
     // The names its name box offers; what the user typed there stays.
@@ -51,17 +51,18 @@ protected:
 private:
     void amountKeyPress(QChar& key);
     // The ledger's current row; asks the user to pick one when there is none.
-    std::optional<Statements::LoadedExpense> requireCurrentRow();
+    std::optional<LoadedExpense> requireCurrentRow();
     // The expense as the editor's boxes hold it.
     Expense typedExpense() const;
     // Refuses, with a message, an amount the ledger may not hold.
-    bool amountAccepted(const QString& amount);
+    // Shows the problem, if there is one; true when there is none.
+    bool accepted(const std::optional<QString>& problem);
     void confirmChange();
     void confirmAdd();
 
-    LedgerStore& store;
+    LedgerService& service;
     Mode editorMode = Adding;
-    Statements::LoadedExpense loaded; // the row "修改" loaded
+    LoadedExpense loaded; // the row "修改" loaded
     QPointer<QWidget> addOpener;
     QPointer<QWidget> changeOpener;
     QLabel* nameLabel = nullptr;

@@ -7,16 +7,16 @@
 #include "members/MemberRules.h"
 #include "members/PasswordRules.h"
 #include "store/Dataset.h"
-#include "store/LedgerStore.h"
+#include "service/LedgerService.h"
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-MemberPanel::MemberPanel(LedgerStore& ledgerStore, const EventBoundary::GatedGuard& gate,
+MemberPanel::MemberPanel(LedgerService& ledgerService, const EventBoundary::GatedGuard& gate,
                          QWidget* parent)
-    : QFrame(parent), store(ledgerStore) {
+    : QFrame(parent), service(ledgerService) {
     setUpPanel(this, "Panel4", QRect(761, 104, 187, 241));
     QPalette light = palette();
     light.setColor(QPalette::Window, light.color(QPalette::Light));
@@ -30,7 +30,7 @@ MemberPanel::MemberPanel(LedgerStore& ledgerStore, const EventBoundary::GatedGua
     CharacterLimit::applyTo(nameBox);
     addButton = place<QPushButton>(this, "Button8", QRect(120, 39, 49, 25), QStringLiteral("确定"));
     memberGrid = new DBGrid(
-        store.memberRows(),
+        service.memberRows(),
         {{QStringLiteral("xingming"), QStringLiteral("成员列表"), 64, Qt::AlignLeft, true}}, this);
     memberGrid->setObjectName(QStringLiteral("DBGrid1"));
     memberGrid->datasetModel()->setObjectName(QStringLiteral("DataSource4"));
@@ -69,20 +69,20 @@ void MemberPanel::addMember() {
         Dialogs::info(*problem);
         return;
     }
-    store.addMember(name);
+    service.addMember(name);
     nameBox->clear();
     announceNewMembers();
 }
 
 void MemberPanel::removeMember() {
-    store.removeCurrentMember();
+    service.removeCurrentMember();
     announceNewMembers();
 }
 
 void MemberPanel::announceNewMembers() {
-    const int mark = store.memberRows().currentRow();
+    const int mark = service.memberRows().currentRow();
     emit membersChanged();
-    store.memberRows().setCurrentRow(mark);
+    service.memberRows().setCurrentRow(mark);
 }
 
 void MemberPanel::changeCode() {
@@ -97,12 +97,12 @@ void MemberPanel::changeCode() {
         return;
     }
     // The password query, not the ledger's: the grid keeps showing its rows.
-    if (!store.codeColumnHoldsHash()) {
+    if (!service.codeColumnHoldsHash()) {
         Dialogs::info(QStringLiteral("账本的密码表还是旧格式，存不下新密码。请先运行 "
                                      "quillmere-setup --dsn 更新账本，再修改密码。密码没有改变。"));
         return;
     }
-    store.setCode(code);
+    service.setCode(code);
     codeBox->clear();
     Dialogs::info(QStringLiteral("修改密码成功！"));
 }

@@ -6,7 +6,7 @@
 #include <QFrame>
 
 class DBGrid;
-class LedgerStore;
+class LedgerService;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -17,7 +17,7 @@ class MemberPanel : public QFrame {
 
 public:
     // `gate` keeps its controls from acting while the window is locked.
-    MemberPanel(LedgerStore& store, const EventBoundary::GatedGuard& gate, QWidget* parent);
+    MemberPanel(LedgerService& service, const EventBoundary::GatedGuard& gate, QWidget* parent);
 
     // Shows the panel with the focus in its first box.
     void openPanel();
@@ -34,7 +34,7 @@ private:
     // Has the name boxes refilled, keeping the member grid's mark where it was.
     void announceNewMembers();
 
-    LedgerStore& store;
+    LedgerService& service;
     QLabel* newMemberLabel = nullptr;
     QLabel* nameLabel = nullptr;
     QLineEdit* nameBox = nullptr;

@@ -1,6 +1,6 @@
 #include "presentation/StandardMidiFile.h"
 
-#include "store/QuillError.h"
+#include "core/QuillError.h"
 
 #include <QFile>
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "presentation/TunePlayer.h"
 
 #include "presentation/StandardMidiFile.h"
-#include "store/InstallFolder.h"
-#include "store/QuillError.h"
+#include "core/InstallFolder.h"
+#include "core/QuillError.h"
 
 #include <QFileInfo>
 

@@ -1,9 +1,9 @@
 #include "settlement/HeadCountFile.h"
 
-#include "store/AtomicFile.h"
-#include "store/InstallFolder.h"
-#include "store/QuillError.h"
-#include "store/TextRules.h"
+#include "core/AtomicFile.h"
+#include "core/InstallFolder.h"
+#include "core/QuillError.h"
+#include "core/TextRules.h"
 
 #include <QFile>
 #include <QFileInfo>

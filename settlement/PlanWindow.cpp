@@ -2,11 +2,10 @@
 
 #include "app/EventBoundary.h"
 #include "app/Widgets.h"
-#include "settlement/HeadCountFile.h"
 #include "settlement/PlanText.h"
 #include "settlement/PlanView.h"
-#include "store/LedgerStore.h"
-#include "store/QuillError.h"
+#include "service/LedgerService.h"
+#include "core/QuillError.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,8 +29,8 @@ QDateEdit* dayPicker(QWidget* parent, const char* name, const QDate& day) {
 
 } // namespace
 
-PlanWindow::PlanWindow(LedgerStore& ledgerStore, QWidget* parent)
-    : QWidget(parent, Qt::Window), store(ledgerStore) {
+PlanWindow::PlanWindow(LedgerService& ledgerService, QWidget* parent)
+    : QWidget(parent, Qt::Window), service(ledgerService) {
     setObjectName(QStringLiteral("PlanWindow"));
     setWindowTitle(QStringLiteral("结算方案"));
     resize(560, 520);
@@ -78,7 +77,7 @@ PlanWindow::PlanWindow(LedgerStore& ledgerStore, QWidget* parent)
     });
     connect(fromPicker, &QDateEdit::dateChanged, this, refreshNow);
     connect(toPicker, &QDateEdit::dateChanged, this, refreshNow);
-    connect(&store, &LedgerStore::written, this, refreshNow);
+    connect(&service, &LedgerService::changed, this, refreshNow);
     connect(copyButton, &QPushButton::clicked, this, EventBoundary::guard(this, &PlanWindow::copyPlan));
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -96,13 +95,6 @@ std::optional<QDate> PlanWindow::to() const {
     return wholeLedger->isChecked() ? std::nullopt : std::optional(toPicker->date());
 }
 
-QString PlanWindow::rangeText() const {
-    if (wholeLedger->isChecked())
-        return {};
-    return fromPicker->date().toString(Qt::ISODate) + QStringLiteral(" 至 ") +
-           toPicker->date().toString(Qt::ISODate);
-}
-
 void PlanWindow::refresh() {
     if (!isVisible())
         return;
@@ -111,7 +103,7 @@ void PlanWindow::refresh() {
         return;
     }
     try {
-        view->showPlan(store.plan(from(), to(), HeadCountFile().known()));
+        view->showPlan(service.plan(from(), to()).plan);
     } catch (const QuillError& error) {
         // A stored amount the plan cannot add: said here, not in a box on every change.
         view->showProblem(error.message());
@@ -119,6 +111,6 @@ void PlanWindow::refresh() {
 }
 
 void PlanWindow::copyPlan() {
-    const SettlementPlan plan = store.plan(from(), to(), HeadCountFile().known());
-    QApplication::clipboard()->setText(PlanText::clipboardText(plan, rangeText()));
+    const PlanOfRange planned = service.plan(from(), to());
+    QApplication::clipboard()->setText(PlanText::clipboardText(planned.plan, planned.range));
 }

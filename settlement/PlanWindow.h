@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <optional>
 
-class LedgerStore;
+class LedgerService;
 class PlanView;
 class QCheckBox;
 class QDateEdit;
@@ -16,21 +16,20 @@ class PlanWindow : public QWidget {
     Q_OBJECT
 
 public:
-    PlanWindow(LedgerStore& store, QWidget* parent);
+    PlanWindow(LedgerService& service, QWidget* parent);
 
     // Shows the window, raised, with a fresh plan.
     void open();
     // Reads the plan again; does nothing while the window is hidden.
     void refresh();
     // The chosen range as the plan's text names it ("" for the whole ledger).
-    QString rangeText() const;
 
 private:
     void copyPlan();
     std::optional<QDate> from() const;
     std::optional<QDate> to() const;
 
-    LedgerStore& store;
+    LedgerService& service;
     QCheckBox* wholeLedger = nullptr;
     QDateEdit* fromPicker = nullptr;
     QDateEdit* toPicker = nullptr;

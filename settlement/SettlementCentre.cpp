@@ -7,10 +7,9 @@
 #include "app/Widgets.h"
 #include "ledger/ExpenseRules.h"
 #include "settlement/Calculator.h"
-#include "settlement/HeadCountFile.h"
 #include "settlement/SettlementRules.h"
-#include "store/FileWriteError.h"
-#include "store/LedgerStore.h"
+#include "core/FileWriteError.h"
+#include "service/LedgerService.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -19,9 +18,9 @@
 #include <QProcess>
 #include <QPushButton>
 
-SettlementCentre::SettlementCentre(LedgerStore& ledgerStore, const EventBoundary::GatedGuard& gate,
+SettlementCentre::SettlementCentre(LedgerService& ledgerService, const EventBoundary::GatedGuard& gate,
                                    QWidget* parent)
-    : QFrame(parent), store(ledgerStore) {
+    : QFrame(parent), service(ledgerService) {
     setUpPanel(this, "Panel3", QRect(280, 344, 521, 89));
     hide();
     nameLabel = place<QLabel>(this, "Label10", QRect(16, 24, 36, 13), QStringLiteral("姓名："));
@@ -78,8 +77,12 @@ bool SettlementCentre::eventFilter(QObject* watched, QEvent* event) {
     return QFrame::eventFilter(watched, event);
 }
 
+std::optional<double> SettlementCentre::share() const {
+    return service.equalShare();
+}
+
 void SettlementCentre::readHeadCount() {
-    headCountBox->setText(QString::number(HeadCountFile().count()));
+    headCountBox->setText(QString::number(service.headCount()));
 }
 
 bool SettlementCentre::rangeInOrder() {
@@ -90,9 +93,7 @@ bool SettlementCentre::rangeInOrder() {
 }
 
 double SettlementCentre::memberSum() {
-    store.showLedger(LedgerFilter::ofMemberBetweenDays(memberBox->currentText(), fromPicker->date(),
-                                                       toPicker->date()));
-    return store.sumOfShownRows();
+    return service.memberTotal(memberBox->currentText(), fromPicker->date(), toPicker->date());
 }
 
 void SettlementCentre::setMemberNames(const QStringList& names) {
@@ -117,21 +118,20 @@ void SettlementCentre::closeCentre() {
 }
 
 void SettlementCentre::saveHeadCount() {
-    const std::optional<int> count = HeadCountFile::acceptable(headCountBox->text());
-    if (!count) {
-        Dialogs::info(QStringLiteral("请输入参与记账的人数：1到99之间的整数！"));
-        return;
-    }
-    const QString text = QString::number(*count);
+    std::optional<int> count;
     try {
-        HeadCountFile().write(text);
+        count = service.setHeadCount(headCountBox->text());
     } catch (const FileWriteError& error) {
         Dialogs::titled(nullptr, Branding::applicationTitle,
                         SettlementRules::headCountNotSaved(error.path(), error.reasonInChinese()),
                         QMessageBox::Warning);
         return;
     }
-    Dialogs::info(SettlementRules::headCountSet(text));
+    if (!count) {
+        Dialogs::info(QStringLiteral("请输入参与记账的人数：1到99之间的整数！"));
+        return;
+    }
+    Dialogs::info(SettlementRules::headCountSet(QString::number(*count)));
     readHeadCount();
 }
 
@@ -151,30 +151,29 @@ void SettlementCentre::showMemberTotal() {
 
 void SettlementCentre::splitEqually() {
     // Settling needs a share: a first split that fails leaves "结算" disabled.
-    if (split.share())
+    if (service.equalShare())
         settleButton->setEnabled(true);
-    store.showLedger(LedgerFilter::all(LedgerFilter::Order::OldestFirst));
-    const double total = store.sumOfShownRows();
+    const double total = service.ledgerTotal();
     readHeadCount();
-    const double share = split.split(total, headCountBox->text());
+    const double share = service.splitEqually(total, headCountBox->text());
     settleButton->setEnabled(true);
     emit resultLine(
         SettlementRules::splitLine(fromPicker->value(), toPicker->value(), total, share));
 }
 
 void SettlementCentre::settleMember() {
-    if (!split.share()) // disabled until a split has given a share
+    if (!service.equalShare()) // disabled until a split has given a share
         return;
     if (!rangeInOrder())
         return;
     const double sum = memberSum();
     const QString name = memberBox->currentText();
     emit resultLine(SettlementRules::balanceLine(name, fromPicker->value(), toPicker->value(), sum,
-                                                 *split.balance(sum)));
+                                                 *service.balanceOf(sum)));
 }
 
 void SettlementCentre::totalShownRows(const QString& shownMember) {
-    const double sum = store.sumOfShownRows();
+    const double sum = service.sumOfShownRows();
     emit resultLine(
         SettlementRules::amountLine(shownMember, fromPicker->value(), toPicker->value(), sum));
 }

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "app/EventBoundary.h"
-#include "settlement/EqualSplit.h"
 
 #include <QFrame>
 #include <optional>
 
 class DateTimePicker;
-class LedgerStore;
+class LedgerService;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -20,10 +19,10 @@ class SettlementCentre : public QFrame {
 
 public:
     // `gate` keeps its controls from acting while the window is locked.
-    SettlementCentre(LedgerStore& store, const EventBoundary::GatedGuard& gate, QWidget* parent);
+    SettlementCentre(LedgerService& service, const EventBoundary::GatedGuard& gate, QWidget* parent);
 
     // The per-head share of the last equal split in this run, if any.
-    std::optional<double> share() const { return split.share(); }
+    std::optional<double> share() const;
     // The names its member box offers; what the user typed there stays.
     void setMemberNames(const QStringList& names);
     // The last day of its range.
@@ -59,8 +58,7 @@ private:
     bool rangeInOrder();
     double memberSum();
 
-    LedgerStore& store;
-    EqualSplit split;
+    LedgerService& service;
     QLabel* nameLabel = nullptr;
     QComboBox* memberBox = nullptr;
     QLabel* dateLabel = nullptr;

@@ -1,6 +1,6 @@
 #include "settlement/SettlementPlan.h"
 
-#include "store/ExactSum.h"
+#include "core/ExactSum.h"
 
 #include <QHash>
 #include <algorithm>

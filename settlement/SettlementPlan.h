@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/ExactSum.h"
-#include "store/Money.h"
+#include "core/ExactSum.h"
+#include "core/Money.h"
 
 #include <QHash>
 #include <QList>

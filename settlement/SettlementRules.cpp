@@ -1,7 +1,7 @@
 #include "settlement/SettlementRules.h"
 
-#include "store/QuillError.h"
-#include "store/TextRules.h"
+#include "core/QuillError.h"
+#include "core/TextRules.h"
 
 namespace SettlementRules {
 

@@ -1,10 +1,10 @@
 #include "app/Version.h"
-#include "setup/Installer.h"
+#include "store/Installer.h"
 #include "setup/StartingCode.h"
 #include "store/DataSource.h"
-#include "store/InstallFolder.h"
-#include "store/QuillError.h"
-#include "store/TextRules.h"
+#include "core/InstallFolder.h"
+#include "core/QuillError.h"
+#include "core/TextRules.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "settlement/SettlementPlan.h"
-#include "store/LedgerStore.h"
-#include "store/Money.h"
+#include "ledger/Expense.h"
+#include "core/Money.h"
 
 #include <QList>
 #include <QString>

@@ -2,8 +2,8 @@
 
 #include "settlement/PlanText.h"
 #include "statement/PdfTextMap.h"
-#include "store/AtomicFile.h"
-#include "store/QuillError.h"
+#include "core/AtomicFile.h"
+#include "core/QuillError.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>

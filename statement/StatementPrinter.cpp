@@ -3,10 +3,9 @@
 #include "app/Dialogs.h"
 #include "app/ProgressBar.h"
 #include "ledger/ExpenseRules.h"
-#include "settlement/HeadCountFile.h"
 #include "statement/StatementDocument.h"
-#include "store/FileWriteError.h"
-#include "store/LedgerStore.h"
+#include "core/FileWriteError.h"
+#include "service/LedgerService.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -15,8 +14,8 @@
 #include <QPrinter>
 #include <QPushButton>
 
-StatementPrinter::StatementPrinter(LedgerStore& ledgerStore, QWidget* owner)
-    : QObject(owner), store(ledgerStore), window(owner) {
+StatementPrinter::StatementPrinter(LedgerService& ledgerService, QWidget* owner)
+    : QObject(owner), service(ledgerService), window(owner) {
     setObjectName(QStringLiteral("StatementPrinter"));
 }
 
@@ -25,24 +24,11 @@ void StatementPrinter::printDays(const QDate& from, const QDate& to) {
         Dialogs::info(*problem);
         return;
     }
-    ExpenseSelection selection;
-    selection.first = from;
-    selection.last = to;
-    QList<RecordedExpense> rows;
-    store.forEachExpense(selection, [&](const RecordedExpense& row) {
-        rows << row;
-        return true;
-    });
-    const QString range = from.toString(Qt::ISODate) + QStringLiteral(" 至 ") + to.toString(Qt::ISODate);
-    chooseOutput(PrintedStatement::of(store.plan(from, to, HeadCountFile().known()), range, rows));
+    chooseOutput(service.statement(from, to));
 }
 
 void StatementPrinter::printPeriod(const PeriodSummary& period) {
-    const QString range = period.isOlderRecords()
-                              ? period.title() + QStringLiteral("  %1 至 %2").arg(period.from, period.to)
-                              : period.title();
-    chooseOutput(PrintedStatement::of(store.periodPlan(period.id, HeadCountFile().known()), range,
-                                      store.periodRows(period.id)));
+    chooseOutput(service.periodStatement(period));
 }
 
 void StatementPrinter::chooseOutput(const PrintedStatement& statement) {

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "audit/Period.h"
 #include "statement/PrintedStatement.h"
 
 #include <QDate>
 #include <QObject>
 #include <functional>
 
-class LedgerStore;
+class LedgerService;
 class QWidget;
 
 // "打印结算单…": builds the statement of a range of days or of an audited
@@ -16,7 +17,7 @@ class StatementPrinter : public QObject {
     Q_OBJECT
 
 public:
-    StatementPrinter(LedgerStore& store, QWidget* window);
+    StatementPrinter(LedgerService& service, QWidget* window);
 
     void printDays(const QDate& from, const QDate& to);
     void printPeriod(const PeriodSummary& period);
@@ -32,6 +33,6 @@ private:
     // Writes the PDF and says where, or why it could not.
     void writePdf(const PrintedStatement& statement, const QString& path);
 
-    LedgerStore& store;
+    LedgerService& service;
     QWidget* window;
 };

@@ -1,8 +1,8 @@
 #include "store/DataSource.h"
 
-#include "store/InstallFolder.h"
+#include "core/InstallFolder.h"
 #include "store/LockWait.h"
-#include "store/QuillError.h"
+#include "core/QuillError.h"
 #include "store/SqliteCursor.h"
 #include "store/Statements.h"
 

@@ -3,7 +3,7 @@
 #include <sqlite3.h>
 
 #include "store/OdbcCursor.h"
-#include "store/QuillError.h"
+#include "core/QuillError.h"
 #include "store/Statements.h"
 
 #include <QSqlError>

@@ -1,7 +1,7 @@
 #include "store/DatasetModel.h"
 
 #include "store/Dataset.h"
-#include "store/QuillError.h"
+#include "core/QuillError.h"
 
 DatasetModel::DatasetModel(Dataset& dataset, QList<GridColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), source(dataset), gridColumns(std::move(columns)) {

@@ -1,7 +1,7 @@
 #include "store/Direct.h"
 
 #include "store/LockWait.h"
-#include "store/QuillError.h"
+#include "core/QuillError.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

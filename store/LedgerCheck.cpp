@@ -2,9 +2,9 @@
 
 #include "store/DataSource.h"
 #include "store/Dataset.h"
-#include "store/InstallFolder.h"
+#include "core/InstallFolder.h"
 #include "store/LockWait.h"
-#include "store/QuillError.h"
+#include "core/QuillError.h"
 #include "store/Statements.h"
 
 #include <QFileInfo>

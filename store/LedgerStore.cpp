@@ -1,35 +1,18 @@
 #include "store/LedgerStore.h"
 
 #include "store/Dataset.h"
-#include "store/InstallFolder.h"
+#include "core/InstallFolder.h"
 #include "store/LedgerCheck.h"
 #include "store/MoneySum.h"
-#include "store/PasswordHash.h"
-#include "store/QuillError.h"
+#include "core/PasswordHash.h"
+#include "core/QuillError.h"
 #include "store/Schema.h"
-#include "store/TextRules.h"
+#include "core/TextRules.h"
 #include "settlement/PlanText.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
-
-QString PeriodSummary::title() const {
-    if (isOlderRecords())
-        return QStringLiteral("较早的记录");
-    return QStringLiteral("%1  %2 至 %3").arg(auditedAt, from, to);
-}
-
-bool ExpenseSelection::admits(const Expense& expense) const {
-    if (name && expense.name != *name)
-        return false;
-    // Dates are stored as "yyyy-MM-dd" with or without the time, so the day
-    // is the text's start, and texts compare as the days they stand for.
-    const QString day = expense.dateTime.left(10);
-    if (first && day < TextRules::dateText(*first))
-        return false;
-    return !last || day <= TextRules::dateText(*last);
-}
 
 namespace {
 
@@ -52,35 +35,9 @@ QString namesJson(const SettlementPlan& plan) {
     return QString::fromUtf8(QJsonDocument(names).toJson(QJsonDocument::Compact));
 }
 
-} // namespace
-
-LedgerFilter LedgerFilter::all(Order order) {
-    LedgerFilter filter;
-    filter.order = order;
-    return filter;
-}
-
-LedgerFilter LedgerFilter::ofMember(const QString& name) {
-    LedgerFilter filter;
-    filter.member = name;
-    return filter;
-}
-
-LedgerFilter LedgerFilter::betweenDays(const QDate& from, const QDate& to) {
-    LedgerFilter filter;
-    filter.from = from;
-    filter.to = to;
-    return filter;
-}
-
-LedgerFilter LedgerFilter::ofMemberBetweenDays(const QString& name, const QDate& from,
-                                               const QDate& to) {
-    LedgerFilter filter = betweenDays(from, to);
-    filter.member = name;
-    return filter;
-}
-
-Statement LedgerFilter::statement() const {
+Statement statementOf(const LedgerFilter& filter) {
+    using Order = LedgerFilter::Order;
+    const auto& [member, from, to, order] = filter;
     if (member && from && to)
         return Statements::ledgerOfMemberBetweenDays(*member, *from, *to);
     if (member)
@@ -97,6 +54,8 @@ Statement LedgerFilter::statement() const {
     }
     return Statements::ledgerInStoredOrder();
 }
+
+} // namespace
 
 LedgerStore::LedgerStore(const DataSource& source, QObject* parent)
     : QObject(parent), dataSource(source) {
@@ -115,7 +74,7 @@ void LedgerStore::requireWindowParts() {
 }
 
 void LedgerStore::showLedger(const LedgerFilter& filter) {
-    showLedger(filter.statement());
+    showLedger(statementOf(filter));
 }
 
 void LedgerStore::showLedger(const Statement& statement) {
@@ -133,11 +92,11 @@ void LedgerStore::showLedgerAgain() {
         ledger->setCurrentRow(mark);
 }
 
-std::optional<Statements::LoadedExpense> LedgerStore::currentExpense() const {
+std::optional<LoadedExpense> LedgerStore::currentExpense() const {
     if (!ledger->isOpen() || ledger->currentRow() < 0 ||
         ledger->fieldIndex(QStringLiteral("idon")) < 0)
         return std::nullopt;
-    return Statements::LoadedExpense{
+    return LoadedExpense{
         ledger->value(QStringLiteral("idon")).toLongLong(), ledger->value(QStringLiteral("name")),
         ledger->value(QStringLiteral("datetime")),          ledger->value(QStringLiteral("money")),
         ledger->value(QStringLiteral("something")),         ledger->value(QStringLiteral("info"))};
@@ -147,34 +106,37 @@ double LedgerStore::sumOfShownRows() {
     return moneySum(*ledger);
 }
 
-void LedgerStore::addExpense(const Expense& expense) {
-    writes->setStatement(Statements::addExpense(expense.name, expense.dateTime, expense.amount,
-                                                expense.item, expense.remark));
-    writes->execute();
+qlonglong LedgerStore::addExpense(const Expense& expense) {
+    const QVariant id = writes->runReturning(Statements::addExpenseGivingId(expense));
+    if (!id.isValid())
+        throw QuillError(QStringLiteral("the new expense got no record id"));
     emit written();
-    showLedger(LedgerFilter::all(LedgerFilter::Order::Stored));
+    return id.toLongLong();
 }
 
-LedgerStore::Change LedgerStore::changeExpense(const Statements::LoadedExpense& loaded,
+std::optional<LoadedExpense> LedgerStore::expense(qlonglong id) {
+    std::optional<LoadedExpense> found;
+    writes->scan(Statements::ledgerRow(id), [&](const RowStore& rows, int row) {
+        found = LoadedExpense{id,
+                              rows.value(row, NameColumn),
+                              rows.value(row, DateColumn),
+                              rows.value(row, MoneyColumn),
+                              rows.value(row, ItemColumn),
+                              rows.value(row, RemarkColumn)};
+    });
+    return found;
+}
+
+LedgerStore::Change LedgerStore::changeExpense(const LoadedExpense& loaded,
                                                const Expense& now) {
     writes->setStatement(Statements::changeExpense(loaded, now.name, now.dateTime, now.amount,
                                                    now.item, now.remark));
     if (writes->execute() > 0) {
         emit written();
-        showLedger(LedgerFilter::all(LedgerFilter::Order::Stored));
         return Change::Made;
     }
     // Another computer changed the row meanwhile, or deleted or audited it.
-    writes->setStatement(Statements::ledgerRow(loaded.id));
-    writes->open();
-    const bool stillThere = !writes->isEmpty();
-    writes->close();
-    if (stillThere) {
-        showLedgerAgain();
-        return Change::ChangedElsewhere;
-    }
-    showLedger(LedgerFilter::all(LedgerFilter::Order::Stored));
-    return Change::Gone;
+    return expense(loaded.id) ? Change::ChangedElsewhere : Change::Gone;
 }
 
 bool LedgerStore::removeExpense(const QString& name, qlonglong id) {
@@ -197,7 +159,8 @@ bool LedgerStore::forEachExpense(const ExpenseSelection& selection,
     case ExpenseSelection::From::Ledger:
     case ExpenseSelection::From::Archive:
         statement = Statements::expensesOf(selection.from == ExpenseSelection::From::Archive,
-                                           selection.name, selection.first, selection.last);
+                                           selection.name, selection.first, selection.last,
+                                           selection.newestFirst);
         break;
     case ExpenseSelection::From::Period:
         statement = selection.period != 0 ? Statements::Periods::archivedRows(selection.period)
@@ -470,6 +433,14 @@ QStringList LedgerStore::memberNames() {
 void LedgerStore::addMember(const QString& name) {
     memberCursor->appendRecord({QStringLiteral("xingming")}, {name});
     emit written();
+}
+
+bool LedgerStore::removeMember(const QString& name) {
+    writes->setStatement(Statements::removeMember(name));
+    const bool removed = writes->execute() > 0;
+    if (removed)
+        emit written();
+    return removed;
 }
 
 void LedgerStore::removeCurrentMember() {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "audit/Period.h"
+#include "ledger/Expense.h"
+#include "ledger/LedgerFilter.h"
 #include "settlement/SettlementPlan.h"
 #include "store/DataSource.h"
 #include "store/Statements.h"
@@ -11,70 +14,6 @@
 #include <optional>
 
 class Dataset;
-
-// An expense as the user typed it; every text is stored as it stands.
-struct Expense {
-    QString name;
-    QString dateTime; // date-time text
-    QString amount;   // number text
-    QString item;
-    QString remark;
-};
-
-// An expense with the record id the database gave it.
-struct RecordedExpense {
-    qlonglong id = 0;
-    Expense expense;
-};
-
-// An audited period as listed: what one audit moved into the archive.
-struct PeriodSummary {
-    // 0 for the rows archived before audits recorded periods (or by a client
-    // that does not record them): "较早的记录".
-    qlonglong id = 0;
-    QString auditedAt; // "yyyy-MM-dd HH:mm:ss"; empty for the older records
-    QString from;      // the first and last expense date, "yyyy-MM-dd"
-    QString to;
-    qlonglong rows = 0;
-    Money total;
-
-    bool isOlderRecords() const { return id == 0; }
-    // "2026-11-30 21:05:13  2026-11-01 至 2026-11-30", or "较早的记录".
-    QString title() const;
-};
-
-// Which expenses to read for an export, a statement or the statistics.
-struct ExpenseSelection {
-    enum class From { Shown, Ledger, Archive, Period };
-    From from = From::Ledger;
-    qlonglong period = 0; // Period: its id (0: the older records)
-    // Ledger, Archive and Period: each condition only when given; the days whole.
-    std::optional<QString> name;
-    std::optional<QDate> first;
-    std::optional<QDate> last;
-
-    // Whether the expense meets the name and day conditions.
-    bool admits(const Expense& expense) const;
-};
-
-// Which ledger rows to show, in which order.
-struct LedgerFilter {
-    enum class Order { Stored, NewestFirst, OldestFirst };
-
-    static LedgerFilter all(Order order);
-    static LedgerFilter ofMember(const QString& name);
-    // Both end days whole, whatever the time of day.
-    static LedgerFilter betweenDays(const QDate& from, const QDate& to);
-    static LedgerFilter ofMemberBetweenDays(const QString& name, const QDate& from,
-                                            const QDate& to);
-
-    std::optional<QString> member;
-    std::optional<QDate> from;
-    std::optional<QDate> to;
-    Order order = Order::Stored;
-
-    Statement statement() const;
-};
 
 // The one place the window and its panels reach the ledger through: its
 // four datasets, each on a connection of its own (the ledger query
@@ -105,18 +44,22 @@ public:
     // wrote meanwhile; the mark stays on the same line where there still is one.
     void showLedgerAgain();
     // The ledger's current row as an editor loads it, if there is one.
-    std::optional<Statements::LoadedExpense> currentExpense() const;
+    std::optional<LoadedExpense> currentExpense() const;
     // The total of the amounts over every row the ledger shows; the grid's
     // mark ends on the last row.
     double sumOfShownRows();
 
-    void addExpense(const Expense& expense);
+    // Adds the expense; gives its new record id.
+    qlonglong addExpense(const Expense& expense);
+    // The ledger row with that record id, read afresh; nothing when the
+    // ledger holds no such row (deleted, audited, never there).
+    std::optional<LoadedExpense> expense(qlonglong id);
     enum class Change { Made, ChangedElsewhere, Gone };
     // Changes the loaded row while it still holds what was loaded. When it
     // does not, nothing is written: ChangedElsewhere when the row is still
     // there (the ledger then shows again what it showed), Gone when it was
-    // deleted or audited. Leaves the ledger showing the row or its former rows.
-    Change changeExpense(const Statements::LoadedExpense& loaded, const Expense& now);
+    // deleted or audited. What the grid shows is left as it is.
+    Change changeExpense(const LoadedExpense& loaded, const Expense& now);
     // Deletes the row; false when no row was deleted. The grid keeps what it
     // shows either way.
     bool removeExpense(const QString& name, qlonglong id);
@@ -170,6 +113,8 @@ public:
     QStringList memberNames();
     void addMember(const QString& name);
     void removeCurrentMember();
+    // Removes every member of that name; false when there was none.
+    bool removeMember(const QString& name);
 
     // The stored code (hash, or plain text in an older ledger); nothing when
     // the password table has no row.

@@ -1,8 +1,8 @@
 #include "store/MoneySum.h"
 
 #include "store/Dataset.h"
-#include "store/QuillError.h"
-#include "store/TextRules.h"
+#include "core/QuillError.h"
+#include "core/TextRules.h"
 
 #include <algorithm>
 #include <cmath>

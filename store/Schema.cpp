@@ -3,7 +3,7 @@
 #include "store/DataSource.h"
 #include "store/Dataset.h"
 #include "store/Direct.h"
-#include "store/QuillError.h"
+#include "core/QuillError.h"
 #include "store/Statements.h"
 
 #include <QSqlQuery>

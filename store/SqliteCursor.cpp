@@ -1,7 +1,7 @@
 #include "store/SqliteCursor.h"
 
 #include "store/LockWait.h"
-#include "store/QuillError.h"
+#include "core/QuillError.h"
 #include "store/RowStore.h"
 
 #include <QSqlDriver>

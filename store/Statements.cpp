@@ -1,6 +1,6 @@
 #include "store/Statements.h"
 
-#include "store/TextRules.h"
+#include "core/TextRules.h"
 
 namespace Statements {
 
@@ -61,13 +61,21 @@ Statement addExpense(const QString& name, const QString& dateTime, const QString
     return {addExpenseText(), {text(name), text(dateTime), text(money), text(item), text(remark)}};
 }
 
+Statement addExpenseGivingId(const Expense& expense) {
+    Statement insert = addExpense(expense.name, expense.dateTime, expense.amount, expense.item,
+                                  expense.remark);
+    insert.text += QStringLiteral(" returning idon");
+    return insert;
+}
+
 QString addExpenseText() {
     return QStringLiteral(
         "insert into db (name, datetime, money, something, info) values (?, ?, ?, ?, ?)");
 }
 
 Statement expensesOf(bool archive, const std::optional<QString>& name,
-                     const std::optional<QDate>& from, const std::optional<QDate>& to) {
+                     const std::optional<QDate>& from, const std::optional<QDate>& to,
+                     bool newestFirst) {
     QStringList conditions;
     QVariantList values;
     if (name) {
@@ -78,11 +86,12 @@ Statement expensesOf(bool archive, const std::optional<QString>& name,
         conditions << QStringLiteral("datetime >= ? and datetime < ?");
         values << dayRange(from.value_or(QDate(1, 1, 1)), to.value_or(QDate(9999, 12, 31)));
     }
-    return {QStringLiteral("select %1 from %2%3 order by idon")
+    return {QStringLiteral("select %1 from %2%3 order by idon%4")
                 .arg(ledgerColumns, archive ? QStringLiteral("shenhe") : QStringLiteral("db"),
                      conditions.isEmpty() ? QString()
                                           : QStringLiteral(" where ") +
-                                                conditions.join(QStringLiteral(" and "))),
+                                                conditions.join(QStringLiteral(" and ")),
+                     newestFirst ? QStringLiteral(" desc") : QString()),
             values};
 }
 
@@ -111,6 +120,10 @@ Statement changeExpense(const LoadedExpense& loaded, const QString& name, const 
 
 Statement ledgerRow(qlonglong id) {
     return ledgerWhere(QStringLiteral("idon = ?"), {id});
+}
+
+Statement removeMember(const QString& name) {
+    return {QStringLiteral("delete from xmb where xingming = ?"), {text(name)}};
 }
 
 Statement deleteExpense(const QString& name, qlonglong id) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ledger/Expense.h"
 #include "store/Statement.h"
 
 #include <QDate>
@@ -21,11 +22,8 @@ Statement ledgerBetweenDays(const QDate& from, const QDate& to);
 Statement ledgerOfMemberBetweenDays(const QString& name, const QDate& from, const QDate& to);
 Statement addExpense(const QString& name, const QString& dateTime, const QString& money,
                      const QString& item, const QString& remark);
-// A ledger row as an editor loaded it; a NULL stays null.
-struct LoadedExpense {
-    qlonglong id = 0;
-    QVariant name, dateTime, money, item, remark;
-};
+// The same insert, returning the new record id.
+Statement addExpenseGivingId(const Expense& expense);
 // Changes the row only while it still holds what was loaded, compared in the
 // statement itself (NULL matching NULL): it changes no row when another
 // client changed, deleted or audited the row meanwhile.
@@ -33,11 +31,13 @@ Statement changeExpense(const LoadedExpense& loaded, const QString& name, const 
                         const QString& money, const QString& item, const QString& remark);
 Statement ledgerRow(qlonglong id);
 Statement deleteExpense(const QString& name, qlonglong id);
+Statement removeMember(const QString& name);
 
 // Rows of the ledger (archive: false) or the archive, by record id; each
 // condition only when given, the days whole.
 Statement expensesOf(bool archive, const std::optional<QString>& name,
-                     const std::optional<QDate>& from, const std::optional<QDate>& to);
+                     const std::optional<QDate>& from, const std::optional<QDate>& to,
+                     bool newestFirst = false);
 // What a settlement plan needs of the ledger's rows: idon, name, datetime,
 // money, in no particular order; the days whole, each end only when given.
 Statement paymentsOf(const std::optional<QDate>& from, const std::optional<QDate>& to);

@@ -16,8 +16,8 @@
 #include "settlement/SettlementCentre.h"
 #include "store/DataSource.h"
 #include "store/Dataset.h"
-#include "store/InstallFolder.h"
-#include "store/PasswordHash.h"
+#include "core/InstallFolder.h"
+#include "core/PasswordHash.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

@@ -4,7 +4,7 @@
 #include "Unlock.h"
 #include "app/MainWindow.h"
 #include "charts/ChartsWindow.h"
-#include "store/LedgerStore.h"
+#include "service/LedgerService.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -28,10 +28,10 @@ struct ChartsFixture {
         form = std::make_unique<MainWindow>();
         form->show();
         unlock(*form);
-        charts = new ChartsWindow(store(), form.get());
+        charts = new ChartsWindow(ledger(), form.get());
         charts->open();
     }
-    LedgerStore& store() { return *child<LedgerStore>(form.get(), "LedgerStore"); }
+    LedgerService& ledger() { return *child<LedgerService>(form.get(), "LedgerService"); }
     QChart* chart(const char* name) { return child<QChartView>(charts, name)->chart(); }
     QString note() { return child<QLabel>(charts, "ChartsNote")->text(); }
     QString hover() { return child<QLabel>(charts, "ChartsHover")->text(); }
@@ -122,7 +122,7 @@ private slots:
         QVERIFY(!w.hover().contains(QStringLiteral("交房租")));
 
         // A row added in the main window reaches the open charts.
-        w.store().addExpense({QStringLiteral("李四"), QStringLiteral("2026-12-24 09:00:00"),
+        w.ledger().addExpense({QStringLiteral("李四"), QStringLiteral("2026-12-24 09:00:00"),
                               QStringLiteral("10"), QStringLiteral("买菜"), QString()});
         QTRY_COMPARE(w.bars("MemberChart"),
                      (QStringList{"张三=150.50", "李四=49.50", "王五=40.00"}));
@@ -130,18 +130,18 @@ private slots:
                                                     "2026-12=10.00", "2027-01=40.00"}));
 
         // The grid filtered to one member: the charts cover what it shows.
-        w.store().showLedger(LedgerFilter::ofMember(QStringLiteral("张三")));
+        w.ledger().showLedger(LedgerFilter::ofMember(QStringLiteral("张三")));
         QTRY_COMPARE(w.bars("MemberChart"), QStringList{"张三=150.50"});
         QCOMPARE(w.bars("MonthChart"), (QStringList{"2026-10=30.00", "2026-11=120.50"}));
-        w.store().showLedger(LedgerFilter::all(LedgerFilter::Order::Stored));
+        w.ledger().showLedger(LedgerFilter::all(LedgerFilter::Order::Stored));
         QTRY_COMPARE(w.bars("MemberChart").size(), 3);
 
         // After the audit the grid shows no row; the period holds them all.
-        w.store().audit(std::nullopt);
+        w.ledger().audit();
         QTRY_VERIFY(w.bars("MemberChart").isEmpty());
         QVERIFY(w.pie().isEmpty());
         QVERIFY(w.bars("MonthChart").isEmpty());
-        const QList<PeriodSummary> periods = w.store().periods();
+        const QList<PeriodSummary> periods = w.ledger().periods();
         QCOMPARE(w.scope()->count(), 1 + periods.size());
         w.scope()->setCurrentIndex(1);
         QCOMPARE(w.scope()->currentText(), periods.constFirst().title());
@@ -150,7 +150,7 @@ private slots:
                                        "其他 39.50 元=39.50"}));
 
         // The chosen period stays chosen while the ledger goes on.
-        w.store().addExpense({QStringLiteral("王五"), QStringLiteral("2027-02-01"),
+        w.ledger().addExpense({QStringLiteral("王五"), QStringLiteral("2027-02-01"),
                               QStringLiteral("8"), QStringLiteral("交网费"), QString()});
         QTest::qWait(50);
         QCOMPARE(w.scope()->currentIndex(), 1);
@@ -196,7 +196,7 @@ private slots:
         QVERIFY(w.bars("MemberChart").isEmpty());
         QVERIFY(w.pie().isEmpty());
         QVERIFY(w.bars("MonthChart").isEmpty());
-        QVERIFY(w.store().removeExpense(QStringLiteral("李四"), bad));
+        QVERIFY(w.ledger().deleteExpense(QStringLiteral("李四"), bad));
         QTRY_COMPARE(w.bars("MemberChart"), autumnMembers);
         QVERIFY2(!w.note().contains(QStringLiteral("12,50")), qPrintable(w.note()));
         QVERIFY(answerer.boxes().isEmpty());

@@ -1,7 +1,7 @@
 #include "ErrorOf.h"
 #include "TestInstall.h"
 #include "charts/LedgerStats.h"
-#include "store/LedgerStore.h"
+#include "service/LedgerService.h"
 
 #include <QTest>
 
@@ -172,14 +172,14 @@ private slots:
                            QStringLiteral("10"));
         const qlonglong bad = install.addExpense(
             QStringLiteral("李四"), QStringLiteral("2026-11-03"), QStringLiteral("12,50"));
-        LedgerStore store(DataSource::resolve());
+        LedgerService ledger;
         ExpenseSelection selection;
         selection.name = QStringLiteral("张三");
         QCOMPARE(
-            linesOf(LedgerStats::of(store, selection).byMember(), &LedgerStats::MemberTotal::name),
+            linesOf(ledger.stats(selection).byMember(), &LedgerStats::MemberTotal::name),
             QStringList{"张三=10.00"});
         selection.name.reset();
-        const QString message = errorOf([&] { LedgerStats::of(store, selection); });
+        const QString message = errorOf([&] { ledger.stats(selection); });
         QVERIFY2(message.contains(QStringLiteral("序号 %1").arg(bad)) &&
                      message.contains(QStringLiteral("'12,50'")),
                  qPrintable(message));

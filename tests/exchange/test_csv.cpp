@@ -1,7 +1,8 @@
 #include "TestInstall.h"
 
 #include "exchange/ExpenseCsv.h"
-#include "store/QuillError.h"
+#include "service/LedgerService.h"
+#include "core/QuillError.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -50,12 +51,12 @@ QByteArray fileOf(const QStringList& lines) {
     return lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
 }
 
-ExpenseCsv::Imported importBytes(LedgerStore& store, const QByteArray& bytes,
+ExpenseCsv::Imported importBytes(LedgerService& ledger, const QByteArray& bytes,
                                  const ExpenseCsv::Progress& progress = {}) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return ExpenseCsv::importFrom(store, buffer, progress);
+    return ledger.importCsv(buffer, progress);
 }
 
 // How many of this process's descriptors are open on the file.
@@ -86,8 +87,8 @@ private slots:
             for (const Expense& e : hostile)
                 source.addExpense(e.name, e.dateTime, e.amount, e.item, e.remark);
             exported = ledgerTexts(source);
-            LedgerStore store(DataSource::resolve());
-            QCOMPARE(ExpenseCsv::exportTo(store, {}, path), qlonglong(hostile.size()));
+            LedgerService ledger;
+            QCOMPARE(ledger.exportCsv({}, path), qlonglong(hostile.size()));
         }
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -102,12 +103,12 @@ private slots:
         QVERIFY(!bytes.contains(",=") && !bytes.contains(",+") && !bytes.contains(",@"));
 
         TestInstall target(backend);
-        LedgerStore store(DataSource::resolve());
+        LedgerService ledger;
         const ExpenseCsv::Preview preview = *ExpenseCsv::readFile(path);
         QCOMPARE(preview.fileProblem, QString());
         QCOMPARE(preview.bad.size(), 0);
         QCOMPARE(preview.goodCount(), qlonglong(hostile.size()));
-        const ExpenseCsv::Imported imported = ExpenseCsv::importFile(store, path);
+        const ExpenseCsv::Imported imported = ledger.importCsv(path);
         QCOMPARE(imported.added, qlonglong(hostile.size()));
         QCOMPARE(ledgerTexts(target), exported);
     }
@@ -238,8 +239,8 @@ private slots:
 
         // The import reads the file the same way and stores all or nothing.
         TestInstall install;
-        LedgerStore store(DataSource::resolve());
-        const ExpenseCsv::Imported imported = importBytes(store, bytes);
+        LedgerService ledger;
+        const ExpenseCsv::Imported imported = importBytes(ledger, bytes);
         QCOMPARE(imported.checked.fileProblem, fileProblem);
         QCOMPARE(imported.checked.badCount, qlonglong(badLines.size()));
         QCOMPARE(imported.added, preview.acceptable() ? qlonglong(good) : 0);
@@ -251,9 +252,9 @@ private slots:
     // Blanks around an amount go; the rest is stored as read.
     void importedAmountsAreStoredWithoutBlanks() {
         TestInstall install;
-        LedgerStore store(DataSource::resolve());
+        LedgerService ledger;
         const ExpenseCsv::Imported imported = importBytes(
-            store, fileOf({"姓名,日期,金额,购买物品,备注信息", "张三,2026-11-02, 8 ,买菜,", "李四,2026-11-02,\t100.\t,买菜,"}));
+            ledger, fileOf({"姓名,日期,金额,购买物品,备注信息", "张三,2026-11-02, 8 ,买菜,", "李四,2026-11-02,\t100.\t,买菜,"}));
         QCOMPARE(imported.added, 2);
         QCOMPARE(ledgerTexts(install),
                  (QStringList{"张三‖2026-11-02‖8‖买菜‖", "李四‖2026-11-02‖100.‖买菜‖"}));
@@ -305,20 +306,20 @@ private slots:
         QFETCH(QString, backend);
         TestInstall install(backend);
         install.addManyExpenses(5000);
-        LedgerStore store(DataSource::resolve());
+        LedgerService ledger;
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("out.csv"));
         const auto stop = [](qint64, qint64) { return false; };
-        QCOMPARE(ExpenseCsv::exportTo(store, {}, path, stop), std::nullopt);
+        QCOMPARE(ledger.exportCsv({}, path, stop), std::nullopt);
         QVERIFY(!QFile::exists(path));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
 
-        QVERIFY(ExpenseCsv::exportTo(store, {}, path));
+        QVERIFY(ledger.exportCsv({}, path));
         QCOMPARE(ExpenseCsv::readFile(path)->goodCount(), 5000);
         QCOMPARE(ExpenseCsv::readFile(path, stop), std::nullopt);
         int calls = 0;
         const auto stopLater = [&](qint64, qint64) { return ++calls < 2; };
-        QVERIFY(ExpenseCsv::importFile(store, path, stopLater).cancelled);
+        QVERIFY(ledger.importCsv(path, stopLater).cancelled);
         QCOMPARE(install.ledgerCount(), 5000);
     }
 
@@ -335,10 +336,10 @@ private slots:
         install.db().close();
         const int before = descriptorsOn(file);
         {
-            LedgerStore store(DataSource::resolve());
-            QVERIFY(ExpenseCsv::exportTo(store, {}, path));
+            LedgerService ledger;
+            QVERIFY(ledger.exportCsv({}, path));
             const auto stopLater = [](qint64, qint64) { return false; };
-            QVERIFY(ExpenseCsv::importFile(store, path, stopLater).cancelled);
+            QVERIFY(ledger.importCsv(path, stopLater).cancelled);
         }
         QCOMPARE(descriptorsOn(file), before);
     }

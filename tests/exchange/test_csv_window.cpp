@@ -1,7 +1,7 @@
 #include "../settlement/SettlementWindow.h"
 
 #include "exchange/CsvTransfer.h"
-#include "store/LedgerStore.h"
+#include "service/LedgerService.h"
 
 #include <QDialog>
 #include <QListWidget>
@@ -64,7 +64,7 @@ private slots:
         w.install.addExpense(QStringLiteral("李四"), QStringLiteral("2026-11-03"), QStringLiteral("6"));
         w.install.addExpense(QStringLiteral("张三"), QStringLiteral("2026-11-04"), QStringLiteral("7"));
         w.open();
-        child<LedgerStore>(w.form.get(), "LedgerStore")
+        child<LedgerService>(w.form.get(), "LedgerService")
             ->showLedger(LedgerFilter::all(LedgerFilter::Order::NewestFirst));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("导出.csv"));

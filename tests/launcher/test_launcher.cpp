@@ -2,7 +2,7 @@
 
 #include "app/Branding.h"
 #include "app/Version.h"
-#include "store/PasswordHash.h"
+#include "core/PasswordHash.h"
 
 #include <QFile>
 #include <QFileInfo>

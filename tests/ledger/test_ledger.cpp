@@ -9,8 +9,8 @@
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
 #include "store/Dataset.h"
-#include "store/InstallFolder.h"
-#include "store/TextRules.h"
+#include "core/InstallFolder.h"
+#include "core/TextRules.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>

@@ -10,9 +10,9 @@
 #include "members/MemberRules.h"
 #include "members/PasswordRules.h"
 #include "settlement/SettlementCentre.h"
-#include "setup/Installer.h"
+#include "store/Installer.h"
 #include "store/Dataset.h"
-#include "store/PasswordHash.h"
+#include "core/PasswordHash.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "ErrorOf.h"
 #include "presentation/BackgroundTune.h"
 #include "presentation/StandardMidiFile.h"
-#include "store/QuillError.h"
+#include "core/QuillError.h"
 
 #include <QDir>
 #include <QFile>

@@ -16,9 +16,9 @@
 #include "presentation/SkinStore.h"
 #include "presentation/TunePlayer.h"
 #include "settlement/SettlementCentre.h"
-#include "setup/Installer.h"
-#include "store/InstallFolder.h"
-#include "store/QuillError.h"
+#include "store/Installer.h"
+#include "core/InstallFolder.h"
+#include "core/QuillError.h"
 
 #include <QAction>
 #include <QComboBox>

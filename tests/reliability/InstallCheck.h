@@ -9,7 +9,7 @@
 #include "presentation/StandardMidiFile.h"
 #include "settlement/HeadCountFile.h"
 #include "store/Dataset.h"
-#include "store/InstallFolder.h"
+#include "core/InstallFolder.h"
 
 #include <QFile>
 #include <QProcess>

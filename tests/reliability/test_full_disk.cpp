@@ -9,7 +9,7 @@
 #include "ledger/LedgerView.h"
 #include "settlement/SettlementCentre.h"
 #include "settlement/SettlementRules.h"
-#include "setup/Installer.h"
+#include "store/Installer.h"
 
 #include <QDir>
 #include <QLineEdit>

@@ -11,7 +11,7 @@
 #include "app/MainWindow.h"
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
-#include "store/TextRules.h"
+#include "core/TextRules.h"
 
 #include <QApplication>
 #include <QComboBox>

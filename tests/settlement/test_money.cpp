@@ -1,6 +1,6 @@
 #include "ErrorOf.h"
-#include "store/ExactSum.h"
-#include "store/Money.h"
+#include "core/ExactSum.h"
+#include "core/Money.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 
 #include "settlement/PlanText.h"
 #include "store/LedgerStore.h"
-#include "store/QuillError.h"
+#include "core/QuillError.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -2,7 +2,7 @@
 
 #include "app/DateTimePicker.h"
 #include "statement/StatementPrinter.h"
-#include "store/LedgerStore.h"
+#include "service/LedgerService.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -87,7 +87,8 @@ private slots:
         QCOMPARE(printed[0].total.text(), QStringLiteral("200.00"));
         QCOMPARE(printed[0].transfers.size(), 2);
 
-        child<LedgerStore>(w.form.get(), "LedgerStore")->audit(3);
+        w.writeHeadCount("3\r\n");
+        child<LedgerService>(w.form.get(), "LedgerService")->audit();
         w.find<QAction>("PeriodsEntry")->trigger();
         QTest::mouseClick(w.find<QPushButton>("PeriodsPrint"), Qt::LeftButton);
         QCOMPARE(printed.size(), 2);
@@ -125,7 +126,7 @@ private slots:
                  (QStringList{"李四 → 张三 27.17 元", "王五 → 张三 26.66 元"}));
 
         // An expense added in the main window reaches the open plan.
-        child<LedgerStore>(w.form.get(), "LedgerStore")
+        child<LedgerService>(w.form.get(), "LedgerService")
             ->addExpense({QStringLiteral("李四"), QStringLiteral("2026-11-25 08:00:00"),
                           QStringLiteral("27.17"), QStringLiteral("菜"), QString()});
         QCOMPARE(lines(child<QListWidget>(w.find<QWidget>("PlanWindow"), "PlanTransfers")),
@@ -182,8 +183,9 @@ private slots:
         addNovember(w.install);
         const QStringList ledger = w.tableRows(QStringLiteral("db"));
         w.open();
-        auto* store = child<LedgerStore>(w.form.get(), "LedgerStore");
-        store->audit(3);
+        auto* store = child<LedgerService>(w.form.get(), "LedgerService");
+        w.writeHeadCount("3\r\n");
+        store->audit();
         w.find<QAction>("PeriodsEntry")->trigger();
         auto* list = w.find<QTableWidget>("PeriodList");
         QCOMPARE(list->rowCount(), 2);

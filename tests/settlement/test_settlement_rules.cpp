@@ -3,9 +3,9 @@
 #include "settlement/EqualSplit.h"
 #include "settlement/HeadCountFile.h"
 #include "settlement/SettlementRules.h"
-#include "store/FileWriteError.h"
-#include "store/QuillError.h"
-#include "store/TextRules.h"
+#include "core/FileWriteError.h"
+#include "core/QuillError.h"
+#include "core/TextRules.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "LockHolder.h"
 #include "TestInstall.h"
 
-#include "setup/Installer.h"
-#include "store/InstallFolder.h"
-#include "store/PasswordHash.h"
+#include "store/Installer.h"
+#include "core/InstallFolder.h"
+#include "core/PasswordHash.h"
 
 #include <QDir>
 #include <QElapsedTimer>

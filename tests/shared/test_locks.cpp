@@ -14,7 +14,7 @@
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
 #include "store/Dataset.h"
-#include "store/InstallFolder.h"
+#include "core/InstallFolder.h"
 #include "store/LedgerStore.h"
 #include "store/LockWait.h"
 

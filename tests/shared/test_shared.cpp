@@ -14,7 +14,7 @@
 #include "ledger/RecordEditor.h"
 #include "store/DataSource.h"
 #include "store/Dataset.h"
-#include "store/QuillError.h"
+#include "core/QuillError.h"
 #include "store/Statements.h"
 
 #include <QAbstractItemModelTester>

@@ -1,6 +1,6 @@
 #include "settlement/SettlementPlan.h"
 #include "statement/StatementDocument.h"
-#include "store/FileWriteError.h"
+#include "core/FileWriteError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "ErrorOf.h"
 
-#include "store/AtomicFile.h"
+#include "core/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,11 +5,11 @@
 #include "store/Dataset.h"
 #include "store/DatasetModel.h"
 #include "store/MoneySum.h"
-#include "store/PasswordHash.h"
-#include "store/QuillError.h"
+#include "core/PasswordHash.h"
+#include "core/QuillError.h"
 #include "store/RowStore.h"
 #include "store/Statements.h"
-#include "store/TextRules.h"
+#include "core/TextRules.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
@@ -54,7 +54,7 @@ private slots:
         const qlonglong id =
             install.scalar(QStringLiteral("select idon from db where name = ?"), {hostile[0]})
                 .toLongLong();
-        const Statements::LoadedExpense loaded{
+        const LoadedExpense loaded{
             id,         hostile[0], QStringLiteral("2026-02-03 10:11:12"), QStringLiteral("12.5"),
             hostile[0], hostile[0]};
         query.setStatement(Statements::changeExpense(loaded, hostile[0],

@@ -1,6 +1,6 @@
 #include "store/MoneySum.h"
-#include "store/QuillError.h"
-#include "store/TextRules.h"
+#include "core/QuillError.h"
+#include "core/TextRules.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/QuillError.h"
+#include "core/QuillError.h"
 
 #include <QString>
 #include <functional>

@@ -1,9 +1,9 @@
 #include "TestInstall.h"
 
-#include "setup/Installer.h"
+#include "store/Installer.h"
 #include "store/DataSource.h"
-#include "store/InstallFolder.h"
-#include "store/QuillError.h"
+#include "core/InstallFolder.h"
+#include "core/QuillError.h"
 
 #include <QCoreApplication>
 #include <QDir>

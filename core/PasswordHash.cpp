@@ -1,6 +1,6 @@
-#include "store/PasswordHash.h"
+#include "core/PasswordHash.h"
 
-#include "store/QuillError.h"
+#include "core/QuillError.h"
 
 #include <sodium.h>
 

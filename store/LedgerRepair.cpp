@@ -1,9 +1,9 @@
-#include "setup/LedgerRepair.h"
+#include "store/LedgerRepair.h"
 
 #include "store/Direct.h"
-#include "store/FileWriteError.h"
+#include "core/FileWriteError.h"
 #include "store/LockWait.h"
-#include "store/QuillError.h"
+#include "core/QuillError.h"
 #include "store/SqliteCursor.h"
 #include "store/Statements.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/QuillError.h"
+#include "core/QuillError.h"
 
 // A file that could not be written: its message is "Cannot write <path>:
 // <system reason>"; the window says the same in Chinese.

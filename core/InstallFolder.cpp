@@ -1,4 +1,4 @@
-#include "store/InstallFolder.h"
+#include "core/InstallFolder.h"
 
 #include <QDir>
 #include <QFileInfo>

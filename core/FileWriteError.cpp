@@ -1,6 +1,6 @@
-#include "store/FileWriteError.h"
+#include "core/FileWriteError.h"
 
-#include "store/TextRules.h"
+#include "core/TextRules.h"
 
 #include <cerrno>
 #include <cstring>

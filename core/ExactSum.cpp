@@ -1,7 +1,7 @@
-#include "store/ExactSum.h"
+#include "core/ExactSum.h"
 
-#include "store/QuillError.h"
-#include "store/TextRules.h"
+#include "core/QuillError.h"
+#include "core/TextRules.h"
 
 #include <algorithm>
 

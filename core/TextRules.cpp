@@ -1,6 +1,6 @@
-#include "store/TextRules.h"
+#include "core/TextRules.h"
 
-#include "store/QuillError.h"
+#include "core/QuillError.h"
 
 #include <charconv>
 #include <cmath>

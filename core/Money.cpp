@@ -1,7 +1,7 @@
-#include "store/Money.h"
+#include "core/Money.h"
 
-#include "store/ExactSum.h"
-#include "store/QuillError.h"
+#include "core/ExactSum.h"
+#include "core/QuillError.h"
 
 Money Money::fromFen(qint64 fen) {
     if (fen > limitFen || fen < -limitFen)

@@ -1,6 +1,6 @@
-#include "store/AtomicFile.h"
+#include "core/AtomicFile.h"
 
-#include "store/FileWriteError.h"
+#include "core/FileWriteError.h"
 
 #include <QFile>
 #include <QFileInfo>

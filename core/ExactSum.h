@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Money.h"
+#include "core/Money.h"
 
 #include <QString>
 #include <string_view>

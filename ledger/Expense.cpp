@@ -1,0 +1,19 @@
+#include "ledger/Expense.h"
+
+#include "core/TextRules.h"
+
+bool ExpenseSelection::admits(const Expense& expense) const {
+    if (name && expense.name != *name)
+        return false;
+    // Dates are stored as "yyyy-MM-dd" with or without the time, so the day
+    // is the text's start, and texts compare as the days they stand for.
+    const QString day = expense.dateTime.left(10);
+    if (first && day < TextRules::dateText(*first))
+        return false;
+    return !last || day <= TextRules::dateText(*last);
+}
+
+Expense LoadedExpense::expense() const {
+    return {name.toString(), dateTime.toString(), money.toString(), item.toString(),
+            remark.toString()};
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+// An expense as the user typed it; every text is stored as it stands.
+struct Expense {
+    QString name;
+    QString dateTime; // date-time text
+    QString amount;   // number text
+    QString item;
+    QString remark;
+};
+
+// An expense with the record id the database gave it.
+struct RecordedExpense {
+    qlonglong id = 0;
+    Expense expense;
+};
+
+// A ledger row as an editor loaded it; a NULL stays null, so a change can
+// tell an empty text from a missing one when it checks the row is unchanged.
+struct LoadedExpense {
+    qlonglong id = 0;
+    QVariant name, dateTime, money, item, remark;
+
+    // The row's texts, a NULL as an empty text.
+    Expense expense() const;
+};
+
+// Which expenses to read for an export, a statement or the statistics.
+struct ExpenseSelection {
+    enum class From { Shown, Ledger, Archive, Period };
+    From from = From::Ledger;
+    qlonglong period = 0; // Period: its id (0: the older records)
+    // Ledger, Archive and Period: each condition only when given; the days whole.
+    std::optional<QString> name;
+    std::optional<QDate> first;
+    std::optional<QDate> last;
+    // Ledger and Archive: the highest record id first instead of the lowest.
+    bool newestFirst = false;
+
+    // Whether the expense meets the name and day conditions.
+    bool admits(const Expense& expense) const;
+};
+
+// Hands expenses one by one to a visitor until it returns false; gives
+// false when the visitor stopped it.
+using ExpenseVisitor = std::function<bool(const RecordedExpense&)>;
+using ExpenseSource = std::function<bool(const ExpenseVisitor&)>;
+// Stores as new expenses every expense `next` fills in, until it returns
+// false, all of them or (when `next` or a write throws) none; gives how many.
+using ExpenseSink = std::function<qlonglong(const std::function<bool(Expense&)>& next)>;

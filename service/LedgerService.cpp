@@ -1,0 +1,342 @@
+#include "service/LedgerService.h"
+
+#include "core/InstallFolder.h"
+#include "core/QuillError.h"
+#include "core/TextRules.h"
+#include "ledger/ExpenseRules.h"
+#include "members/MemberRules.h"
+#include "store/DataSource.h"
+#include "store/Dataset.h"
+#include "store/LedgerStore.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+namespace {
+
+QString day(const QDate& date) {
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+void require(const std::optional<QString>& problem) {
+    if (problem)
+        throw QuillError(*problem);
+}
+
+} // namespace
+
+LedgerService::LedgerService(QObject* parent)
+    : LedgerService(DataSource::resolve(), HeadCountFile(), parent) {}
+
+LedgerService::LedgerService(const DataSource& source, const HeadCountFile& headCount,
+                             QObject* parent)
+    : QObject(parent), store(new LedgerStore(source, this)), headCountFile(headCount) {
+    setObjectName(QStringLiteral("LedgerService"));
+    connect(&store->ledgerRows(), &Dataset::reset, this, &LedgerService::ledgerShown);
+}
+
+LedgerService::~LedgerService() = default;
+
+void LedgerService::requireLedger() const {
+    // SQLite would report a missing file as "unable to open database file";
+    // the cure is setup, so the message says so.
+    if (store->source().kind() != DataSource::Kind::Embedded)
+        return;
+    const QString file = InstallFolder::ledgerFile();
+    if (!QFileInfo::exists(file)) {
+        throw QuillError(
+            QStringLiteral("no ledger at %1: run quillmere-setup to create one, or set "
+                           "FERNCASK_HOME to the install folder that holds it")
+                .arg(file));
+    }
+}
+
+void LedgerService::requireWindowParts() {
+    store->requireWindowParts();
+}
+
+Dataset& LedgerService::ledgerRows() const {
+    return store->ledgerRows();
+}
+
+Dataset& LedgerService::archiveRows() const {
+    return store->archiveRows();
+}
+
+Dataset& LedgerService::memberRows() const {
+    return store->memberRows();
+}
+
+QList<Dataset*> LedgerService::datasets() const {
+    return store->datasets();
+}
+
+void LedgerService::showLedger(const LedgerFilter& filter) {
+    store->showLedger(filter);
+}
+
+void LedgerService::showLedgerAgain() {
+    store->showLedgerAgain();
+}
+
+std::optional<LoadedExpense> LedgerService::currentExpense() const {
+    return store->currentExpense();
+}
+
+double LedgerService::sumOfShownRows() {
+    return store->sumOfShownRows();
+}
+
+double LedgerService::ledgerTotal() {
+    store->showLedger(LedgerFilter::all(LedgerFilter::Order::OldestFirst));
+    return store->sumOfShownRows();
+}
+
+double LedgerService::memberTotal(const QString& name, const QDate& from, const QDate& to) {
+    store->showLedger(LedgerFilter::ofMemberBetweenDays(name, from, to));
+    return store->sumOfShownRows();
+}
+
+qlonglong LedgerService::addExpense(const Expense& expense) {
+    require(ExpenseRules::addProblem(expense));
+    const qlonglong id = store->addExpense(expense);
+    emit changed(Part::Expenses);
+    return id;
+}
+
+LoadedExpense LedgerService::expense(qlonglong id) {
+    const std::optional<LoadedExpense> row = store->expense(id);
+    if (!row)
+        throw QuillError(QStringLiteral("账本中没有序号为 %1 的记录").arg(id));
+    return *row;
+}
+
+LedgerService::Change LedgerService::changeExpense(const LoadedExpense& loaded,
+                                                   const Expense& now) {
+    require(ExpenseRules::changeProblem(now));
+    switch (store->changeExpense(loaded, now)) {
+    case LedgerStore::Change::Made:
+        emit changed(Part::Expenses);
+        return Change::Made;
+    case LedgerStore::Change::ChangedElsewhere:
+        return Change::ChangedElsewhere;
+    case LedgerStore::Change::Gone:
+        break;
+    }
+    return Change::Gone;
+}
+
+bool LedgerService::deleteExpense(const QString& name, qlonglong id) {
+    const bool removed = store->removeExpense(name, id);
+    if (removed)
+        emit changed(Part::Expenses);
+    return removed;
+}
+
+void LedgerService::deleteExpense(qlonglong id) {
+    const LoadedExpense row = expense(id);
+    if (!deleteExpense(row.name.toString(), id))
+        throw QuillError(QStringLiteral("账本中没有序号为 %1 的记录").arg(id));
+}
+
+bool LedgerService::forEachExpense(const ExpenseSelection& selection, const ExpenseVisitor& each) {
+    return store->forEachExpense(selection, each);
+}
+
+int LedgerService::headCount() const {
+    return headCountFile.count();
+}
+
+std::optional<int> LedgerService::knownHeadCount() const {
+    return headCountFile.known();
+}
+
+std::optional<int> LedgerService::setHeadCount(const QString& typed) {
+    const std::optional<int> count = HeadCountFile::acceptable(typed);
+    if (count)
+        headCountFile.write(QString::number(*count));
+    return count;
+}
+
+double LedgerService::splitEqually(double total, const QString& headCount) {
+    return split.split(total, headCount);
+}
+
+std::optional<double> LedgerService::equalShare() const {
+    return split.share();
+}
+
+std::optional<double> LedgerService::balanceOf(double paid) const {
+    return split.balance(paid);
+}
+
+PlanOfRange LedgerService::plan(const std::optional<QDate>& from, const std::optional<QDate>& to) {
+    return {store->plan(from, to, knownHeadCount()), rangeText(from, to)};
+}
+
+PlanOfRange LedgerService::periodPlan(const PeriodSummary& summary,
+                                      const std::optional<QDate>& from,
+                                      const std::optional<QDate>& to) {
+    QString range = periodRangeText(summary);
+    if (from || to)
+        range += QStringLiteral("，其中 ") + rangeText(from, to);
+    return {store->periodPlan(summary.id, knownHeadCount(), from, to), range};
+}
+
+QList<PeriodSummary> LedgerService::periods() {
+    return store->periods();
+}
+
+PeriodSummary LedgerService::period(qlonglong id) {
+    // Looked up in the list so that id 0 is refused when there are no older records.
+    for (const PeriodSummary& summary : store->periods()) {
+        if (summary.id == id)
+            return summary;
+    }
+    throw QuillError(
+        QStringLiteral("账期 %1 不存在（quillmere-ledger periods 列出所有账期）").arg(id));
+}
+
+QList<RecordedExpense> LedgerService::periodRows(qlonglong id, const std::optional<QDate>& from,
+                                                 const std::optional<QDate>& to) {
+    return store->periodRows(id, from, to);
+}
+
+AuditOutcome LedgerService::audit() {
+    AuditOutcome outcome;
+    outcome.recordsPeriods = store->recordsPeriods();
+    outcome.period = store->audit(knownHeadCount());
+    emit changed(Part::Expenses | Part::Periods);
+    return outcome;
+}
+
+void LedgerService::undoAudit(qlonglong id) {
+    store->undoAudit(id);
+    emit changed(Part::Expenses | Part::Periods);
+}
+
+PeriodSummary LedgerService::undoNewestAudit() {
+    const QList<PeriodSummary> list = store->periods();
+    // Newest first; the older records (id 0) cannot be undone.
+    const auto newest = std::find_if(list.cbegin(), list.cend(), [](const PeriodSummary& summary) {
+        return !summary.isOlderRecords();
+    });
+    if (newest == list.cend())
+        throw QuillError(QStringLiteral("没有可撤销的账期：归档中没有审核时记录的账期"));
+    undoAudit(newest->id);
+    return *newest;
+}
+
+void LedgerService::showArchive() {
+    store->showArchive();
+}
+
+ExpenseSource LedgerService::source(const ExpenseSelection& selection) {
+    return [this, selection](const ExpenseVisitor& each) {
+        return store->forEachExpense(selection, each);
+    };
+}
+
+ExpenseSink LedgerService::sink() {
+    return [this](const std::function<bool(Expense&)>& next) {
+        const qlonglong added = store->addExpenses(next);
+        emit changed(Part::Expenses);
+        return added;
+    };
+}
+
+std::optional<ExpenseCsv::Exported> LedgerService::exportCsv(const ExpenseSelection& selection,
+                                                             const ExpenseCsv::Progress& progress) {
+    return ExpenseCsv::exportBytes(source(selection), progress);
+}
+
+std::optional<qlonglong> LedgerService::exportCsv(const ExpenseSelection& selection,
+                                                  const QString& path,
+                                                  const ExpenseCsv::Progress& progress) {
+    return ExpenseCsv::exportTo(source(selection), path, progress);
+}
+
+ExpenseCsv::Imported LedgerService::importCsv(const QString& path,
+                                              const ExpenseCsv::Progress& progress) {
+    return ExpenseCsv::importFile(sink(), path, progress);
+}
+
+ExpenseCsv::Imported LedgerService::importCsv(QIODevice& device,
+                                              const ExpenseCsv::Progress& progress) {
+    return ExpenseCsv::importFrom(sink(), device, progress);
+}
+
+PrintedStatement LedgerService::statement(const std::optional<QDate>& from,
+                                          const std::optional<QDate>& to) {
+    ExpenseSelection selection;
+    selection.first = from;
+    selection.last = to;
+    QList<RecordedExpense> rows;
+    store->forEachExpense(selection, [&](const RecordedExpense& row) {
+        rows << row;
+        return true;
+    });
+    const PlanOfRange planned = plan(from, to);
+    return PrintedStatement::of(planned.plan, planned.range, rows);
+}
+
+PrintedStatement LedgerService::periodStatement(const PeriodSummary& summary,
+                                                const std::optional<QDate>& from,
+                                                const std::optional<QDate>& to) {
+    const PlanOfRange planned = periodPlan(summary, from, to);
+    return PrintedStatement::of(planned.plan, planned.range, periodRows(summary.id, from, to));
+}
+
+LedgerStats LedgerService::stats(const ExpenseSelection& selection) {
+    return LedgerStats::of(source(selection));
+}
+
+QStringList LedgerService::memberNames() {
+    return store->memberNames();
+}
+
+void LedgerService::addMember(const QString& name) {
+    require(MemberRules::nameProblem(name));
+    store->addMember(name);
+    emit changed(Part::Members);
+}
+
+void LedgerService::removeCurrentMember() {
+    store->removeCurrentMember();
+    emit changed(Part::Members);
+}
+
+void LedgerService::removeMember(const QString& name) {
+    if (!store->removeMember(name))
+        throw QuillError(QStringLiteral("成员列表中没有“%1”").arg(TextRules::shortened(name)));
+    emit changed(Part::Members);
+}
+
+std::optional<QString> LedgerService::storedCode() {
+    return store->storedCode();
+}
+
+bool LedgerService::codeColumnHoldsHash() {
+    return store->codeColumnHoldsHash();
+}
+
+void LedgerService::setCode(const QString& code) {
+    store->setCode(code);
+}
+
+QString LedgerService::rangeText(const std::optional<QDate>& from, const std::optional<QDate>& to) {
+    if (from && to)
+        return QStringLiteral("%1 至 %2").arg(day(*from), day(*to));
+    if (from)
+        return QStringLiteral("%1 起").arg(day(*from));
+    if (to)
+        return QStringLiteral("截至 %1").arg(day(*to));
+    return QStringLiteral("全部记录");
+}
+
+QString LedgerService::periodRangeText(const PeriodSummary& summary) {
+    // The older records' title has no days of its own, so they are added.
+    if (summary.isOlderRecords())
+        return summary.title() + QStringLiteral("  %1 至 %2").arg(summary.from, summary.to);
+    return summary.title();
+}

@@ -1,0 +1,184 @@
+#pragma once
+
+#include "audit/Period.h"
+#include "charts/LedgerStats.h"
+#include "exchange/ExpenseCsv.h"
+#include "ledger/Expense.h"
+#include "ledger/LedgerFilter.h"
+#include "settlement/EqualSplit.h"
+#include "settlement/HeadCountFile.h"
+#include "settlement/SettlementPlan.h"
+#include "statement/PrintedStatement.h"
+
+#include <QFlags>
+#include <QIODevice>
+#include <QObject>
+#include <QStringList>
+#include <optional>
+
+class DataSource;
+class Dataset;
+class LedgerStore;
+
+// A settlement plan and the days it covers, worded for its heading.
+struct PlanOfRange {
+    SettlementPlan plan;
+    QString range; // "2026-11-01 至 2026-11-30", "全部记录", a period's days
+};
+
+// What an audit did.
+struct AuditOutcome {
+    // The new period; nothing when no period was recorded.
+    std::optional<qlonglong> period;
+    // Whether the ledger has the tables audits record periods in.
+    bool recordsPeriods = false;
+};
+
+// The ledger's use cases, one call each, for the window and quillmere-ledger
+// alike: neither front end reads number.ini, builds a plan, a statement or
+// a day-range text, or reaches the database itself. Errors are thrown as
+// QuillError, with a message for the person who asked.
+class LedgerService : public QObject {
+    Q_OBJECT
+
+public:
+    // What a change touched, for the views to decide what to show again.
+    enum class Part { Expenses = 1, Members = 2, Periods = 4 };
+    Q_DECLARE_FLAGS(Parts, Part)
+
+    // The ledger DataSource::resolve() names, and number.ini in the install folder.
+    explicit LedgerService(QObject* parent = nullptr);
+    LedgerService(const DataSource& source, const HeadCountFile& headCount,
+                  QObject* parent = nullptr);
+    ~LedgerService() override;
+
+    // Throws, naming the cure, when the embedded ledger file is missing.
+    void requireLedger() const;
+    // What the window needs before its gate: tables, password row. Reads no ledger row.
+    void requireWindowParts();
+
+    // The rows the window's grids show.
+    Dataset& ledgerRows() const;
+    Dataset& archiveRows() const;
+    Dataset& memberRows() const;
+    QList<Dataset*> datasets() const;
+
+    // The ledger grid.
+    void showLedger(const LedgerFilter& filter);
+    // Reads again what the grid shows; the mark stays on its line where there still is one.
+    void showLedgerAgain();
+    // The grid's current row as an editor loads it, if there is one.
+    std::optional<LoadedExpense> currentExpense() const;
+    // "计算金额": the total of the amounts over every row the grid shows; the
+    // grid's mark ends on the last row.
+    double sumOfShownRows();
+    // Shows the whole ledger, oldest first, and gives its total.
+    double ledgerTotal();
+    // Shows one member's rows of the days and gives their total.
+    double memberTotal(const QString& name, const QDate& from, const QDate& to);
+
+    // Expenses, with the record editor's rules.
+    // Throws, naming the first problem, when the editor would refuse it.
+    qlonglong addExpense(const Expense& expense);
+    // The ledger row with that record id; throws when the ledger has none.
+    LoadedExpense expense(qlonglong id);
+    enum class Change { Made, ChangedElsewhere, Gone };
+    // Changes the loaded row while it still holds what was loaded (see
+    // LedgerStore::changeExpense); throws when the new values break a rule.
+    Change changeExpense(const LoadedExpense& loaded, const Expense& now);
+    // Deletes the row while it still has that name; false when no row was deleted.
+    bool deleteExpense(const QString& name, qlonglong id);
+    // Deletes the ledger row with that record id; throws when there is none.
+    void deleteExpense(qlonglong id);
+    // Calls `each` with every selected expense (see LedgerStore::forEachExpense).
+    bool forEachExpense(const ExpenseSelection& selection, const ExpenseVisitor& each);
+
+    // The head count in number.ini: count() throws on a missing or bad
+    // file; known() gives nothing then.
+    int headCount() const;
+    std::optional<int> knownHeadCount() const;
+    // Stores a head count a person typed, a whole number from 1 to 99, and
+    // gives it; nothing, writing nothing, for any other text. Throws
+    // FileWriteError when the file cannot be written.
+    std::optional<int> setHeadCount(const QString& typed);
+    // "A A": divides the total by the head count and keeps the share for
+    // the members' balances (see EqualSplit).
+    double splitEqually(double total, const QString& headCount);
+    std::optional<double> equalShare() const;
+    std::optional<double> balanceOf(double paid) const;
+
+    // Settlement plans.
+    PlanOfRange plan(const std::optional<QDate>& from, const std::optional<QDate>& to);
+    // An audited period's plan as audited; with days, of its rows of those days.
+    PlanOfRange periodPlan(const PeriodSummary& period,
+                           const std::optional<QDate>& from = std::nullopt,
+                           const std::optional<QDate>& to = std::nullopt);
+
+    // Periods and audits.
+    QList<PeriodSummary> periods();
+    // The listed period with that id; throws when there is none (0, the
+    // older records, only while there are some).
+    PeriodSummary period(qlonglong id);
+    QList<RecordedExpense> periodRows(qlonglong period,
+                                      const std::optional<QDate>& from = std::nullopt,
+                                      const std::optional<QDate>& to = std::nullopt);
+    AuditOutcome audit();
+    void undoAudit(qlonglong period);
+    // Undoes the newest recorded period and gives it; throws when there is none.
+    PeriodSummary undoNewestAudit();
+    void showArchive();
+
+    // CSV files.
+    std::optional<ExpenseCsv::Exported> exportCsv(const ExpenseSelection& selection,
+                                                  const ExpenseCsv::Progress& progress = {});
+    std::optional<qlonglong> exportCsv(const ExpenseSelection& selection, const QString& path,
+                                       const ExpenseCsv::Progress& progress = {});
+    ExpenseCsv::Imported importCsv(const QString& path, const ExpenseCsv::Progress& progress = {});
+    ExpenseCsv::Imported importCsv(QIODevice& device, const ExpenseCsv::Progress& progress = {});
+
+    // The printable statement of the ledger's rows of the days, or of a
+    // period (with days: its rows of those days).
+    PrintedStatement statement(const std::optional<QDate>& from, const std::optional<QDate>& to);
+    PrintedStatement periodStatement(const PeriodSummary& period,
+                                     const std::optional<QDate>& from = std::nullopt,
+                                     const std::optional<QDate>& to = std::nullopt);
+
+    LedgerStats stats(const ExpenseSelection& selection);
+
+    // Members, in table order.
+    QStringList memberNames();
+    // Throws, with the member panel's message, for a name it would refuse.
+    void addMember(const QString& name);
+    // The member grid's current row.
+    void removeCurrentMember();
+    // Throws when no member has that name.
+    void removeMember(const QString& name);
+
+    // The authorisation code.
+    std::optional<QString> storedCode();
+    bool codeColumnHoldsHash();
+    void setCode(const QString& code);
+
+    // The day range as every heading words it: "2026-11-01 至 2026-11-30",
+    // "2026-11-01 起", "截至 2026-11-30", or "全部记录".
+    static QString rangeText(const std::optional<QDate>& from, const std::optional<QDate>& to);
+    // A period's title with its days: "2026-11-30 21:05:13  2026-11-01 至
+    // 2026-11-30", or "较早的记录  2025-01-04 至 2025-12-31".
+    static QString periodRangeText(const PeriodSummary& period);
+
+signals:
+    // Something was written through this service.
+    void changed(LedgerService::Parts parts);
+    // The ledger grid shows other rows, or none.
+    void ledgerShown();
+
+private:
+    ExpenseSource source(const ExpenseSelection& selection);
+    ExpenseSink sink();
+
+    LedgerStore* store;
+    HeadCountFile headCountFile;
+    EqualSplit split;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(LedgerService::Parts)
