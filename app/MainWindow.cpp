@@ -172,8 +172,7 @@ void MainWindow::wirePanelsTogether() {
             guard(recordEditor, &RecordEditor::startChanging));
     connect(ledger, &LedgerView::deleteRequested, recordEditor,
             guard(recordEditor, &RecordEditor::deleteCurrentExpense));
-    recordEditor->setOpeners(ledger->findChild<QWidget*>(QStringLiteral("BitBtn7")),
-                             ledger->findChild<QWidget*>(QStringLiteral("BitBtn8")));
+    recordEditor->setOpeners(ledger->addOpener(), ledger->changeOpener());
     connect(recordEditor, &RecordEditor::ledgerChanged, ledger, &LedgerView::repaintGrid);
     connect(ledger, &LedgerView::settlementRequested, settlement,
             guard(settlement, &SettlementCentre::openCentre));

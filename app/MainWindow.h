@@ -37,24 +37,6 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The ledger: its datasets and what the panels do with them.
-    LedgerService* ledgerService = nullptr;
-
-    // Panels: the command bar with the ledger grid, and the floating panels.
-    LedgerView* ledger = nullptr;
-    RecordEditor* recordEditor = nullptr;
-    SettlementCentre* settlement = nullptr;
-    TunePlayer* tunePlayer = nullptr;
-    MemberPanel* memberPanel = nullptr;
-    AuditPanel* auditPanel = nullptr;
-    PresentationExtras* presentation = nullptr; // skins, mute entry, about box
-
-    // The authorisation panel.
-    GatePanel* gate = nullptr;
-
-    // Shown while a statement waits for another program to release the ledger.
-    QLabel* lockWaitNote = nullptr;
-
     QWidget* clientArea() const { return client; }
     bool isUnlocked() const { return unlocked; }
     // Wraps the handlers of every control outside the gate: they run through
@@ -77,6 +59,24 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The ledger's use cases, which every panel calls.
+    LedgerService* ledgerService = nullptr;
+
+    // Panels: the command bar with the ledger grid, and the floating panels.
+    LedgerView* ledger = nullptr;
+    RecordEditor* recordEditor = nullptr;
+    SettlementCentre* settlement = nullptr;
+    TunePlayer* tunePlayer = nullptr;
+    MemberPanel* memberPanel = nullptr;
+    AuditPanel* auditPanel = nullptr;
+    PresentationExtras* presentation = nullptr; // skins, mute entry, about box
+
+    // The authorisation panel.
+    GatePanel* gate = nullptr;
+
+    // Shown while a statement waits for another program to release the ledger.
+    QLabel* lockWaitNote = nullptr;
+
     void buildGate();
     // The entries later features add to the grid's pop-up menu, below a separator.
     void addFeatureEntries();

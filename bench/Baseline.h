@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Statement.h"
+#include "store/SqlStatement.h"
 
 #include <QList>
 
@@ -18,8 +18,8 @@ public:
 
     // Reads at most `limit` rows (all when negative), every column as text,
     // summing the money column.
-    virtual Result select(const Statement& statement, long long limit = -1) = 0;
+    virtual Result select(const SqlStatement& statement, long long limit = -1) = 0;
     // Runs statements that return no rows, in one transaction that locks out
     // other writers when `atomic` is set.
-    virtual Result execute(const QList<Statement>& statements, bool atomic = false) = 0;
+    virtual Result execute(const QList<SqlStatement>& statements, bool atomic = false) = 0;
 };

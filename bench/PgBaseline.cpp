@@ -38,7 +38,7 @@ void readAll(PGresult* result, Baseline::Result& into) {
 PgBaseline::PgBaseline(const PgServer::Address& address, const QString& database)
     : db(address, database) {}
 
-Baseline::Result PgBaseline::select(const Statement& statement, long long limit) {
+Baseline::Result PgBaseline::select(const SqlStatement& statement, long long limit) {
     Result result;
     QElapsedTimer timer;
     timer.start();
@@ -69,13 +69,13 @@ Baseline::Result PgBaseline::select(const Statement& statement, long long limit)
     return result;
 }
 
-Baseline::Result PgBaseline::execute(const QList<Statement>& statements, bool atomic) {
+Baseline::Result PgBaseline::execute(const QList<SqlStatement>& statements, bool atomic) {
     Result result;
     QElapsedTimer timer;
     timer.start();
     if (atomic)
         db.exec("begin isolation level repeatable read");
-    for (const Statement& statement : statements) {
+    for (const SqlStatement& statement : statements) {
         PGresult* done = run(db, PgConnection::numberedMarkers(statement.text), statement.values);
         result.rows += std::atoll(PQcmdTuples(done));
         PQclear(done);

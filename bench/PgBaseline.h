@@ -12,9 +12,9 @@ class PgBaseline : public Baseline {
 public:
     PgBaseline(const PgServer::Address& address, const QString& database);
 
-    Result select(const Statement& statement, long long limit = -1) override;
+    Result select(const SqlStatement& statement, long long limit = -1) override;
     // The atomic form runs in one repeatable-read transaction.
-    Result execute(const QList<Statement>& statements, bool atomic = false) override;
+    Result execute(const QList<SqlStatement>& statements, bool atomic = false) override;
 
 private:
     PgConnection db;

@@ -12,7 +12,7 @@ void check(int rc, sqlite3* db) {
         throw std::runtime_error(sqlite3_errmsg(db));
 }
 
-sqlite3_stmt* prepare(sqlite3* db, const Statement& statement) {
+sqlite3_stmt* prepare(sqlite3* db, const SqlStatement& statement) {
     sqlite3_stmt* stmt = nullptr;
     const QByteArray text = statement.text.toUtf8();
     check(sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, nullptr), db);
@@ -39,7 +39,7 @@ RawBaseline::~RawBaseline() {
     sqlite3_close(db);
 }
 
-RawBaseline::Result RawBaseline::select(const Statement& statement, long long limit) {
+RawBaseline::Result RawBaseline::select(const SqlStatement& statement, long long limit) {
     Result result;
     QElapsedTimer timer;
     timer.start();
@@ -64,13 +64,13 @@ RawBaseline::Result RawBaseline::select(const Statement& statement, long long li
     return result;
 }
 
-RawBaseline::Result RawBaseline::execute(const QList<Statement>& statements, bool atomic) {
+RawBaseline::Result RawBaseline::execute(const QList<SqlStatement>& statements, bool atomic) {
     Result result;
     QElapsedTimer timer;
     timer.start();
     if (atomic)
         check(sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr), db);
-    for (const Statement& statement : statements) {
+    for (const SqlStatement& statement : statements) {
         sqlite3_stmt* stmt = prepare(db, statement);
         check(sqlite3_step(stmt), db);
         result.rows += sqlite3_changes(db);

@@ -14,9 +14,9 @@ public:
     ~RawBaseline() override;
 
     // Steps through the rows with sqlite3_step.
-    Result select(const Statement& statement, long long limit = -1) override;
+    Result select(const SqlStatement& statement, long long limit = -1) override;
     // The atomic form runs in one immediate transaction.
-    Result execute(const QList<Statement>& statements, bool atomic = false) override;
+    Result execute(const QList<SqlStatement>& statements, bool atomic = false) override;
 
 private:
     sqlite3* db = nullptr;

@@ -23,7 +23,7 @@
 #include "store/Dataset.h"
 #include "core/InstallFolder.h"
 #include "core/QuillError.h"
-#include "store/Statements.h"
+#include "store/Sql.h"
 
 #include <QAction>
 #include <QApplication>
@@ -122,7 +122,7 @@ QJsonObject runOneSize(int rows, const QString& backend, const QString& folder) 
     LoadedExpense firstRow{1, {}, {}, {}, {}, {}};
     {
         Dataset row(QStringLiteral("bench-row"), DataSource::resolve());
-        row.setStatement(Statements::ledgerRow(1));
+        row.setSql(Sql::ledgerRow(1));
         row.open();
         firstRow = {1,
                     row.value(QStringLiteral("name")),
@@ -133,31 +133,31 @@ QJsonObject runOneSize(int rows, const QString& backend, const QString& folder) 
     }
 
     // The baseline first, on its own copy of the same ledger.
-    const auto b = [&](const Statement& s, long long limit = -1) {
+    const auto b = [&](const SqlStatement& s, long long limit = -1) {
         return raw->select(s, limit).ms;
     };
-    const double bOpen = b(Statements::ledgerNewestFirst(), screenful);
-    const double bName = b(Statements::ledgerOfMember(member), screenful);
-    const double bDates = b(Statements::ledgerBetweenDays(monthFrom, monthTo), screenful);
-    const double bRefresh = b(Statements::ledgerOldestFirst(), screenful);
+    const double bOpen = b(Sql::ledgerNewestFirst(), screenful);
+    const double bName = b(Sql::ledgerOfMember(member), screenful);
+    const double bDates = b(Sql::ledgerBetweenDays(monthFrom, monthTo), screenful);
+    const double bRefresh = b(Sql::ledgerOldestFirst(), screenful);
     const double bAdd =
         raw->execute(
-               {Statements::addExpense(member, QStringLiteral("2026-12-11"), QStringLiteral("12.5"),
+               {Sql::addExpense(member, QStringLiteral("2026-12-11"), QStringLiteral("12.5"),
                                        QStringLiteral("买菜"), QStringLiteral("bench"))})
             .ms +
-        b(Statements::ledgerInStoredOrder(), screenful);
+        b(Sql::ledgerInStoredOrder(), screenful);
     const double bChange =
-        raw->execute({Statements::changeExpense(firstRow, member, QStringLiteral("2026-12-11"),
+        raw->execute({Sql::changeExpense(firstRow, member, QStringLiteral("2026-12-11"),
                                                 QStringLiteral("12.5"), QStringLiteral("其他"),
                                                 QStringLiteral("bench"))})
             .ms +
-        b(Statements::ledgerInStoredOrder(), screenful);
-    const double bDelete = raw->execute({Statements::deleteExpense(member, 1)}).ms +
-                           b(Statements::ledgerInStoredOrder(), screenful);
-    const double bSum = b(Statements::ledgerOldestFirst());
-    const double bSplit = b(Statements::ledgerOldestFirst());
-    const double bMember = b(Statements::ledgerOfMemberBetweenDays(member, yearFrom, yearTo));
-    const double bSettle = b(Statements::ledgerOfMemberBetweenDays(member, yearFrom, yearTo));
+        b(Sql::ledgerInStoredOrder(), screenful);
+    const double bDelete = raw->execute({Sql::deleteExpense(member, 1)}).ms +
+                           b(Sql::ledgerInStoredOrder(), screenful);
+    const double bSum = b(Sql::ledgerOldestFirst());
+    const double bSplit = b(Sql::ledgerOldestFirst());
+    const double bMember = b(Sql::ledgerOfMemberBetweenDays(member, yearFrom, yearTo));
+    const double bSettle = b(Sql::ledgerOfMemberBetweenDays(member, yearFrom, yearTo));
     // sqlite3's own CSV export and import of the whole ledger, as a person
     // without Quillmere would do it (embedded file only).
     const QString baselineCsv = folder + QStringLiteral("/sqlite3.csv");
@@ -168,7 +168,7 @@ QJsonObject runOneSize(int rows, const QString& backend, const QString& folder) 
                                               QStringLiteral(".once ") + baselineCsv,
                                               QStringLiteral("select * from db order by idon;")});
     const double bAudit =
-        raw->execute({Statements::archiveLedger(), Statements::emptyLedger()}, true).ms;
+        raw->execute({Sql::archiveLedger(), Sql::emptyLedger()}, true).ms;
     raw.reset();
     const double bImport =
         onServer ? 0

@@ -205,6 +205,14 @@ void LedgerView::repaintGrid() {
     grid->viewport()->update();
 }
 
+QWidget* LedgerView::addOpener() const {
+    return addButton;
+}
+
+QWidget* LedgerView::changeOpener() const {
+    return changeButton;
+}
+
 QMenu* LedgerView::popupMenu() const {
     return menu;
 }

@@ -38,6 +38,9 @@ public:
     void focusGrid();
     void repaintGrid();
     QMenu* popupMenu() const;
+    // The buttons that open the record editor to add and to change.
+    QWidget* addOpener() const;
+    QWidget* changeOpener() const;
     // "风格1" to "风格4".
     QList<QAction*> lookEntries() const;
 

@@ -2,7 +2,7 @@
 
 #include "app/EventBoundary.h"
 #include "service/LedgerService.h"
-#include "store/Statements.h"
+#include "store/Sql.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -13,7 +13,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-struct Statement;
+struct SqlStatement;
 
 // The floating record editor ("Panel2") that adds an expense or changes the
 // current one, and the command bar's delete.

@@ -15,10 +15,10 @@ PresentationExtras::PresentationExtras(QWidget& window, QMenu& menu,
                                        const EventBoundary::GatedGuard& gate, QObject* parent)
     : QObject(parent) {
     setObjectName(QStringLiteral("PresentationExtras"));
-    SkinStore1 = new SkinStore(this);
-    SkinStore1->setObjectName(QStringLiteral("SkinStore1"));
-    SkinData1 = new SkinData(window, this);
-    SkinData1->setObjectName(QStringLiteral("SkinData1"));
+    skins = new SkinStore(this);
+    skins->setObjectName(QStringLiteral("SkinStore1"));
+    skinData = new SkinData(window, this);
+    skinData->setObjectName(QStringLiteral("SkinData1"));
 
     // The style entries mark the look in use, one at a time.
     styleEntries = new QActionGroup(this);
@@ -29,16 +29,17 @@ PresentationExtras::PresentationExtras(QWidget& window, QMenu& menu,
     chooseSkin(startingSkin);
 
     menu.addSeparator();
-    N4 = menu.addAction(QStringLiteral("静音"));
-    N4->setObjectName(QStringLiteral("N4"));
-    N4->setCheckable(true);
-    connect(N4, &QAction::triggered, this, gate([this] { emit muteChosen(N4->isChecked()); }));
+    muteEntry = menu.addAction(QStringLiteral("静音"));
+    muteEntry->setObjectName(QStringLiteral("N4"));
+    muteEntry->setCheckable(true);
+    connect(muteEntry, &QAction::triggered, this,
+            gate([this] { emit muteChosen(muteEntry->isChecked()); }));
 }
 
 void PresentationExtras::chooseSkin(int index) {
-    SkinData1->loadFromStore(*SkinStore1, index);
+    skinData->loadFromStore(*skins, index);
     const QList<QAction*> entries = styleEntries->actions();
-    if (index >= 0 && index < entries.size() && SkinData1->skinName() == SkinStore1->name(index))
+    if (index >= 0 && index < entries.size() && skinData->skinName() == skins->name(index))
         entries[index]->setChecked(true);
 }
 

@@ -26,11 +26,6 @@ public:
     PresentationExtras(QWidget& window, QMenu& menu, const QList<QAction*>& lookEntries,
                        const EventBoundary::GatedGuard& gate, QObject* parent);
 
-    SkinStore* SkinStore1 = nullptr;
-    SkinData* SkinData1 = nullptr;
-    // "静音": mutes and unmutes the background tune for the rest of the run.
-    QAction* N4 = nullptr;
-
     void showAbout();
 
     // Loads entry `index` and marks its style entry in the pop-up menu.
@@ -41,5 +36,10 @@ signals:
     void muteChosen(bool muted);
 
 private:
+    // The stored looks, and the one the window is drawn in.
+    SkinStore* skins = nullptr;
+    SkinData* skinData = nullptr;
+    // "静音": mutes and unmutes the background tune for the rest of the run.
+    QAction* muteEntry = nullptr;
     QActionGroup* styleEntries = nullptr;
 };

@@ -4,7 +4,7 @@
 #include "store/LockWait.h"
 #include "core/QuillError.h"
 #include "store/SqliteCursor.h"
-#include "store/Statements.h"
+#include "store/Sql.h"
 
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -96,7 +96,7 @@ QSqlDatabase DataSource::connect(const QString& connectionName) const {
     if (sourceKind == Kind::Odbc) {
         // Another session's lock is waited for as long as the embedded file's
         // is, not for good.
-        const Statement timeout = Statements::Connection::lockTimeout(LockWait::limit.count());
+        const SqlStatement timeout = Sql::Connection::lockTimeout(LockWait::limit.count());
         QSqlQuery set(db);
         set.prepare(timeout.text);
         for (const QVariant& value : timeout.values)
@@ -114,7 +114,7 @@ QSqlDatabase DataSource::connect(const QString& connectionName) const {
         // Readers never block the writer of another window on the same file.
         // Switching needs the file to itself: while another program holds it,
         // the switch is left to a later connection rather than waited for.
-        QSqlQuery(Statements::Connection::writeAheadLog().text, db);
+        QSqlQuery(Sql::Connection::writeAheadLog().text, db);
         if (sqlite3* handle = SqliteCursor::handleOf(db))
             LockWait::install(handle);
     }

@@ -4,7 +4,7 @@
 
 #include "store/OdbcCursor.h"
 #include "core/QuillError.h"
-#include "store/Statements.h"
+#include "store/Sql.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -43,7 +43,7 @@ QSqlDatabase& Dataset::connection() {
     // file cannot go away like that, and a transaction keeps its connection.
     if (db.isValid() && db.isOpen() && !inTransaction && !DataSource::isSqlite(db)) {
         QSqlQuery probe(db);
-        if (!probe.exec(Statements::Connection::alive().text)) {
+        if (!probe.exec(Sql::Connection::alive().text)) {
             probe = QSqlQuery();
             close();
             db.close();
@@ -61,20 +61,20 @@ QSqlDatabase& Dataset::connection() {
     return db;
 }
 
-void Dataset::setStatement(const Statement& statement) {
+void Dataset::setSql(const SqlStatement& statement) {
     close();
     current = statement;
     tableName.clear();
 }
 
-void Dataset::clearStatement() {
-    setStatement(Statement{});
+void Dataset::clearSql() {
+    setSql(SqlStatement{});
 }
 
 void Dataset::setTable(const QString& table, const QStringList& columns) {
     close();
     tableName = table;
-    current = Statements::tableRows(table, columns);
+    current = Sql::tableRows(table, columns);
 }
 
 bool Dataset::hasTable(const QString& table) {
@@ -82,7 +82,7 @@ bool Dataset::hasTable(const QString& table) {
     QSqlDatabase& conn = connection();
     QSqlQuery q(conn);
     q.setForwardOnly(true);
-    const Statement catalog = Statements::Schema::tableCount(table, DataSource::isSqlite(conn));
+    const SqlStatement catalog = Sql::Tables::tableCount(table, DataSource::isSqlite(conn));
     if (!q.prepare(catalog.text))
         fail(q);
     for (const QVariant& value : catalog.values)
@@ -92,7 +92,7 @@ bool Dataset::hasTable(const QString& table) {
     return q.value(0).toLongLong() > 0;
 }
 
-QSqlQuery Dataset::prepared(const Statement& statement) {
+QSqlQuery Dataset::prepared(const SqlStatement& statement) {
     QSqlQuery q(connection());
     q.setForwardOnly(true);
     if (!q.prepare(statement.text))
@@ -178,7 +178,7 @@ int Dataset::execute() {
     return run(current);
 }
 
-int Dataset::run(const Statement& statement) {
+int Dataset::run(const SqlStatement& statement) {
     close();
     QSqlQuery q = prepared(statement);
     if (!q.exec())
@@ -186,9 +186,9 @@ int Dataset::run(const Statement& statement) {
     return q.numRowsAffected();
 }
 
-void Dataset::executeAtomically(const QList<Statement>& statements) {
+void Dataset::executeAtomically(const QList<SqlStatement>& statements) {
     atomically([&] {
-        for (const Statement& statement : statements)
+        for (const SqlStatement& statement : statements)
             run(statement);
     });
 }
@@ -197,7 +197,7 @@ void Dataset::atomically(const std::function<void()>& work) {
     close();
     QSqlDatabase& conn = connection();
     const bool sqlite = DataSource::isSqlite(conn);
-    auto plain = [&](const Statement& statement) {
+    auto plain = [&](const SqlStatement& statement) {
         QSqlQuery q(conn);
         if (!q.exec(statement.text))
             fail(q);
@@ -205,7 +205,7 @@ void Dataset::atomically(const std::function<void()>& work) {
     if (sqlite) {
         // IMMEDIATE takes the write lock up front: no other client writes
         // between the statements.
-        plain(Statements::Transaction::beginImmediate());
+        plain(Sql::Transaction::beginImmediate());
     } else if (!conn.transaction()) {
         throw QuillError(conn.lastError().text().trimmed());
     }
@@ -214,18 +214,18 @@ void Dataset::atomically(const std::function<void()>& work) {
         if (!sqlite) {
             // One snapshot for the whole transaction: every statement sees the
             // same rows, and a row another client adds meanwhile is left alone.
-            plain(Statements::Transaction::repeatableRead());
+            plain(Sql::Transaction::repeatableRead());
         }
         work();
         close();
         if (sqlite)
-            plain(Statements::Transaction::commit());
+            plain(Sql::Transaction::commit());
         else if (!conn.commit())
             throw QuillError(conn.lastError().text().trimmed());
     } catch (...) {
         close();
         if (sqlite)
-            QSqlQuery(Statements::Transaction::rollback().text, conn);
+            QSqlQuery(Sql::Transaction::rollback().text, conn);
         else
             conn.rollback();
         inTransaction = false;
@@ -234,7 +234,7 @@ void Dataset::atomically(const std::function<void()>& work) {
     inTransaction = false;
 }
 
-void Dataset::scan(const Statement& statement,
+void Dataset::scan(const SqlStatement& statement,
                    const std::function<void(const RowStore& rows, int row)>& each) {
     close();
     QSqlDatabase& conn = connection();
@@ -299,7 +299,7 @@ void Dataset::runForEach(const QString& text,
     }
 }
 
-QVariant Dataset::runReturning(const Statement& statement) {
+QVariant Dataset::runReturning(const SqlStatement& statement) {
     close();
     QSqlQuery q = prepared(statement);
     if (!q.exec())
@@ -458,7 +458,7 @@ QVariant Dataset::valueAt(int rowIndex, int column) const {
 void Dataset::appendRecord(const QStringList& columns, const QVariantList& values) {
     if (tableName.isEmpty())
         throw QuillError(QStringLiteral("%1: Dataset is not a table").arg(datasetName));
-    run(Statements::tableInsert(tableName, columns, values));
+    run(Sql::tableInsert(tableName, columns, values));
     open();
     fetchAll();
     moveTo(rows.size() - 1, false);
@@ -477,7 +477,7 @@ void Dataset::deleteCurrent() {
     for (int c = 0; c < columns.size(); ++c)
         rowValues << rows.value(row, c);
     const bool sqlite = DataSource::isSqlite(connection());
-    run(Statements::tableDeleteOne(tableName, columns, rowValues, sqlite));
+    run(Sql::tableDeleteOne(tableName, columns, rowValues, sqlite));
     open();
     fetchAll();
     if (!rows.empty())

@@ -5,7 +5,7 @@
 #include "store/RowCursor.h"
 #include "store/RowStore.h"
 #include "store/SqliteCursor.h"
-#include "store/Statement.h"
+#include "store/SqlStatement.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -30,10 +30,10 @@ public:
 
     const QString& name() const { return datasetName; }
 
-    // The statement text. Changing it closes the dataset first.
-    void setStatement(const Statement& statement);
-    void clearStatement();
-    const Statement& statement() const { return current; }
+    // The SQL statement. Changing it closes the dataset first.
+    void setSql(const SqlStatement& statement);
+    void clearSql();
+    const SqlStatement& sql() const { return current; }
     // Makes this dataset a cursor over every row of a table.
     void setTable(const QString& table, const QStringList& columns);
     // Whether the data source has the table, asked of its catalog: no row of
@@ -48,7 +48,7 @@ public:
     int execute();
     // Runs the statements in one transaction that locks out other writers
     // while it runs; on any failure nothing of it remains. The dataset stays closed.
-    void executeAtomically(const QList<Statement>& statements);
+    void executeAtomically(const QList<SqlStatement>& statements);
     // Runs `work` in such a transaction; whatever it runs on this dataset
     // (execute, open, scan, runReturning) is part of it. When `work` throws,
     // nothing of it remains and the error goes on to the caller.
@@ -57,7 +57,7 @@ public:
     // index in the store, keeping only a block of rows at a time, so a
     // million rows take little memory. The dataset's own rows are untouched
     // and it stays closed.
-    void scan(const Statement& statement,
+    void scan(const SqlStatement& statement,
               const std::function<void(const RowStore& rows, int row)>& row);
     // Runs one statement once for each set of values `next` gives, until it
     // gives none: prepared once, so a million rows go in quickly. Meant for
@@ -65,7 +65,7 @@ public:
     void runForEach(const QString& text, const std::function<bool(QStringList& values)>& next);
     // Runs a statement that returns one value (an insert's "returning"),
     // and gives it; an invalid QVariant when it returns no row.
-    QVariant runReturning(const Statement& statement);
+    QVariant runReturning(const SqlStatement& statement);
 
     // Walking the rows.
     void first();
@@ -115,21 +115,21 @@ signals:
 
 private:
     QSqlDatabase& connection();
-    QSqlQuery prepared(const Statement& statement);
+    QSqlQuery prepared(const SqlStatement& statement);
     [[noreturn]] void fail(const QSqlQuery& query);
     void requireOpen() const;
     void requireRow() const;
     bool ensureFetched(int rowIndex);
     void fetchFromQuery(int count);
     // Runs a statement that returns no rows on a closed dataset.
-    int run(const Statement& statement);
+    int run(const SqlStatement& statement);
     void moveTo(int newRow, bool end);
 
     QString datasetName;
     DataSource source;
     QString connectionName;
     QSqlDatabase db;
-    Statement current;
+    SqlStatement current;
     QString tableName;
 
     QSqlQuery query;

@@ -11,7 +11,7 @@ namespace Direct {
 
 namespace {
 
-bool prepareAndExec(QSqlQuery& q, const Statement& statement) {
+bool prepareAndExec(QSqlQuery& q, const SqlStatement& statement) {
     if (!q.prepare(statement.text))
         return false;
     for (const QVariant& value : statement.values)
@@ -27,13 +27,13 @@ bool prepareAndExec(QSqlQuery& q, const Statement& statement) {
 
 } // namespace
 
-void run(QSqlDatabase& db, const Statement& statement) {
+void run(QSqlDatabase& db, const SqlStatement& statement) {
     QSqlQuery q(db);
     if (!prepareAndExec(q, statement))
         fail(q);
 }
 
-QVariantList firstColumn(QSqlDatabase& db, const Statement& statement) {
+QVariantList firstColumn(QSqlDatabase& db, const SqlStatement& statement) {
     QSqlQuery q(db);
     // Without values the text goes to the driver as it is, with no prepare
     // step (ODBC's SQLExecDirect).
@@ -47,7 +47,7 @@ QVariantList firstColumn(QSqlDatabase& db, const Statement& statement) {
     return column;
 }
 
-void forEachRow(QSqlDatabase& db, const Statement& statement,
+void forEachRow(QSqlDatabase& db, const SqlStatement& statement,
                 const std::function<void(const QStringList& cells)>& row) {
     QSqlQuery q(db);
     q.setForwardOnly(true);

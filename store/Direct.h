@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Statement.h"
+#include "store/SqlStatement.h"
 
 #include <QSqlDatabase>
 #include <QStringList>
@@ -14,12 +14,12 @@
 namespace Direct {
 
 // Runs a statement that returns no rows.
-void run(QSqlDatabase& db, const Statement& statement);
+void run(QSqlDatabase& db, const SqlStatement& statement);
 // The first column of every row the statement returns.
-QVariantList firstColumn(QSqlDatabase& db, const Statement& statement);
+QVariantList firstColumn(QSqlDatabase& db, const SqlStatement& statement);
 // Hands every row the statement returns to `row`, each cell as text; the
 // rows before a step that fails are handed on before it throws.
-void forEachRow(QSqlDatabase& db, const Statement& statement,
+void forEachRow(QSqlDatabase& db, const SqlStatement& statement,
                 const std::function<void(const QStringList& cells)>& row);
 
 } // namespace Direct

@@ -16,7 +16,7 @@
 #include "core/QuillError.h"
 #include "store/Schema.h"
 #include "store/SqliteCursor.h"
-#include "store/Statements.h"
+#include "store/Sql.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,7 +120,7 @@ QString lockedMessage(const DataSource& source) {
 }
 
 std::optional<LedgerCheck::FileDamage> damageOf(QSqlDatabase& db) {
-    return LedgerCheck::fileDamage([&db](const Statement& statement, const auto& row) {
+    return LedgerCheck::fileDamage([&db](const SqlStatement& statement, const auto& row) {
         Direct::forEachRow(db, statement, row);
     });
 }
@@ -192,7 +192,7 @@ QSqlDatabase connectToExisting(const DataSource& source, const Options& options,
     if (source.kind() == DataSource::Kind::Embedded) {
         report.found << InstallFolder::ledgerFile();
         try {
-            Direct::firstColumn(db, Statements::Connection::readCatalog());
+            Direct::firstColumn(db, Sql::Connection::readCatalog());
         } catch (const LockWait::Timeout&) {
             db.close();
             throw;
@@ -219,7 +219,7 @@ QSqlDatabase connectToExisting(const DataSource& source, const Options& options,
 
 void addMembers(QSqlDatabase& db, const QStringList& members, Report& report) {
     QSet<QString> present;
-    for (const QVariant& name : Direct::firstColumn(db, Statements::members()))
+    for (const QVariant& name : Direct::firstColumn(db, Sql::members()))
         present.insert(name.toString());
     for (const QString& member : members) {
         if (present.contains(member)) {
@@ -227,7 +227,7 @@ void addMembers(QSqlDatabase& db, const QStringList& members, Report& report) {
                 << QStringLiteral("--member %1: already in the member table").arg(member);
             continue;
         }
-        Direct::run(db, Statements::addMember(member));
+        Direct::run(db, Sql::addMember(member));
         present.insert(member);
         report.created << QStringLiteral("member %1").arg(member);
     }
@@ -242,7 +242,7 @@ void fillLedger(QSqlDatabase& db, const DataSource& source, const Options& optio
     if (sqlite) {
         // The write lock up front, waited for as the window waits: a
         // transaction that has read first gets no wait when it comes to write.
-        Direct::run(db, Statements::Transaction::beginImmediate());
+        Direct::run(db, Sql::Transaction::beginImmediate());
     } else if (!db.transaction()) {
         throw QuillError(db.lastError().text().trimmed());
     }
@@ -257,7 +257,7 @@ void fillLedger(QSqlDatabase& db, const DataSource& source, const Options& optio
             report.startingCode = options.code;
         if (schema.found.contains(QStringLiteral("password row"))) {
             if (options.resetCode) {
-                Direct::run(db, Statements::setPassword(storedCode));
+                Direct::run(db, Sql::setPassword(storedCode));
                 report.changed << QStringLiteral("authorisation code (replaced by --reset-code)");
             } else if (options.codeGiven) {
                 report.notApplied << QStringLiteral(
@@ -267,12 +267,12 @@ void fillLedger(QSqlDatabase& db, const DataSource& source, const Options& optio
         }
         addMembers(db, options.members, report);
         if (sqlite)
-            Direct::run(db, Statements::Transaction::commit());
+            Direct::run(db, Sql::Transaction::commit());
         else if (!db.commit())
             throw QuillError(db.lastError().text().trimmed());
     } catch (...) {
         if (sqlite)
-            QSqlQuery(Statements::Transaction::rollback().text, db);
+            QSqlQuery(Sql::Transaction::rollback().text, db);
         else
             db.rollback();
         throw;

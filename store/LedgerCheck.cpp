@@ -5,7 +5,7 @@
 #include "core/InstallFolder.h"
 #include "store/LockWait.h"
 #include "core/QuillError.h"
-#include "store/Statements.h"
+#include "store/Sql.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -33,7 +33,7 @@ void requireWindowParts(const DataSource& source, Dataset& probe) {
                 QStringLiteral("%1: table %2 is missing; run quillmere-setup to add it")
                     .arg(source.describe(), table));
     }
-    probe.setStatement(Statements::storedPassword());
+    probe.setSql(Sql::storedPassword());
     probe.open();
     const bool noPassword = probe.isEmpty();
     probe.close();
@@ -62,7 +62,7 @@ std::optional<FileDamage> fileDamage(const RowReader& read) {
     FileDamage damage;
     try {
         // A row may hold several of its lines.
-        read(Statements::Connection::quickCheck(), [&](const QStringList& row) {
+        read(Sql::Connection::quickCheck(), [&](const QStringList& row) {
             damage.report << row.value(0).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         });
     } catch (const LockWait::Timeout&) {
@@ -77,9 +77,9 @@ std::optional<FileDamage> fileDamage(const RowReader& read) {
     QHash<QString, QString> typeOf;
     QHash<qlonglong, QString> ownerOf;
     try {
-        read(Statements::Connection::catalogObjects(),
+        read(Sql::Connection::catalogObjects(),
              [&](const QStringList& row) { typeOf.insert(row.value(1), row.value(0)); });
-        read(Statements::Connection::pageOwners(), [&](const QStringList& row) {
+        read(Sql::Connection::pageOwners(), [&](const QStringList& row) {
             ownerOf.insert(row.value(0).toLongLong(), row.value(1));
         });
     } catch (const QuillError&) {

@@ -7,7 +7,7 @@
 
 class DataSource;
 class Dataset;
-struct Statement;
+struct SqlStatement;
 
 // What the window needs of a ledger before it shows the gate: the ledger
 // file (when embedded), the ledger table, and the password table with its
@@ -33,7 +33,7 @@ struct FileDamage {
 
 // Runs a statement on the ledger and hands each of its rows, as texts, to
 // `row`; throws QuillError.
-using RowReader = std::function<void(const Statement& statement,
+using RowReader = std::function<void(const SqlStatement& statement,
                                      const std::function<void(const QStringList& cells)>& row)>;
 
 // Nothing when the file passes the check. It reads every page of the file:

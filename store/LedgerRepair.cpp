@@ -5,7 +5,7 @@
 #include "store/LockWait.h"
 #include "core/QuillError.h"
 #include "store/SqliteCursor.h"
-#include "store/Statements.h"
+#include "store/Sql.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -100,7 +100,7 @@ QString copyAside(sqlite3* source, const char* name, const QString& file) {
         backup.finish();
         // The pages say write-ahead log, as the ledger's do; the copy is a
         // file of its own that opening it does not add to.
-        const QByteArray own = Statements::Repair::ownJournal().text.toUtf8();
+        const QByteArray own = Sql::Repair::ownJournal().text.toUtf8();
         if (sqlite3_exec(copy, own.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
             throw QuillError(QStringLiteral("%1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(copy))));
     } catch (...) {
@@ -120,15 +120,15 @@ void rebuild(QSqlDatabase& fresh, sqlite3* ledger, const QString& file, int page
              Result& result) {
     sqlite3* handle = SqliteCursor::handleOf(fresh);
     LockWait::install(handle);
-    Direct::run(fresh, Statements::Repair::setPageSize(pageSize));
-    Direct::run(fresh, Statements::Repair::attachDamaged(file));
+    Direct::run(fresh, Sql::Repair::setPageSize(pageSize));
+    Direct::run(fresh, Sql::Repair::attachDamaged(file));
     QList<QStringList> catalog;
-    Direct::forEachRow(fresh, Statements::Repair::damagedCatalog(),
+    Direct::forEachRow(fresh, Sql::Repair::damagedCatalog(),
                        [&](const QStringList& object) { catalog << object; });
     for (const QStringList& object : catalog) {
         if (object.value(0) != QLatin1String("table"))
             continue;
-        Direct::run(fresh, Statement{object.value(2), {}});
+        Direct::run(fresh, SqlStatement{object.value(2), {}});
         result.tables << object.value(1);
     }
     // The new file has its tables now; from here until the copy is done the
@@ -143,18 +143,18 @@ void rebuild(QSqlDatabase& fresh, sqlite3* ledger, const QString& file, int page
         throw QuillError(fresh.lastError().text().trimmed());
     try {
         for (const QString& table : std::as_const(result.tables))
-            Direct::run(fresh, Statements::Repair::copyRows(table));
-        if (Direct::firstColumn(fresh, Statements::Repair::damagedHasSequence())
+            Direct::run(fresh, Sql::Repair::copyRows(table));
+        if (Direct::firstColumn(fresh, Sql::Repair::damagedHasSequence())
                 .value(0)
                 .toLongLong() > 0) {
-            Direct::run(fresh, Statements::Repair::clearSequence());
-            Direct::run(fresh, Statements::Repair::copySequence());
+            Direct::run(fresh, Sql::Repair::clearSequence());
+            Direct::run(fresh, Sql::Repair::copySequence());
         }
         // Indexes (and anything else) last, made from the copied rows.
         for (const QStringList& object : catalog) {
             if (object.value(0) == QLatin1String("table"))
                 continue;
-            Direct::run(fresh, Statement{object.value(2), {}});
+            Direct::run(fresh, SqlStatement{object.value(2), {}});
             if (object.value(0) == QLatin1String("index"))
                 result.rebuilt << object.value(1);
         }
@@ -165,7 +165,7 @@ void rebuild(QSqlDatabase& fresh, sqlite3* ledger, const QString& file, int page
         throw;
     }
     // The ledger must be read by no one but the backup when it commits.
-    Direct::run(fresh, Statements::Repair::detachDamaged());
+    Direct::run(fresh, Sql::Repair::detachDamaged());
     over.step(-1);
     over.finish();
 }
@@ -178,14 +178,14 @@ void run(QSqlDatabase& ledgerDb, const QString& file, Result& result) {
         throw QuillError(QStringLiteral("%1: not an embedded ledger").arg(file));
     // The backup holds the ledger's write lock while the new file reads the
     // ledger; in the write-ahead log, a writer's lock keeps no reader out.
-    if (Direct::firstColumn(ledgerDb, Statements::Repair::journalMode()).value(0).toString() !=
+    if (Direct::firstColumn(ledgerDb, Sql::Repair::journalMode()).value(0).toString() !=
         QLatin1String("wal"))
-        Direct::firstColumn(ledgerDb, Statements::Connection::writeAheadLog());
-    if (Direct::firstColumn(ledgerDb, Statements::Repair::journalMode()).value(0).toString() !=
+        Direct::firstColumn(ledgerDb, Sql::Connection::writeAheadLog());
+    if (Direct::firstColumn(ledgerDb, Sql::Repair::journalMode()).value(0).toString() !=
         QLatin1String("wal"))
         throw LockWait::Timeout(); // another program holds the file: it cannot be switched
     const int pageSize =
-        Direct::firstColumn(ledgerDb, Statements::Repair::pageSize()).value(0).toInt();
+        Direct::firstColumn(ledgerDb, Sql::Repair::pageSize()).value(0).toInt();
 
     QByteArray building = QFile::encodeName(file) + ".repair-XXXXXX";
     const int fd = ::mkstemp(building.data());

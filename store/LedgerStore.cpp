@@ -35,24 +35,24 @@ QString namesJson(const SettlementPlan& plan) {
     return QString::fromUtf8(QJsonDocument(names).toJson(QJsonDocument::Compact));
 }
 
-Statement statementOf(const LedgerFilter& filter) {
+SqlStatement statementOf(const LedgerFilter& filter) {
     using Order = LedgerFilter::Order;
     const auto& [member, from, to, order] = filter;
     if (member && from && to)
-        return Statements::ledgerOfMemberBetweenDays(*member, *from, *to);
+        return Sql::ledgerOfMemberBetweenDays(*member, *from, *to);
     if (member)
-        return Statements::ledgerOfMember(*member);
+        return Sql::ledgerOfMember(*member);
     if (from && to)
-        return Statements::ledgerBetweenDays(*from, *to);
+        return Sql::ledgerBetweenDays(*from, *to);
     switch (order) {
     case Order::NewestFirst:
-        return Statements::ledgerNewestFirst();
+        return Sql::ledgerNewestFirst();
     case Order::OldestFirst:
-        return Statements::ledgerOldestFirst();
+        return Sql::ledgerOldestFirst();
     case Order::Stored:
         break;
     }
-    return Statements::ledgerInStoredOrder();
+    return Sql::ledgerInStoredOrder();
 }
 
 } // namespace
@@ -66,7 +66,7 @@ LedgerStore::LedgerStore(const DataSource& source, QObject* parent)
     memberCursor = new Dataset(QStringLiteral("ADOTable1"), dataSource, this);
     writes = new Dataset(QStringLiteral("LedgerWrites"), dataSource, this);
     memberCursor->setTable(QStringLiteral("xmb"), {QStringLiteral("xingming")});
-    archive->setStatement(Statements::archiveInStoredOrder());
+    archive->setSql(Sql::archiveInStoredOrder());
 }
 
 void LedgerStore::requireWindowParts() {
@@ -77,13 +77,13 @@ void LedgerStore::showLedger(const LedgerFilter& filter) {
     showLedger(statementOf(filter));
 }
 
-void LedgerStore::showLedger(const Statement& statement) {
-    ledger->setStatement(statement); // closes what the grid showed
+void LedgerStore::showLedger(const SqlStatement& statement) {
+    ledger->setSql(statement); // closes what the grid showed
     ledger->open();
 }
 
 void LedgerStore::showLedgerAgain() {
-    const Statement shown = ledger->statement();
+    const SqlStatement shown = ledger->sql();
     if (shown.isEmpty())
         return;
     const int mark = ledger->currentRow();
@@ -107,7 +107,7 @@ double LedgerStore::sumOfShownRows() {
 }
 
 qlonglong LedgerStore::addExpense(const Expense& expense) {
-    const QVariant id = writes->runReturning(Statements::addExpenseGivingId(expense));
+    const QVariant id = writes->runReturning(Sql::addExpenseGivingId(expense));
     if (!id.isValid())
         throw QuillError(QStringLiteral("the new expense got no record id"));
     emit written();
@@ -116,7 +116,7 @@ qlonglong LedgerStore::addExpense(const Expense& expense) {
 
 std::optional<LoadedExpense> LedgerStore::expense(qlonglong id) {
     std::optional<LoadedExpense> found;
-    writes->scan(Statements::ledgerRow(id), [&](const RowStore& rows, int row) {
+    writes->scan(Sql::ledgerRow(id), [&](const RowStore& rows, int row) {
         found = LoadedExpense{id,
                               rows.value(row, NameColumn),
                               rows.value(row, DateColumn),
@@ -129,7 +129,7 @@ std::optional<LoadedExpense> LedgerStore::expense(qlonglong id) {
 
 LedgerStore::Change LedgerStore::changeExpense(const LoadedExpense& loaded,
                                                const Expense& now) {
-    writes->setStatement(Statements::changeExpense(loaded, now.name, now.dateTime, now.amount,
+    writes->setSql(Sql::changeExpense(loaded, now.name, now.dateTime, now.amount,
                                                    now.item, now.remark));
     if (writes->execute() > 0) {
         emit written();
@@ -140,7 +140,7 @@ LedgerStore::Change LedgerStore::changeExpense(const LoadedExpense& loaded,
 }
 
 bool LedgerStore::removeExpense(const QString& name, qlonglong id) {
-    writes->setStatement(Statements::deleteExpense(name, id));
+    writes->setSql(Sql::deleteExpense(name, id));
     const bool removed = writes->execute() > 0;
     if (removed)
         emit written();
@@ -149,23 +149,23 @@ bool LedgerStore::removeExpense(const QString& name, qlonglong id) {
 
 bool LedgerStore::forEachExpense(const ExpenseSelection& selection,
                                  const std::function<bool(const RecordedExpense&)>& each) {
-    Statement statement;
+    SqlStatement statement;
     switch (selection.from) {
     case ExpenseSelection::From::Shown:
-        statement = ledger->statement();
+        statement = ledger->sql();
         if (statement.isEmpty())
-            statement = Statements::ledgerInStoredOrder();
+            statement = Sql::ledgerInStoredOrder();
         break;
     case ExpenseSelection::From::Ledger:
     case ExpenseSelection::From::Archive:
-        statement = Statements::expensesOf(selection.from == ExpenseSelection::From::Archive,
+        statement = Sql::expensesOf(selection.from == ExpenseSelection::From::Archive,
                                            selection.name, selection.first, selection.last,
                                            selection.newestFirst);
         break;
     case ExpenseSelection::From::Period:
-        statement = selection.period != 0 ? Statements::Periods::archivedRows(selection.period)
-                    : recordsPeriods()    ? Statements::Periods::archivedRowsOfNoPeriod()
-                                          : Statements::archiveOldestFirst();
+        statement = selection.period != 0 ? Sql::Periods::archivedRows(selection.period)
+                    : recordsPeriods()    ? Sql::Periods::archivedRowsOfNoPeriod()
+                                          : Sql::archiveOldestFirst();
         break;
     }
     struct Stopped {};
@@ -192,7 +192,7 @@ qlonglong LedgerStore::addExpenses(const std::function<bool(Expense& expense)>& 
     qlonglong added = 0;
     writes->atomically([&] {
         Expense expense;
-        writes->runForEach(Statements::addExpenseText(), [&](QStringList& values) {
+        writes->runForEach(Sql::addExpenseText(), [&](QStringList& values) {
             if (!next(expense))
                 return false;
             values = {expense.name, expense.dateTime, expense.amount, expense.item,
@@ -209,7 +209,7 @@ void LedgerStore::requireSoundFile() {
     if (dataSource.kind() != DataSource::Kind::Embedded)
         return; // the server keeps its own data whole
     const std::optional<LedgerCheck::FileDamage> damage =
-        LedgerCheck::fileDamage([this](const Statement& statement, const auto& each) {
+        LedgerCheck::fileDamage([this](const SqlStatement& statement, const auto& each) {
             writes->scan(statement, [&](const RowStore& rows, int row) {
                 QStringList cells;
                 for (int column = 0; column < rows.columns(); ++column)
@@ -237,9 +237,9 @@ std::optional<qlonglong> LedgerStore::audit(std::optional<int> headCount) {
         // the two tables, and a row another client adds meanwhile stays in the ledger.
         writes->atomically([&] {
             requireSoundFile();
-            writes->setStatement(Statements::archiveLedger());
+            writes->setSql(Sql::archiveLedger());
             writes->execute();
-            writes->setStatement(Statements::emptyLedger());
+            writes->setSql(Sql::emptyLedger());
             writes->execute();
         });
         emit written();
@@ -254,7 +254,7 @@ std::optional<qlonglong> LedgerStore::audit(std::optional<int> headCount) {
         // The rows are read in the transaction that moves them, so the period
         // holds exactly what the audit moved.
         SettlementPlan::Payments payments;
-        writes->scan(Statements::paymentsOf(std::nullopt, std::nullopt),
+        writes->scan(Sql::paymentsOf(std::nullopt, std::nullopt),
                      [&](const RowStore& rows, int row) {
             payments.add(textCell(rows, row, NameColumn), textCell(rows, row, DateColumn),
                          textCell(rows, row, MoneyColumn));
@@ -262,7 +262,7 @@ std::optional<qlonglong> LedgerStore::audit(std::optional<int> headCount) {
         period.reset();
         if (payments.rowCount() > 0) {
             const SettlementPlan plan = SettlementPlan::fromPayments(members, payments, headCount);
-            const QVariant id = writes->runReturning(Statements::Periods::record(
+            const QVariant id = writes->runReturning(Sql::Periods::record(
                 QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                 dayOf(payments.firstDate()), dayOf(payments.lastDate()), payments.rowCount(),
                 plan.total().text(), namesJson(plan),
@@ -271,12 +271,12 @@ std::optional<qlonglong> LedgerStore::audit(std::optional<int> headCount) {
             if (!id.isValid())
                 throw QuillError(QStringLiteral("the new period got no id"));
             period = id.toLongLong();
-            writes->setStatement(Statements::Periods::recordRows(*period));
+            writes->setSql(Sql::Periods::recordRows(*period));
             writes->execute();
         }
-        writes->setStatement(Statements::archiveLedger());
+        writes->setSql(Sql::archiveLedger());
         writes->execute();
-        writes->setStatement(Statements::emptyLedger());
+        writes->setSql(Sql::emptyLedger());
         writes->execute();
     });
     emit written();
@@ -287,7 +287,7 @@ SettlementPlan LedgerStore::plan(const std::optional<QDate>& from, const std::op
                                  std::optional<int> headCount) {
     const QStringList members = participantsOfTable();
     SettlementPlan::Payments payments;
-    writes->scan(Statements::paymentsOf(from, to), [&](const RowStore& rows, int row) {
+    writes->scan(Sql::paymentsOf(from, to), [&](const RowStore& rows, int row) {
                      payments.add(textCell(rows, row, NameColumn),
                                   textCell(rows, row, DateColumn),
                                   textCell(rows, row, MoneyColumn));
@@ -297,7 +297,7 @@ SettlementPlan LedgerStore::plan(const std::optional<QDate>& from, const std::op
 
 QStringList LedgerStore::participantsOfTable() {
     QStringList names;
-    writes->scan(Statements::members(),
+    writes->scan(Sql::members(),
                  [&](const RowStore& rows, int row) { names << textCell(rows, row, 0); });
     return names;
 }
@@ -314,7 +314,7 @@ QList<PeriodSummary> LedgerStore::periods() {
     QList<PeriodSummary> list;
     const bool recorded = recordsPeriods();
     if (recorded) {
-        writes->scan(Statements::Periods::list(), [&](const RowStore& rows, int row) {
+        writes->scan(Sql::Periods::list(), [&](const RowStore& rows, int row) {
             PeriodSummary period;
             period.id = rows.value(row, 0).toLongLong();
             period.auditedAt = textCell(rows, row, 1);
@@ -328,8 +328,8 @@ QList<PeriodSummary> LedgerStore::periods() {
     // What was archived without a period: one period of older records.
     PeriodSummary older;
     SettlementPlan::Payments payments;
-    writes->scan(recorded ? Statements::Periods::archivedRowsOfNoPeriod()
-                          : Statements::archiveInStoredOrder(),
+    writes->scan(recorded ? Sql::Periods::archivedRowsOfNoPeriod()
+                          : Sql::archiveInStoredOrder(),
                  [&](const RowStore& rows, int row) {
                      payments.add(textCell(rows, row, NameColumn),
                                   textCell(rows, row, DateColumn),
@@ -370,7 +370,7 @@ SettlementPlan LedgerStore::periodPlan(qlonglong period, std::optional<int> head
         // The participants as they were, in their order, give the plan as it
         // was audited: the plan depends on nothing else but the rows.
         bool found = false;
-        writes->scan(Statements::Periods::header(period), [&](const RowStore& rows, int row) {
+        writes->scan(Sql::Periods::header(period), [&](const RowStore& rows, int row) {
             found = true;
             for (const QJsonValue& name :
                  QJsonDocument::fromJson(textCell(rows, row, 0).toUtf8()).array())
@@ -394,28 +394,28 @@ void LedgerStore::undoAudit(qlonglong period) {
         requireSoundFile();
         qlonglong newest = 0;
         qlonglong count = -1;
-        writes->scan(Statements::Periods::newest(), [&](const RowStore& rows, int row) {
+        writes->scan(Sql::Periods::newest(), [&](const RowStore& rows, int row) {
             newest = rows.value(row, 0).toLongLong();
             count = rows.value(row, 1).toLongLong();
         });
         if (period == 0 || newest != period)
             throw QuillError(QStringLiteral("只能撤销最近一次审核的账期"));
-        const auto moved = [&](const Statement& statement) {
-            writes->setStatement(statement);
+        const auto moved = [&](const SqlStatement& statement) {
+            writes->setSql(statement);
             if (writes->execute() != count)
                 throw QuillError(QStringLiteral("归档中该账期的记录已有变化，未撤销任何记录"));
         };
-        moved(Statements::Periods::restoreRows(period));
-        moved(Statements::Periods::removeArchivedRows(period));
-        moved(Statements::Periods::forgetRows(period));
-        writes->setStatement(Statements::Periods::forget(period));
+        moved(Sql::Periods::restoreRows(period));
+        moved(Sql::Periods::removeArchivedRows(period));
+        moved(Sql::Periods::forgetRows(period));
+        writes->setSql(Sql::Periods::forget(period));
         writes->execute();
     });
     emit written();
 }
 
 void LedgerStore::showArchive() {
-    archive->setStatement(Statements::archiveOldestFirst());
+    archive->setSql(Sql::archiveOldestFirst());
     archive->open();
 }
 
@@ -436,7 +436,7 @@ void LedgerStore::addMember(const QString& name) {
 }
 
 bool LedgerStore::removeMember(const QString& name) {
-    writes->setStatement(Statements::removeMember(name));
+    writes->setSql(Sql::removeMember(name));
     const bool removed = writes->execute() > 0;
     if (removed)
         emit written();
@@ -449,7 +449,7 @@ void LedgerStore::removeCurrentMember() {
 }
 
 std::optional<QString> LedgerStore::storedCode() {
-    passwords->setStatement(Statements::storedPassword());
+    passwords->setSql(Sql::storedPassword());
     passwords->open();
     if (passwords->isEmpty())
         return std::nullopt;
@@ -461,7 +461,7 @@ bool LedgerStore::codeColumnHoldsHash() {
 }
 
 void LedgerStore::setCode(const QString& code) {
-    passwords->setStatement(Statements::setPassword(PasswordHash::hash(code)));
+    passwords->setSql(Sql::setPassword(PasswordHash::hash(code)));
     if (passwords->execute() == 0)
         throw QuillError(QStringLiteral("%1: the password table holds no row; run quillmere-setup "
                                         "to add one")

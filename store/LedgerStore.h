@@ -5,7 +5,7 @@
 #include "ledger/LedgerFilter.h"
 #include "settlement/SettlementPlan.h"
 #include "store/DataSource.h"
-#include "store/Statements.h"
+#include "store/Sql.h"
 
 #include <QDate>
 #include <QObject>
@@ -39,7 +39,7 @@ public:
 
     // The ledger grid's rows: a filter, or any statement of the ledger table.
     void showLedger(const LedgerFilter& filter);
-    void showLedger(const Statement& statement);
+    void showLedger(const SqlStatement& statement);
     // Reads again the rows the grid shows, so it shows what another computer
     // wrote meanwhile; the mark stays on the same line where there still is one.
     void showLedgerAgain();

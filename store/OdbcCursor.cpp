@@ -245,7 +245,7 @@ QString OdbcCursor::stateOf(const QSqlQuery& failed) {
     return stmt ? stateOfStatement(stmt) : QString();
 }
 
-OdbcCursor::OdbcCursor(void* connection, const Statement& statement)
+OdbcCursor::OdbcCursor(void* connection, const SqlStatement& statement)
     : d(std::make_unique<State>()) {
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection, &d->stmt)))
         throw QuillError(QStringLiteral("ODBC: cannot make a statement on the connection"));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/RowCursor.h"
-#include "store/Statement.h"
+#include "store/SqlStatement.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -20,7 +20,7 @@ public:
     static QString stateOf(const QSqlQuery& failed);
 
     // Prepares, binds and executes; throws QuillError with the driver's message.
-    OdbcCursor(void* connection, const Statement& statement);
+    OdbcCursor(void* connection, const SqlStatement& statement);
     ~OdbcCursor() override;
     OdbcCursor(const OdbcCursor&) = delete;
     OdbcCursor& operator=(const OdbcCursor&) = delete;

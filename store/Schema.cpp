@@ -4,7 +4,7 @@
 #include "store/Dataset.h"
 #include "store/Direct.h"
 #include "core/QuillError.h"
-#include "store/Statements.h"
+#include "store/Sql.h"
 
 #include <QSqlQuery>
 #include <optional>
@@ -28,7 +28,7 @@ struct ColumnType {
 // The server's type of the password column; nothing where there is no
 // catalog to ask (the embedded ledger).
 std::optional<ColumnType> passwordColumn(QSqlDatabase& db) {
-    const Statement statement = Statements::passwordColumnType();
+    const SqlStatement statement = Sql::passwordColumnType();
     QSqlQuery q(db);
     if (!q.prepare(statement.text))
         return std::nullopt;
@@ -44,20 +44,20 @@ void widenPasswordColumn(QSqlDatabase& db, Report& report) {
     if (!column || holdsPasswordHash(column->dataType, column->maximumLength))
         return;
     // The stored value keeps its text: a plain code stays the code it was.
-    Direct::run(db, Statements::Schema::widenPasswordColumn());
+    Direct::run(db, Sql::Tables::widenPasswordColumn());
     report.changed << QStringLiteral("password column mima.mima widened from %1 to %2 to hold a "
                                      "password hash; no row changed")
-                          .arg(column->text(), Statements::Schema::passwordHashColumn);
+                          .arg(column->text(), Sql::Tables::passwordHashColumn);
 }
 
 // The number in the first row of a count(*) statement.
-qlonglong countOf(QSqlDatabase& db, const Statement& statement) {
+qlonglong countOf(QSqlDatabase& db, const SqlStatement& statement) {
     return Direct::firstColumn(db, statement).value(0).toLongLong();
 }
 
 bool indexExists(QSqlDatabase& db, const QString& index, bool sqlite) {
     try {
-        return countOf(db, Statements::Schema::indexCount(index, sqlite)) > 0;
+        return countOf(db, Sql::Tables::indexCount(index, sqlite)) > 0;
     } catch (const QuillError&) {
         return false; // made again; "if not exists" keeps an index that is there
     }
@@ -76,7 +76,7 @@ bool holdsPasswordHash(const QString& dataType, const QVariant& maximumLength) {
 bool passwordColumnHoldsHash(Dataset& dataset, const DataSource& source) {
     if (source.kind() == DataSource::Kind::Embedded)
         return true;
-    dataset.setStatement(Statements::passwordColumnType());
+    dataset.setSql(Sql::passwordColumnType());
     bool holds = true;
     try {
         dataset.open();
@@ -93,7 +93,7 @@ bool passwordColumnHoldsHash(Dataset& dataset, const DataSource& source) {
 bool tableExists(QSqlDatabase& db, const QString& table) {
     // Asked of the catalog: a failing statement would end a server
     // transaction that setup runs.
-    return countOf(db, Statements::Schema::tableCount(table, DataSource::isSqlite(db))) > 0;
+    return countOf(db, Sql::Tables::tableCount(table, DataSource::isSqlite(db))) > 0;
 }
 
 Report ensure(QSqlDatabase& db, const QString& storedCode) {
@@ -104,7 +104,7 @@ Report ensure(QSqlDatabase& db, const QString& storedCode) {
             report.found << table;
             continue;
         }
-        Direct::run(db, Statements::Schema::createTable(table, sqlite));
+        Direct::run(db, Sql::Tables::createTable(table, sqlite));
         report.created << table;
     }
     if (!sqlite)
@@ -118,7 +118,7 @@ Report ensure(QSqlDatabase& db, const QString& storedCode) {
             report.found << index;
             continue;
         }
-        Direct::run(db, Statements::Schema::createLedgerIndex(index, column));
+        Direct::run(db, Sql::Tables::createLedgerIndex(index, column));
         report.created << index;
     }
     // A period's rows are found by period, and older archived rows by their id.
@@ -129,11 +129,11 @@ Report ensure(QSqlDatabase& db, const QString& storedCode) {
             report.found << index;
             continue;
         }
-        Direct::run(db, Statements::Schema::createPeriodRowsIndex(index, column));
+        Direct::run(db, Sql::Tables::createPeriodRowsIndex(index, column));
         report.created << index;
     }
-    if (countOf(db, Statements::Schema::passwordRowCount()) == 0) {
-        Direct::run(db, Statements::Schema::addPasswordRow(storedCode));
+    if (countOf(db, Sql::Tables::passwordRowCount()) == 0) {
+        Direct::run(db, Sql::Tables::addPasswordRow(storedCode));
         report.created << QStringLiteral("password row");
     } else {
         report.found << QStringLiteral("password row");

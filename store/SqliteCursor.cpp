@@ -16,7 +16,7 @@ sqlite3* SqliteCursor::handleOf(const QSqlDatabase& db) {
     return *static_cast<sqlite3* const*>(handle.data());
 }
 
-SqliteCursor::SqliteCursor(sqlite3* connection, const Statement& statement) : db(connection) {
+SqliteCursor::SqliteCursor(sqlite3* connection, const SqlStatement& statement) : db(connection) {
     const QByteArray text = statement.text.toUtf8();
     if (const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, nullptr);
         rc != SQLITE_OK) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/RowCursor.h"
-#include "store/Statement.h"
+#include "store/SqlStatement.h"
 
 #include <QSqlDatabase>
 #include <QStringList>
@@ -20,7 +20,7 @@ public:
     static sqlite3* handleOf(const QSqlDatabase& db);
 
     // Prepares and binds; throws QuillError with SQLite's message.
-    SqliteCursor(sqlite3* db, const Statement& statement);
+    SqliteCursor(sqlite3* db, const SqlStatement& statement);
     ~SqliteCursor() override;
     SqliteCursor(const SqliteCursor&) = delete;
     SqliteCursor& operator=(const SqliteCursor&) = delete;

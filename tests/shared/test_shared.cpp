@@ -15,7 +15,7 @@
 #include "store/DataSource.h"
 #include "store/Dataset.h"
 #include "core/QuillError.h"
-#include "store/Statements.h"
+#include "store/Sql.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -110,7 +110,7 @@ protected:
         Dataset query(QStringLiteral("ADOQuery1"), DataSource::resolve());
         for (int i = 0; i < count; ++i) {
             query.close();
-            query.setStatement(Statements::addExpense(
+            query.setSql(Sql::addExpense(
                 QStringLiteral("李四"), QStringLiteral("2026-05-01 12:00:00"),
                 QStringLiteral("1.5"), QStringLiteral("买菜"), remark(i)));
             try {

@@ -8,7 +8,7 @@
 #include "core/PasswordHash.h"
 #include "core/QuillError.h"
 #include "store/RowStore.h"
-#include "store/Statements.h"
+#include "store/Sql.h"
 #include "core/TextRules.h"
 
 #include <QAbstractItemModelTester>
@@ -36,13 +36,13 @@ private slots:
         };
         Dataset query(QStringLiteral("ADOQuery1"), DataSource::resolve());
         for (const QString& value : hostile) {
-            query.setStatement(Statements::addExpense(value, QStringLiteral("2026-02-03 10:11:12"),
+            query.setSql(Sql::addExpense(value, QStringLiteral("2026-02-03 10:11:12"),
                                                       QStringLiteral("12.5"), value, value));
             QCOMPARE(query.execute(), 1);
         }
         QCOMPARE(install.ledgerCount(), 1 + hostile.size());
         for (const QString& value : hostile) {
-            query.setStatement(Statements::ledgerOfMember(value));
+            query.setSql(Sql::ledgerOfMember(value));
             query.open();
             QCOMPARE(query.fetchedRowCount(), 1);
             QCOMPARE(query.text(QStringLiteral("name")), value);
@@ -57,11 +57,11 @@ private slots:
         const LoadedExpense loaded{
             id,         hostile[0], QStringLiteral("2026-02-03 10:11:12"), QStringLiteral("12.5"),
             hostile[0], hostile[0]};
-        query.setStatement(Statements::changeExpense(loaded, hostile[0],
+        query.setSql(Sql::changeExpense(loaded, hostile[0],
                                                      QStringLiteral("2026-02-04"),
                                                      QStringLiteral("1"), hostile[1], hostile[2]));
         QCOMPARE(query.execute(), 1);
-        query.setStatement(Statements::deleteExpense(hostile[0], id));
+        query.setSql(Sql::deleteExpense(hostile[0], id));
         QCOMPARE(query.execute(), 1);
         QCOMPARE(install.ledgerCount(), hostile.size());
     }
@@ -78,7 +78,7 @@ private slots:
         QAbstractItemModelTester tester(&model,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy failures(&model, &DatasetModel::readFailed);
-        query.setStatement(Statements::ledgerNewestFirst());
+        query.setSql(Sql::ledgerNewestFirst());
         query.open();
         for (int i = 0; i < 1000 && model.canFetchMore({}); ++i)
             model.fetchMore({}); // as a view asks: nothing is thrown back
@@ -110,7 +110,7 @@ private slots:
             install.addExpense(QStringLiteral("李四"), QStringLiteral("2026-03-01"),
                                QString::fromLatin1(money));
         Dataset query(QStringLiteral("ADOQuery1"), DataSource::resolve());
-        query.setStatement(Statements::ledgerOldestFirst());
+        query.setSql(Sql::ledgerOldestFirst());
         query.open();
         QCOMPARE(TextRules::numberText(moneySum(query)), QStringLiteral("1100"));
         QVERIFY(query.eof());
@@ -151,13 +151,13 @@ private slots:
         // 1000 rows through the program's own statement.
         Dataset writer(QStringLiteral("writer"), DataSource::resolve());
         for (int i = 0; i < 1000; ++i) {
-            writer.setStatement(
-                Statements::addExpense(QStringLiteral("张三"), QStringLiteral("2026-01-01"),
+            writer.setSql(
+                Sql::addExpense(QStringLiteral("张三"), QStringLiteral("2026-01-01"),
                                        QStringLiteral("0.01"), QStringLiteral("买菜"), {}));
             writer.execute();
         }
         Dataset query(QStringLiteral("ADOQuery1"), DataSource::resolve());
-        query.setStatement(Statements::ledgerNewestFirst());
+        query.setSql(Sql::ledgerNewestFirst());
         query.open();
         QVERIFY(query.fetchedRowCount() < 1000); // the first rows only
         QVERIFY(query.canFetchMore());
@@ -177,7 +177,7 @@ private slots:
         QCOMPARE(model.rowCount(), 0);
 
         // An empty result is at its end at once.
-        query.setStatement(Statements::ledgerOfMember(QStringLiteral("nobody")));
+        query.setSql(Sql::ledgerOfMember(QStringLiteral("nobody")));
         query.open();
         QVERIFY(query.eof());
         QCOMPARE(query.currentRow(), -1);
@@ -202,7 +202,7 @@ private slots:
                                     "null else substr(?, 1, 1 + i % 50) end from n"),
                      {count, emoji});
         Dataset query(QStringLiteral("ADOQuery1"), DataSource::resolve());
-        query.setStatement(Statements::ledgerOldestFirst());
+        query.setSql(Sql::ledgerOldestFirst());
         query.open();
         query.fetchAll();
         QCOMPARE(query.fetchedRowCount(), count);
@@ -240,7 +240,7 @@ private slots:
 
             QSqlQuery rows(db);
             rows.setForwardOnly(true);
-            QVERIFY(rows.exec(Statements::ledgerOldestFirst().text));
+            QVERIFY(rows.exec(Sql::ledgerOldestFirst().text));
             QVERIFY(rows.next());
             const auto state = [&] {
                 return install
@@ -305,13 +305,13 @@ private slots:
         Dataset archive(QStringLiteral("ADOQuery2"), DataSource::resolve());
         const QString message = errorOf([&] {
             archive.executeAtomically(
-                {Statements::archiveLedger(), Statements::emptyLedger(),
-                 Statement{QStringLiteral("insert into nowhere values (1)"), {}}});
+                {Sql::archiveLedger(), Sql::emptyLedger(),
+                 SqlStatement{QStringLiteral("insert into nowhere values (1)"), {}}});
         });
         QVERIFY(!message.isEmpty());
         QCOMPARE(install.ledgerCount(), 1);
         QCOMPARE(install.archiveCount(), 0);
-        archive.executeAtomically({Statements::archiveLedger(), Statements::emptyLedger()});
+        archive.executeAtomically({Sql::archiveLedger(), Sql::emptyLedger()});
         QCOMPARE(install.ledgerCount(), 0);
         QCOMPARE(install.archiveCount(), 1);
     }

@@ -1,14 +1,14 @@
-#include "store/Statements.h"
+#include "store/Sql.h"
 
 #include "core/TextRules.h"
 
-namespace Statements {
+namespace Sql {
 
 namespace {
 
 const QString ledgerColumns = QStringLiteral("idon, name, datetime, money, something, info");
 
-Statement ledgerWhere(const QString& condition, const QVariantList& values) {
+SqlStatement ledgerWhere(const QString& condition, const QVariantList& values) {
     return {QStringLiteral("select %1 from db where %2").arg(ledgerColumns, condition), values};
 }
 
@@ -31,38 +31,38 @@ QVariantList dayRange(const QDate& from, const QDate& to) {
 
 } // namespace
 
-Statement ledgerNewestFirst() {
+SqlStatement ledgerNewestFirst() {
     return {QStringLiteral("select %1 from db order by idon desc").arg(ledgerColumns), {}};
 }
 
-Statement ledgerInStoredOrder() {
+SqlStatement ledgerInStoredOrder() {
     return {QStringLiteral("select %1 from db").arg(ledgerColumns), {}};
 }
 
-Statement ledgerOldestFirst() {
+SqlStatement ledgerOldestFirst() {
     return {QStringLiteral("select %1 from db order by idon asc").arg(ledgerColumns), {}};
 }
 
-Statement ledgerOfMember(const QString& name) {
+SqlStatement ledgerOfMember(const QString& name) {
     return ledgerWhere(QStringLiteral("name = ?"), {text(name)});
 }
 
-Statement ledgerBetweenDays(const QDate& from, const QDate& to) {
+SqlStatement ledgerBetweenDays(const QDate& from, const QDate& to) {
     return ledgerWhere(QStringLiteral("datetime >= ? and datetime < ?"), dayRange(from, to));
 }
 
-Statement ledgerOfMemberBetweenDays(const QString& name, const QDate& from, const QDate& to) {
+SqlStatement ledgerOfMemberBetweenDays(const QString& name, const QDate& from, const QDate& to) {
     return ledgerWhere(QStringLiteral("name = ? and datetime >= ? and datetime < ?"),
                        QVariantList{text(name)} + dayRange(from, to));
 }
 
-Statement addExpense(const QString& name, const QString& dateTime, const QString& money,
+SqlStatement addExpense(const QString& name, const QString& dateTime, const QString& money,
                      const QString& item, const QString& remark) {
     return {addExpenseText(), {text(name), text(dateTime), text(money), text(item), text(remark)}};
 }
 
-Statement addExpenseGivingId(const Expense& expense) {
-    Statement insert = addExpense(expense.name, expense.dateTime, expense.amount, expense.item,
+SqlStatement addExpenseGivingId(const Expense& expense) {
+    SqlStatement insert = addExpense(expense.name, expense.dateTime, expense.amount, expense.item,
                                   expense.remark);
     insert.text += QStringLiteral(" returning idon");
     return insert;
@@ -73,7 +73,7 @@ QString addExpenseText() {
         "insert into db (name, datetime, money, something, info) values (?, ?, ?, ?, ?)");
 }
 
-Statement expensesOf(bool archive, const std::optional<QString>& name,
+SqlStatement expensesOf(bool archive, const std::optional<QString>& name,
                      const std::optional<QDate>& from, const std::optional<QDate>& to,
                      bool newestFirst) {
     QStringList conditions;
@@ -95,7 +95,7 @@ Statement expensesOf(bool archive, const std::optional<QString>& name,
             values};
 }
 
-Statement paymentsOf(const std::optional<QDate>& from, const std::optional<QDate>& to) {
+SqlStatement paymentsOf(const std::optional<QDate>& from, const std::optional<QDate>& to) {
     const QString columns = QStringLiteral("idon, name, datetime, money");
     if (!from && !to)
         return {QStringLiteral("select %1 from db").arg(columns), {}};
@@ -103,7 +103,7 @@ Statement paymentsOf(const std::optional<QDate>& from, const std::optional<QDate
             dayRange(from.value_or(QDate(1, 1, 1)), to.value_or(QDate(9999, 12, 31)))};
 }
 
-Statement changeExpense(const LoadedExpense& loaded, const QString& name, const QString& dateTime,
+SqlStatement changeExpense(const LoadedExpense& loaded, const QString& name, const QString& dateTime,
                         const QString& money, const QString& item, const QString& remark) {
     // A NULL is bound as a null text, so that every driver binds it as text.
     auto asLoaded = [](const QVariant& value) {
@@ -118,23 +118,23 @@ Statement changeExpense(const LoadedExpense& loaded, const QString& name, const 
              asLoaded(loaded.item), asLoaded(loaded.remark)}};
 }
 
-Statement ledgerRow(qlonglong id) {
+SqlStatement ledgerRow(qlonglong id) {
     return ledgerWhere(QStringLiteral("idon = ?"), {id});
 }
 
-Statement removeMember(const QString& name) {
+SqlStatement removeMember(const QString& name) {
     return {QStringLiteral("delete from xmb where xingming = ?"), {text(name)}};
 }
 
-Statement deleteExpense(const QString& name, qlonglong id) {
+SqlStatement deleteExpense(const QString& name, qlonglong id) {
     return {QStringLiteral("delete from db where name = ? and idon = ?"), {text(name), id}};
 }
 
-Statement archiveLedger() {
+SqlStatement archiveLedger() {
     return {QStringLiteral("insert into shenhe (%1) select %1 from db").arg(ledgerColumns), {}};
 }
 
-Statement emptyLedger() {
+SqlStatement emptyLedger() {
     return {QStringLiteral("delete from db"), {}};
 }
 
@@ -146,7 +146,7 @@ const QString periodColumns =
 const QString ofPeriod = QStringLiteral("idon in (select idon from period_rows where period_id = ?)");
 } // namespace
 
-Statement record(const QString& auditedAt, const QString& firstDate, const QString& lastDate,
+SqlStatement record(const QString& auditedAt, const QString& firstDate, const QString& lastDate,
                  qlonglong rows, const QString& total, const QString& participants,
                  const QVariant& headCount, const QString& plan) {
     return {QStringLiteral("insert into periods (audited_at, first_date, last_date, row_count, "
@@ -155,91 +155,91 @@ Statement record(const QString& auditedAt, const QString& firstDate, const QStri
             {auditedAt, firstDate, lastDate, rows, total, participants, headCount, plan}};
 }
 
-Statement recordRows(qlonglong period) {
+SqlStatement recordRows(qlonglong period) {
     return {QStringLiteral("insert into period_rows (period_id, idon) select ?, idon from db"),
             {period}};
 }
 
-Statement list() {
+SqlStatement list() {
     return {QStringLiteral("select %1 from periods order by id desc").arg(periodColumns), {}};
 }
 
-Statement header(qlonglong period) {
+SqlStatement header(qlonglong period) {
     return {QStringLiteral("select participants, head_count from periods where id = ?"), {period}};
 }
 
-Statement archivedRows(qlonglong period) {
+SqlStatement archivedRows(qlonglong period) {
     return {QStringLiteral("select %1 from shenhe where %2 order by idon").arg(ledgerColumns, ofPeriod),
             {period}};
 }
 
-Statement archivedRowsOfNoPeriod() {
+SqlStatement archivedRowsOfNoPeriod() {
     return {QStringLiteral("select %1 from shenhe where not exists (select 1 from period_rows p "
                            "where p.idon = shenhe.idon) order by idon")
                 .arg(ledgerColumns),
             {}};
 }
 
-Statement newest() {
+SqlStatement newest() {
     return {QStringLiteral("select id, row_count from periods order by id desc limit 1"), {}};
 }
 
-Statement restoreRows(qlonglong period) {
+SqlStatement restoreRows(qlonglong period) {
     return {QStringLiteral("insert into db (%1) select %1 from shenhe where %2")
                 .arg(ledgerColumns, ofPeriod),
             {period}};
 }
 
-Statement removeArchivedRows(qlonglong period) {
+SqlStatement removeArchivedRows(qlonglong period) {
     return {QStringLiteral("delete from shenhe where %1").arg(ofPeriod), {period}};
 }
 
-Statement forgetRows(qlonglong period) {
+SqlStatement forgetRows(qlonglong period) {
     return {QStringLiteral("delete from period_rows where period_id = ?"), {period}};
 }
 
-Statement forget(qlonglong period) {
+SqlStatement forget(qlonglong period) {
     return {QStringLiteral("delete from periods where id = ?"), {period}};
 }
 
 } // namespace Periods
 
-Statement archiveInStoredOrder() {
+SqlStatement archiveInStoredOrder() {
     return {QStringLiteral("select %1 from shenhe").arg(ledgerColumns), {}};
 }
 
-Statement archiveOldestFirst() {
+SqlStatement archiveOldestFirst() {
     return {QStringLiteral("select %1 from shenhe order by idon asc").arg(ledgerColumns), {}};
 }
 
-Statement storedPassword() {
+SqlStatement storedPassword() {
     return {QStringLiteral("select mima as data from mima"), {}};
 }
 
-Statement setPassword(const QString& stored) {
+SqlStatement setPassword(const QString& stored) {
     return {QStringLiteral("update mima set mima = ?"), {stored}};
 }
 
-Statement passwordColumnType() {
+SqlStatement passwordColumnType() {
     return {QStringLiteral("select data_type, character_maximum_length from "
                            "information_schema.columns where table_schema = current_schema() "
                            "and table_name = ? and column_name = ?"),
             {QStringLiteral("mima"), QStringLiteral("mima")}};
 }
 
-Statement members() {
+SqlStatement members() {
     return {QStringLiteral("select xingming from xmb"), {}};
 }
 
-Statement addMember(const QString& name) {
+SqlStatement addMember(const QString& name) {
     return {QStringLiteral("insert into xmb (xingming) values (?)"), {text(name)}};
 }
 
-Statement tableRows(const QString& table, const QStringList& columns) {
+SqlStatement tableRows(const QString& table, const QStringList& columns) {
     return {QStringLiteral("select %1 from %2").arg(columns.join(QStringLiteral(", ")), table), {}};
 }
 
-Statement tableInsert(const QString& table, const QStringList& columns,
+SqlStatement tableInsert(const QString& table, const QStringList& columns,
                       const QVariantList& values) {
     QStringList markers;
     for (int i = 0; i < columns.size(); ++i)
@@ -249,7 +249,7 @@ Statement tableInsert(const QString& table, const QStringList& columns,
             values};
 }
 
-Statement tableDeleteOne(const QString& table, const QStringList& columns,
+SqlStatement tableDeleteOne(const QString& table, const QStringList& columns,
                          const QVariantList& rowValues, bool sqlite) {
     QStringList conditions;
     QVariantList values;
@@ -271,32 +271,32 @@ Statement tableDeleteOne(const QString& table, const QStringList& columns,
 
 namespace Connection {
 
-Statement alive() {
+SqlStatement alive() {
     return {QStringLiteral("select 1"), {}};
 }
 
-Statement lockTimeout(qint64 milliseconds) {
+SqlStatement lockTimeout(qint64 milliseconds) {
     return {QStringLiteral("select set_config('lock_timeout', ?, false)"),
             {QStringLiteral("%1ms").arg(milliseconds)}};
 }
 
-Statement writeAheadLog() {
+SqlStatement writeAheadLog() {
     return {QStringLiteral("pragma journal_mode=wal"), {}};
 }
 
-Statement readCatalog() {
+SqlStatement readCatalog() {
     return {QStringLiteral("select count(*) from sqlite_master"), {}};
 }
 
-Statement quickCheck() {
+SqlStatement quickCheck() {
     return {QStringLiteral("pragma quick_check"), {}};
 }
 
-Statement pageOwners() {
+SqlStatement pageOwners() {
     return {QStringLiteral("select pageno, name from dbstat"), {}};
 }
 
-Statement catalogObjects() {
+SqlStatement catalogObjects() {
     return {QStringLiteral("select type, name from sqlite_master"), {}};
 }
 
@@ -311,54 +311,54 @@ QString quoted(const QString& name) {
 }
 } // namespace
 
-Statement journalMode() {
+SqlStatement journalMode() {
     return {QStringLiteral("pragma journal_mode"), {}};
 }
 
-Statement pageSize() {
+SqlStatement pageSize() {
     return {QStringLiteral("pragma page_size"), {}};
 }
 
-Statement setPageSize(int bytes) {
+SqlStatement setPageSize(int bytes) {
     return {QStringLiteral("pragma page_size = %1").arg(bytes), {}};
 }
 
-Statement ownJournal() {
+SqlStatement ownJournal() {
     return {QStringLiteral("pragma journal_mode=delete"), {}};
 }
 
-Statement attachDamaged(const QString& file) {
+SqlStatement attachDamaged(const QString& file) {
     return {QStringLiteral("attach database ? as damaged"), {file}};
 }
 
-Statement detachDamaged() {
+SqlStatement detachDamaged() {
     return {QStringLiteral("detach database damaged"), {}};
 }
 
-Statement damagedCatalog() {
+SqlStatement damagedCatalog() {
     return {QStringLiteral("select type, name, sql from damaged.sqlite_master where sql is not "
                            "null and name not like 'sqlite!_%' escape '!' order by case type "
                            "when 'table' then 0 when 'index' then 1 else 2 end, rowid"),
             {}};
 }
 
-Statement copyRows(const QString& table) {
+SqlStatement copyRows(const QString& table) {
     return {QStringLiteral("insert into main.%1 select * from damaged.%1 where true")
                 .arg(quoted(table)),
             {}};
 }
 
-Statement damagedHasSequence() {
+SqlStatement damagedHasSequence() {
     return {QStringLiteral(
                 "select count(*) from damaged.sqlite_master where name = 'sqlite_sequence'"),
             {}};
 }
 
-Statement clearSequence() {
+SqlStatement clearSequence() {
     return {QStringLiteral("delete from main.sqlite_sequence"), {}};
 }
 
-Statement copySequence() {
+SqlStatement copySequence() {
     return {QStringLiteral("insert into main.sqlite_sequence (name, seq) select name, seq from "
                            "damaged.sqlite_sequence where true"),
             {}};
@@ -368,25 +368,25 @@ Statement copySequence() {
 
 namespace Transaction {
 
-Statement beginImmediate() {
+SqlStatement beginImmediate() {
     return {QStringLiteral("begin immediate"), {}};
 }
 
-Statement commit() {
+SqlStatement commit() {
     return {QStringLiteral("commit"), {}};
 }
 
-Statement rollback() {
+SqlStatement rollback() {
     return {QStringLiteral("rollback"), {}};
 }
 
-Statement repeatableRead() {
+SqlStatement repeatableRead() {
     return {QStringLiteral("set transaction isolation level repeatable read"), {}};
 }
 
 } // namespace Transaction
 
-namespace Schema {
+namespace Tables {
 
 namespace {
 
@@ -422,7 +422,7 @@ QString definition(const QString& table, bool sqlite) {
 
 } // namespace
 
-Statement tableCount(const QString& table, bool sqlite) {
+SqlStatement tableCount(const QString& table, bool sqlite) {
     return {sqlite ? QStringLiteral(
                          "select count(*) from sqlite_master where type = 'table' and name = ?")
                    : QStringLiteral("select count(*) from information_schema.tables where "
@@ -430,40 +430,40 @@ Statement tableCount(const QString& table, bool sqlite) {
             {table}};
 }
 
-Statement indexCount(const QString& index, bool sqlite) {
+SqlStatement indexCount(const QString& index, bool sqlite) {
     return {sqlite ? QStringLiteral(
                          "select count(*) from sqlite_master where type = 'index' and name = ?")
                    : QStringLiteral("select count(*) from pg_indexes where indexname = ?"),
             {index}};
 }
 
-Statement createTable(const QString& table, bool sqlite) {
+SqlStatement createTable(const QString& table, bool sqlite) {
     return {QStringLiteral("create table %1 %2").arg(table, definition(table, sqlite)), {}};
 }
 
-Statement createLedgerIndex(const QString& index, const QString& column) {
+SqlStatement createLedgerIndex(const QString& index, const QString& column) {
     return {QStringLiteral("create index if not exists %1 on db (%2)").arg(index, column), {}};
 }
 
-Statement createPeriodRowsIndex(const QString& index, const QString& column) {
+SqlStatement createPeriodRowsIndex(const QString& index, const QString& column) {
     return {QStringLiteral("create index if not exists %1 on period_rows (%2)").arg(index, column),
             {}};
 }
 
-Statement widenPasswordColumn() {
+SqlStatement widenPasswordColumn() {
     return {QStringLiteral("alter table mima alter column mima type %1 using mima::%1")
                 .arg(passwordHashColumn),
             {}};
 }
 
-Statement passwordRowCount() {
+SqlStatement passwordRowCount() {
     return {QStringLiteral("select count(*) from mima"), {}};
 }
 
-Statement addPasswordRow(const QString& stored) {
+SqlStatement addPasswordRow(const QString& stored) {
     return {QStringLiteral("insert into mima (mima) values (?)"), {stored}};
 }
 
-} // namespace Schema
+} // namespace Tables
 
-} // namespace Statements
+} // namespace Sql

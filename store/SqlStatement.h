@@ -5,7 +5,7 @@
 
 // One statement for the data source: its text, with a "?" for every value, and
 // the values bound to those markers in order. No value is ever part of the text.
-struct Statement {
+struct SqlStatement {
     QString text;
     QVariantList values;
 
