@@ -2,13 +2,14 @@
 
 #include "app/Dialogs.h"
 #include "app/EventBoundary.h"
-#include "store/Dataset.h"
+#include "core/QuillError.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
 
-DBGrid::DBGrid(Dataset& dataset, QList<GridColumn> columns, QWidget* parent)
-    : QTableView(parent), gridModel(new DatasetModel(dataset, std::move(columns), this)) {
+DBGrid::DBGrid(DatasetModel& model, QList<GridColumn> columns, QWidget* parent)
+    : QTableView(parent), gridModel(&model) {
+    gridModel->setColumns(std::move(columns));
     setModel(gridModel);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -25,33 +26,22 @@ DBGrid::DBGrid(Dataset& dataset, QList<GridColumn> columns, QWidget* parent)
     applyColumns();
 
     // Everything below runs from the event loop, where a failed read of the
-    // dataset must be reported, not thrown.
-    connect(gridModel, &QAbstractItemModel::modelReset, this, [this] {
-        EventBoundary::run([this] {
-            applyColumns();
-            followDataset(gridModel->dataset().currentRow());
-        });
-    });
+    // rows must be reported, not thrown.
+    connect(gridModel, &QAbstractItemModel::modelReset, this,
+            [this] {
+                EventBoundary::run([this] {
+                    applyColumns();
+                    markRow(gridModel->walkPosition());
+                });
+            });
     // A read that fails while the view scrolls is reported once control is
     // back in the event loop, not inside the view's own drawing or scrolling.
     connect(
         gridModel, &DatasetModel::readFailed, this,
         [](const QString& message) { EventBoundary::run([&] { Dialogs::errorReport(message); }); },
         Qt::QueuedConnection);
-    // Walking a dataset moves its current row many times in one handler; the
-    // grid's mark moves once, to where the walk ended.
-    connect(&dataset, &Dataset::currentRowChanged, this, [this] {
-        if (followQueued)
-            return;
-        followQueued = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                followQueued = false;
-                EventBoundary::run([this] { followDataset(gridModel->dataset().currentRow()); });
-            },
-            Qt::QueuedConnection);
-    });
+    connect(gridModel, &DatasetModel::walkEnded, this,
+            [this](int row) { EventBoundary::run([&] { markRow(row); }); });
     connect(verticalScrollBar(), &QAbstractSlider::sliderReleased, this, [this] {
         QScrollBar* bar = verticalScrollBar();
         if (bar->value() < bar->maximum() || !gridModel->canFetchMore({}))
@@ -61,11 +51,15 @@ DBGrid::DBGrid(Dataset& dataset, QList<GridColumn> columns, QWidget* parent)
     });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
-                Dataset& ds = gridModel->dataset();
-                if (following || !current.isValid() || !ds.isOpen())
-                    return;
-                EventBoundary::run([&] { ds.setCurrentRow(current.row()); });
+                gridModel->setMarkedRow(current.isValid() ? current.row() : -1);
+                // A line the person chose wins over where an earlier walk ended.
+                if (current.isValid() && !followingWalk)
+                    gridModel->dropPendingWalk();
             });
+}
+
+int DBGrid::currentRow() const {
+    return currentIndex().isValid() ? currentIndex().row() : -1;
 }
 
 QModelIndex DBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
@@ -86,10 +80,7 @@ void DBGrid::verticalScrollbarValueChanged(int value) {
 void DBGrid::fetchToTheEnd() {
     if (!gridModel->canFetchMore({}))
         return;
-    EventBoundary::run([this] {
-        gridModel->dataset().fetchAll();
-        gridModel->showFetchedRows();
-    });
+    EventBoundary::run([this] { gridModel->fetchToTheEnd(); });
 }
 
 void DBGrid::applyColumns() {
@@ -100,24 +91,18 @@ void DBGrid::applyColumns() {
     }
 }
 
-void DBGrid::followDataset(int row) {
+void DBGrid::markRow(int row) {
     gridModel->showFetchedRows();
-    following = true;
-    const int previous = currentIndex().isValid() ? currentIndex().row() : -1;
-    if (row >= 0 && row < gridModel->rowCount()) {
-        int column = currentIndex().isValid() ? currentIndex().column() : 0;
-        while (column < gridModel->columnCount() - 1 && isColumnHidden(column))
-            ++column;
-        const QModelIndex index = gridModel->index(row, column);
-        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-        scrollTo(index);
-    }
-    // Repaint the row indicator of the old and the new current row.
-    if (previous >= 0)
-        emit gridModel->headerDataChanged(Qt::Vertical, previous, previous);
-    if (row >= 0 && row < gridModel->rowCount())
-        emit gridModel->headerDataChanged(Qt::Vertical, row, row);
-    following = false;
+    if (row < 0 || row >= gridModel->rowCount())
+        return;
+    int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    while (column < gridModel->columnCount() - 1 && isColumnHidden(column))
+        ++column;
+    const QModelIndex index = gridModel->index(row, column);
+    followingWalk = true;
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    followingWalk = false;
+    scrollTo(index);
 }
 
 QString DBGrid::selectedField() const {
@@ -129,6 +114,5 @@ QString DBGrid::selectedText() const {
     const QModelIndex index = currentIndex();
     if (!index.isValid() || selectedField().isEmpty())
         return {};
-    const int row = gridModel->dataset().currentRow();
-    return gridModel->data(gridModel->index(row, index.column())).toString();
+    return gridModel->data(index).toString();
 }

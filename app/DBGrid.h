@@ -4,18 +4,18 @@
 
 #include <QTableView>
 
-class Dataset;
-
-// A read-only grid over a dataset: titles, a row indicator, column and row
-// lines. Its mark follows the dataset's current row, and clicking a row makes
-// it the dataset's current row.
+// A read-only grid over the store's rows: titles, a row indicator, column
+// and row lines. The grid owns its current row (the mark); it moves it where
+// the store's walk through the rows ends (a sum ends on the last row).
 class DBGrid : public QTableView {
     Q_OBJECT
 
 public:
-    DBGrid(Dataset& dataset, QList<GridColumn> columns, QWidget* parent = nullptr);
+    DBGrid(DatasetModel& model, QList<GridColumn> columns, QWidget* parent = nullptr);
 
     DatasetModel* datasetModel() const { return gridModel; }
+    // The marked line, -1 when none is.
+    int currentRow() const;
     // The field of the selected column, or empty when none is bound.
     QString selectedField() const;
     // The display text of the selected column in the current row.
@@ -31,9 +31,9 @@ private:
     // Fetches every remaining row and shows it.
     void fetchToTheEnd();
     void applyColumns();
-    void followDataset(int row);
+    // Marks the line and scrolls to it; nothing for a line that is not there.
+    void markRow(int row);
 
     DatasetModel* gridModel;
-    bool following = false;
-    bool followQueued = false;
+    bool followingWalk = false;
 };

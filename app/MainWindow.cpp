@@ -19,7 +19,6 @@
 #include "settlement/PlanWindow.h"
 #include "statement/StatementPrinter.h"
 #include "settlement/SettlementCentre.h"
-#include "store/Dataset.h"
 #include "core/InstallFolder.h"
 #include "service/LedgerService.h"
 
@@ -95,10 +94,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
         "background-color: #FFFFE1; color: #000000; border: 1px solid #808080; padding: 4px;"));
     lockWaitNote->setGeometry(259, 8, 500, 30);
     lockWaitNote->hide();
-    for (Dataset* dataset : ledgerService->datasets()) {
-        connect(dataset, &Dataset::waitingForLock, this,
-                [this](qint64 waited) { EventBoundary::run([&] { showLockWait(waited); }); });
-    }
+    connect(ledgerService, &LedgerService::waitingForLock, this,
+            [this](qint64 waited) { EventBoundary::run([&] { showLockWait(waited); }); });
 
     EventBoundary::run([this] { prepareLockedWindow(); });
 }
@@ -169,9 +166,10 @@ void MainWindow::wirePanelsTogether() {
     connect(ledger, &LedgerView::addRequested, recordEditor,
             guard(recordEditor, &RecordEditor::startAdding));
     connect(ledger, &LedgerView::changeRequested, recordEditor,
-            guard(recordEditor, &RecordEditor::startChanging));
+            guard([this] { recordEditor->startChanging(ledger->currentExpense()); }));
     connect(ledger, &LedgerView::deleteRequested, recordEditor,
-            guard(recordEditor, &RecordEditor::deleteCurrentExpense));
+            guard([this] { recordEditor->deleteExpense(ledger->currentExpense()); }));
+    connect(recordEditor, &RecordEditor::showAgainNeeded, ledger, &LedgerView::showAgain);
     recordEditor->setOpeners(ledger->addOpener(), ledger->changeOpener());
     connect(recordEditor, &RecordEditor::ledgerChanged, ledger, &LedgerView::repaintGrid);
     connect(ledger, &LedgerView::settlementRequested, settlement,
@@ -283,6 +281,7 @@ void MainWindow::fillNameBoxes() {
 void MainWindow::prepareLockedWindow() {
     ledger->setLocked(true);
     tunePlayer->startLooping();
+    ledgerService->showMembers();
     fillNameBoxes();
 }
 

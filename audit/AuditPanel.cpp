@@ -21,7 +21,7 @@ AuditPanel::AuditPanel(LedgerService& ledgerService, const EventBoundary::GatedG
         {QStringLiteral("something"), QStringLiteral("物品"), 139, Qt::AlignCenter, true},
         {QStringLiteral("info"), QStringLiteral("备注"), 224, Qt::AlignLeft, true},
     };
-    archiveGrid = new DBGrid(service.archiveRows(), columns, this);
+    archiveGrid = new DBGrid(service.archiveModel(), columns, this);
     archiveGrid->setObjectName(QStringLiteral("DBGrid4"));
     archiveGrid->datasetModel()->setObjectName(QStringLiteral("DataSource5"));
     archiveGrid->setGeometry(7, 4, 668, 243);

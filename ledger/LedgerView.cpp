@@ -6,7 +6,7 @@
 #include "app/EventBoundary.h"
 #include "app/Widgets.h"
 #include "ledger/ExpenseRules.h"
-#include "store/Dataset.h"
+#include "store/DatasetModel.h"
 #include "service/LedgerService.h"
 
 #include <QAction>
@@ -76,7 +76,7 @@ void LedgerView::buildGrid() {
         {QStringLiteral("something"), QStringLiteral("购买物品"), 128, Qt::AlignCenter, true},
         {QStringLiteral("info"), QStringLiteral("备注信息"), 485, Qt::AlignLeft, true},
     };
-    grid = new DBGrid(service.ledgerRows(), columns, parentWidget());
+    grid = new DBGrid(service.ledgerModel(), columns, parentWidget());
     grid->setObjectName(QStringLiteral("DBGrid2"));
     grid->datasetModel()->setObjectName(QStringLiteral("DataSource1"));
     grid->setGeometry(0, 0, 1018, 449);
@@ -160,9 +160,16 @@ void LedgerView::refreshLedger() {
     service.showLedger(LedgerFilter::all(LedgerFilter::Order::OldestFirst));
 }
 
+std::optional<LoadedExpense> LedgerView::currentExpense() const {
+    return grid->datasetModel()->expenseAt(grid->currentRow());
+}
+
+void LedgerView::showAgain() {
+    service.showLedgerAgain(grid->currentRow());
+}
+
 void LedgerView::copyCell() {
-    const Dataset& rows = service.ledgerRows();
-    if (!rows.isOpen() || rows.currentRow() < 0 || grid->selectedField().isEmpty())
+    if (grid->currentRow() < 0 || grid->selectedField().isEmpty())
         return;
     QGuiApplication::clipboard()->setText(grid->selectedText());
 }

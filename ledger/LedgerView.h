@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/EventBoundary.h"
+#include "ledger/Expense.h"
 
 #include <QFrame>
 #include <QList>
@@ -43,6 +44,11 @@ public:
     QWidget* changeOpener() const;
     // "风格1" to "风格4".
     QList<QAction*> lookEntries() const;
+
+    // The expense on the grid's marked line, as an editor loads it.
+    std::optional<LoadedExpense> currentExpense() const;
+    // Reads the shown rows again; the mark stays on its line where there still is one.
+    void showAgain();
 
     void filterByMember();
     void filterByDays();

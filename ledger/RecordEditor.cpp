@@ -7,7 +7,6 @@
 #include "app/EventBoundary.h"
 #include "app/Widgets.h"
 #include "ledger/ExpenseRules.h"
-#include "store/Dataset.h"
 #include "service/LedgerService.h"
 #include "core/QuillError.h"
 #include "core/TextRules.h"
@@ -86,11 +85,10 @@ void RecordEditor::hideEvent(QHideEvent* event) {
     QFrame::hideEvent(event);
 }
 
-std::optional<LoadedExpense> RecordEditor::requireCurrentRow() {
-    auto current = service.currentExpense();
-    if (!current)
+bool RecordEditor::requireRow(const std::optional<LoadedExpense>& shown) {
+    if (!shown)
         Dialogs::info(pickFirst);
-    return current;
+    return shown.has_value();
 }
 
 Expense RecordEditor::typedExpense() const {
@@ -118,9 +116,8 @@ void RecordEditor::startAdding() {
     focusFirstControl(this);
 }
 
-void RecordEditor::startChanging() {
-    const auto current = requireCurrentRow();
-    if (!current)
+void RecordEditor::startChanging(const std::optional<LoadedExpense>& current) {
+    if (!requireRow(current))
         return;
     show();
     raise();
@@ -165,7 +162,7 @@ void RecordEditor::confirmChange() {
     case LedgerService::Change::ChangedElsewhere:
         // Nothing is written over the other change; the editor stays as it was.
         amountBox->setEnabled(false);
-        service.showLedgerAgain();
+        emit showAgainNeeded();
         Dialogs::info(QStringLiteral("这条记录已被其他人修改，请刷新后再试！"));
         return;
     case LedgerService::Change::Gone:
@@ -194,9 +191,8 @@ void RecordEditor::amountKeyPress(QChar& key) {
     key = QChar();
 }
 
-void RecordEditor::deleteCurrentExpense() {
-    const auto current = requireCurrentRow();
-    if (!current)
+void RecordEditor::deleteExpense(const std::optional<LoadedExpense>& current) {
+    if (!requireRow(current))
         return;
     const QString name = current->name.toString();
     if (!Dialogs::confirm(QStringLiteral("你确定要删除") + name + QStringLiteral("的记录吗？")))
@@ -209,7 +205,7 @@ void RecordEditor::deleteCurrentExpense() {
     }
     if (!removed) {
         Dialogs::info(QStringLiteral("删除失败！"));
-        service.showLedgerAgain();
+        emit showAgainNeeded();
         return;
     }
     Dialogs::titled(nullptr, QStringLiteral("删除"), QStringLiteral("删除记录成功!"));

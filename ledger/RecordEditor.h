@@ -2,7 +2,6 @@
 
 #include "app/EventBoundary.h"
 #include "service/LedgerService.h"
-#include "store/Sql.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -13,7 +12,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-struct SqlStatement;
 
 // The floating record editor ("Panel2") that adds an expense or changes the
 // current one, and the command bar's delete.
@@ -36,25 +34,28 @@ public:
     void setOpeners(QWidget* adding, QWidget* changing);
 
     void startAdding();
-    void startChanging();
-    void deleteCurrentExpense();
+    // "修改" and "删除" of the expense the ledger grid marks, if any.
+    void startChanging(const std::optional<LoadedExpense>& shown);
+    void deleteExpense(const std::optional<LoadedExpense>& shown);
     void confirmEditor();
     void cancelEditor();
 
 signals:
     // An expense was added: the ledger grid repaints.
     void ledgerChanged();
+    // A change or delete met a row another computer changed: the ledger
+    // grid shows its rows again.
+    void showAgainNeeded();
 
 protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
     void amountKeyPress(QChar& key);
-    // The ledger's current row; asks the user to pick one when there is none.
-    std::optional<LoadedExpense> requireCurrentRow();
+    // Asks the user to pick a row when the grid marks none.
+    bool requireRow(const std::optional<LoadedExpense>& shown);
     // The expense as the editor's boxes hold it.
     Expense typedExpense() const;
-    // Refuses, with a message, an amount the ledger may not hold.
     // Shows the problem, if there is one; true when there is none.
     bool accepted(const std::optional<QString>& problem);
     void confirmChange();

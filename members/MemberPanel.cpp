@@ -6,7 +6,7 @@
 #include "app/Widgets.h"
 #include "members/MemberRules.h"
 #include "members/PasswordRules.h"
-#include "store/Dataset.h"
+#include "store/DatasetModel.h"
 #include "service/LedgerService.h"
 
 #include <QHeaderView>
@@ -30,7 +30,7 @@ MemberPanel::MemberPanel(LedgerService& ledgerService, const EventBoundary::Gate
     CharacterLimit::applyTo(nameBox);
     addButton = place<QPushButton>(this, "Button8", QRect(120, 39, 49, 25), QStringLiteral("确定"));
     memberGrid = new DBGrid(
-        service.memberRows(),
+        service.memberModel(),
         {{QStringLiteral("xingming"), QStringLiteral("成员列表"), 64, Qt::AlignLeft, true}}, this);
     memberGrid->setObjectName(QStringLiteral("DBGrid1"));
     memberGrid->datasetModel()->setObjectName(QStringLiteral("DataSource4"));
@@ -75,14 +75,12 @@ void MemberPanel::addMember() {
 }
 
 void MemberPanel::removeMember() {
-    service.removeCurrentMember();
+    service.removeMemberAt(memberGrid->currentRow());
     announceNewMembers();
 }
 
 void MemberPanel::announceNewMembers() {
-    const int mark = service.memberRows().currentRow();
     emit membersChanged();
-    service.memberRows().setCurrentRow(mark);
 }
 
 void MemberPanel::changeCode() {

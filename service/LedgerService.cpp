@@ -6,7 +6,7 @@
 #include "ledger/ExpenseRules.h"
 #include "members/MemberRules.h"
 #include "store/DataSource.h"
-#include "store/Dataset.h"
+#include "store/DatasetModel.h"
 #include "store/LedgerStore.h"
 
 #include <QFileInfo>
@@ -32,7 +32,9 @@ LedgerService::LedgerService(const DataSource& source, const HeadCountFile& head
                              QObject* parent)
     : QObject(parent), store(new LedgerStore(source, this)), headCountFile(headCount) {
     setObjectName(QStringLiteral("LedgerService"));
-    connect(&store->ledgerRows(), &Dataset::reset, this, &LedgerService::ledgerShown);
+    connect(&store->ledgerModel(), &QAbstractItemModel::modelReset, this,
+            &LedgerService::ledgerShown);
+    connect(store, &LedgerStore::waitingForLock, this, &LedgerService::waitingForLock);
 }
 
 LedgerService::~LedgerService() = default;
@@ -55,32 +57,24 @@ void LedgerService::requireWindowParts() {
     store->requireWindowParts();
 }
 
-Dataset& LedgerService::ledgerRows() const {
-    return store->ledgerRows();
+DatasetModel& LedgerService::ledgerModel() const {
+    return store->ledgerModel();
 }
 
-Dataset& LedgerService::archiveRows() const {
-    return store->archiveRows();
+DatasetModel& LedgerService::archiveModel() const {
+    return store->archiveModel();
 }
 
-Dataset& LedgerService::memberRows() const {
-    return store->memberRows();
-}
-
-QList<Dataset*> LedgerService::datasets() const {
-    return store->datasets();
+DatasetModel& LedgerService::memberModel() const {
+    return store->memberModel();
 }
 
 void LedgerService::showLedger(const LedgerFilter& filter) {
     store->showLedger(filter);
 }
 
-void LedgerService::showLedgerAgain() {
-    store->showLedgerAgain();
-}
-
-std::optional<LoadedExpense> LedgerService::currentExpense() const {
-    return store->currentExpense();
+void LedgerService::showLedgerAgain(int keep) {
+    store->showLedgerAgain(keep);
 }
 
 double LedgerService::sumOfShownRows() {
@@ -301,8 +295,12 @@ void LedgerService::addMember(const QString& name) {
     emit changed(Part::Members);
 }
 
-void LedgerService::removeCurrentMember() {
-    store->removeCurrentMember();
+void LedgerService::showMembers() {
+    store->showMembers();
+}
+
+void LedgerService::removeMemberAt(int row) {
+    store->removeMemberAt(row);
     emit changed(Part::Members);
 }
 

@@ -17,7 +17,7 @@
 #include <optional>
 
 class DataSource;
-class Dataset;
+class DatasetModel;
 class LedgerStore;
 
 // A settlement plan and the days it covers, worded for its heading.
@@ -57,18 +57,16 @@ public:
     // What the window needs before its gate: tables, password row. Reads no ledger row.
     void requireWindowParts();
 
-    // The rows the window's grids show.
-    Dataset& ledgerRows() const;
-    Dataset& archiveRows() const;
-    Dataset& memberRows() const;
-    QList<Dataset*> datasets() const;
+    // The models the window's grids show: the ledger, the archive, the members.
+    DatasetModel& ledgerModel() const;
+    DatasetModel& archiveModel() const;
+    DatasetModel& memberModel() const;
 
     // The ledger grid.
     void showLedger(const LedgerFilter& filter);
-    // Reads again what the grid shows; the mark stays on its line where there still is one.
-    void showLedgerAgain();
-    // The grid's current row as an editor loads it, if there is one.
-    std::optional<LoadedExpense> currentExpense() const;
+    // Reads again what the grid shows; its mark goes back to line `keep`
+    // where there still is one.
+    void showLedgerAgain(int keep);
     // "计算金额": the total of the amounts over every row the grid shows; the
     // grid's mark ends on the last row.
     double sumOfShownRows();
@@ -145,12 +143,13 @@ public:
 
     LedgerStats stats(const ExpenseSelection& selection);
 
-    // Members, in table order.
+    // Members, in table order; reading them leaves the member grid as it is.
     QStringList memberNames();
+    void showMembers();
     // Throws, with the member panel's message, for a name it would refuse.
     void addMember(const QString& name);
-    // The member grid's current row.
-    void removeCurrentMember();
+    // The member on line `row` of the member grid.
+    void removeMemberAt(int row);
     // Throws when no member has that name.
     void removeMember(const QString& name);
 
@@ -171,6 +170,9 @@ signals:
     void changed(LedgerService::Parts parts);
     // The ledger grid shows other rows, or none.
     void ledgerShown();
+    // A statement waits for another program to release the embedded ledger;
+    // emitted on the waiting thread, where a listener must return at once.
+    void waitingForLock(qint64 waitedMs);
 
 private:
     ExpenseSource source(const ExpenseSelection& selection);

@@ -3,12 +3,13 @@
 #include "store/Dataset.h"
 #include "core/QuillError.h"
 
-DatasetModel::DatasetModel(Dataset& dataset, QList<GridColumn> columns, QObject* parent)
-    : QAbstractTableModel(parent), source(dataset), gridColumns(std::move(columns)) {
+DatasetModel::DatasetModel(Dataset& dataset, QObject* parent)
+    : QAbstractTableModel(parent), source(dataset) {
     rebind();
     connect(&source, &Dataset::reset, this, [this] {
         beginResetModel();
         rebind();
+        marked = -1;
         // Listeners that fetch while they hear of the reset get their rows
         // announced afterwards, never while others still wait to hear of it.
         announcingReset = true;
@@ -24,6 +25,76 @@ DatasetModel::DatasetModel(Dataset& dataset, QList<GridColumn> columns, QObject*
         syncQueued = true;
         QMetaObject::invokeMethod(this, &DatasetModel::showFetchedRows, Qt::QueuedConnection);
     });
+    // A walk moves the current row many times in one handler; the grid hears
+    // once, where the walk ended.
+    connect(&source, &Dataset::currentRowChanged, this, [this] {
+        walkDropped = false;
+        if (walkQueued)
+            return;
+        walkQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                walkQueued = false;
+                if (walkDropped)
+                    walkDropped = false;
+                else
+                    emit walkEnded(walkPosition());
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void DatasetModel::setColumns(QList<GridColumn> columns) {
+    beginResetModel();
+    gridColumns = std::move(columns);
+    rebind();
+    endResetModel();
+}
+
+void DatasetModel::fetchToTheEnd() {
+    source.fetchAll();
+    showFetchedRows();
+}
+
+bool DatasetModel::fetchThrough(int row) {
+    while (row >= source.fetchedRowCount() && source.canFetchMore())
+        source.fetchMore();
+    showFetchedRows();
+    return row < shownRows;
+}
+
+void DatasetModel::dropPendingWalk() {
+    walkDropped = walkQueued;
+}
+
+int DatasetModel::walkPosition() const {
+    return source.isOpen() ? source.currentRow() : -1;
+}
+
+void DatasetModel::setMarkedRow(int row) {
+    if (row == marked)
+        return;
+    const int previous = marked;
+    marked = row;
+    // Repaint the row indicator of the old and the new row.
+    if (previous >= 0 && previous < shownRows)
+        emit headerDataChanged(Qt::Vertical, previous, previous);
+    if (row >= 0 && row < shownRows)
+        emit headerDataChanged(Qt::Vertical, row, row);
+}
+
+std::optional<LoadedExpense> DatasetModel::expenseAt(int row) const {
+    if (!source.isOpen() || row < 0 || row >= source.fetchedRowCount())
+        return std::nullopt;
+    const auto field = [&](const char* name) {
+        const int column = source.fieldIndex(QString::fromLatin1(name));
+        return column < 0 ? QVariant() : source.valueAt(row, column);
+    };
+    if (source.fieldIndex(QStringLiteral("idon")) < 0)
+        return std::nullopt;
+    return LoadedExpense{field("idon").toLongLong(), field("name"),      field("datetime"),
+                         field("money"),             field("something"), field("info")};
 }
 
 void DatasetModel::showFetchedRows() {
@@ -88,9 +159,9 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
     }
     if (section < 0 || section >= shownRows)
         return {};
-    // The row indicator marks the dataset's current row.
+    // The row indicator marks the grid's current row.
     if (role == Qt::DisplayRole)
-        return section == source.currentRow() ? QStringLiteral("▶") : QString();
+        return section == marked ? QStringLiteral("▶") : QString();
     return {};
 }
 

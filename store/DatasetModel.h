@@ -1,7 +1,10 @@
 #pragma once
 
+#include "ledger/Expense.h"
+
 #include <QAbstractTableModel>
 #include <QList>
+#include <optional>
 
 class Dataset;
 
@@ -14,15 +17,19 @@ struct GridColumn {
     bool visible = true;
 };
 
-// Shows a dataset's rows in a grid: the configured columns, read-only, rows
+// Shows a dataset's rows in a grid: the grid's columns, read-only, rows
 // appearing as the dataset fetches them. A closed dataset shows no rows.
+// The grid owns its current row and tells the model, which marks it in the
+// row indicator; when the store walks the dataset (a sum, a row added or
+// deleted, the rows shown again) the model says where the walk ended.
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    DatasetModel(Dataset& dataset, QList<GridColumn> columns, QObject* parent = nullptr);
+    explicit DatasetModel(Dataset& dataset, QObject* parent = nullptr);
 
-    Dataset& dataset() const { return source; }
+    // The columns a grid shows.
+    void setColumns(QList<GridColumn> columns);
     const QList<GridColumn>& columns() const { return gridColumns; }
     // The field a column shows, or empty when that field is not in the dataset.
     QString boundField(int column) const;
@@ -38,8 +45,28 @@ public:
 
     // Announces the rows the dataset fetched since the grid last heard.
     void showFetchedRows();
+    // Fetches every remaining row and announces them; throws QuillError.
+    void fetchToTheEnd();
+    // Fetches rows until `row` is there; false when the result is shorter.
+    bool fetchThrough(int row);
+
+    // Where the store's last walk through the rows ended; -1 for none.
+    int walkPosition() const;
+    // The person moved the grid's mark: a walk not yet announced is not.
+    void dropPendingWalk();
+
+    // The grid's current row, marked in the row indicator; -1 for none.
+    void setMarkedRow(int row);
+    int markedRow() const { return marked; }
+
+    // The expense a ledger row shows, as an editor loads it (a NULL stays
+    // null); nothing for a row that is not there or a result without record ids.
+    std::optional<LoadedExpense> expenseAt(int row) const;
 
 signals:
+    // The store's walk through the rows ended on `row` (-1: on none); said
+    // once, from the event loop, however many rows the walk passed.
+    void walkEnded(int row);
     // A fetch the view asked for failed: the rows read before stay, and no
     // further fetch is tried. The view, not the model, tells the user.
     void readFailed(const QString& message);
@@ -51,7 +78,10 @@ private:
     QList<GridColumn> gridColumns;
     QList<int> fieldOfColumn; // dataset field index per grid column, -1 when unbound
     int shownRows = 0;
+    int marked = -1;
     bool syncQueued = false;
+    bool walkQueued = false;
+    bool walkDropped = false;
     bool inserting = false;
     bool announcingReset = false;
 };

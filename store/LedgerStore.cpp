@@ -1,6 +1,7 @@
 #include "store/LedgerStore.h"
 
 #include "store/Dataset.h"
+#include "store/DatasetModel.h"
 #include "core/InstallFolder.h"
 #include "store/LedgerCheck.h"
 #include "store/MoneySum.h"
@@ -67,6 +68,11 @@ LedgerStore::LedgerStore(const DataSource& source, QObject* parent)
     writes = new Dataset(QStringLiteral("LedgerWrites"), dataSource, this);
     memberCursor->setTable(QStringLiteral("xmb"), {QStringLiteral("xingming")});
     archive->setSql(Sql::archiveInStoredOrder());
+    ledgerGrid = new DatasetModel(*ledger, this);
+    archiveGrid = new DatasetModel(*archive, this);
+    memberGrid = new DatasetModel(*memberCursor, this);
+    for (Dataset* dataset : datasets())
+        connect(dataset, &Dataset::waitingForLock, this, &LedgerStore::waitingForLock);
 }
 
 void LedgerStore::requireWindowParts() {
@@ -82,24 +88,13 @@ void LedgerStore::showLedger(const SqlStatement& statement) {
     ledger->open();
 }
 
-void LedgerStore::showLedgerAgain() {
+void LedgerStore::showLedgerAgain(int keep) {
     const SqlStatement shown = ledger->sql();
     if (shown.isEmpty())
         return;
-    const int mark = ledger->currentRow();
     showLedger(shown);
-    if (mark > 0 && !ledger->isEmpty())
-        ledger->setCurrentRow(mark);
-}
-
-std::optional<LoadedExpense> LedgerStore::currentExpense() const {
-    if (!ledger->isOpen() || ledger->currentRow() < 0 ||
-        ledger->fieldIndex(QStringLiteral("idon")) < 0)
-        return std::nullopt;
-    return LoadedExpense{
-        ledger->value(QStringLiteral("idon")).toLongLong(), ledger->value(QStringLiteral("name")),
-        ledger->value(QStringLiteral("datetime")),          ledger->value(QStringLiteral("money")),
-        ledger->value(QStringLiteral("something")),         ledger->value(QStringLiteral("info"))};
+    if (keep > 0 && !ledger->isEmpty())
+        ledger->setCurrentRow(keep);
 }
 
 double LedgerStore::sumOfShownRows() {
@@ -110,7 +105,6 @@ qlonglong LedgerStore::addExpense(const Expense& expense) {
     const QVariant id = writes->runReturning(Sql::addExpenseGivingId(expense));
     if (!id.isValid())
         throw QuillError(QStringLiteral("the new expense got no record id"));
-    emit written();
     return id.toLongLong();
 }
 
@@ -131,20 +125,15 @@ LedgerStore::Change LedgerStore::changeExpense(const LoadedExpense& loaded,
                                                const Expense& now) {
     writes->setSql(Sql::changeExpense(loaded, now.name, now.dateTime, now.amount,
                                                    now.item, now.remark));
-    if (writes->execute() > 0) {
-        emit written();
+    if (writes->execute() > 0)
         return Change::Made;
-    }
     // Another computer changed the row meanwhile, or deleted or audited it.
     return expense(loaded.id) ? Change::ChangedElsewhere : Change::Gone;
 }
 
 bool LedgerStore::removeExpense(const QString& name, qlonglong id) {
     writes->setSql(Sql::deleteExpense(name, id));
-    const bool removed = writes->execute() > 0;
-    if (removed)
-        emit written();
-    return removed;
+    return writes->execute() > 0;
 }
 
 bool LedgerStore::forEachExpense(const ExpenseSelection& selection,
@@ -201,7 +190,6 @@ qlonglong LedgerStore::addExpenses(const std::function<bool(Expense& expense)>& 
             return true;
         });
     });
-    emit written();
     return added;
 }
 
@@ -242,7 +230,6 @@ std::optional<qlonglong> LedgerStore::audit(std::optional<int> headCount) {
             writes->setSql(Sql::emptyLedger());
             writes->execute();
         });
-        emit written();
         return std::nullopt;
     }
     const QStringList members = participantsOfTable();
@@ -279,7 +266,6 @@ std::optional<qlonglong> LedgerStore::audit(std::optional<int> headCount) {
         writes->setSql(Sql::emptyLedger());
         writes->execute();
     });
-    emit written();
     return period;
 }
 
@@ -411,7 +397,6 @@ void LedgerStore::undoAudit(qlonglong period) {
         writes->setSql(Sql::Periods::forget(period));
         writes->execute();
     });
-    emit written();
 }
 
 void LedgerStore::showArchive() {
@@ -420,32 +405,31 @@ void LedgerStore::showArchive() {
 }
 
 QStringList LedgerStore::memberNames() {
-    QStringList names;
+    return participantsOfTable();
+}
+
+void LedgerStore::showMembers() {
     memberCursor->open();
-    memberCursor->first();
-    while (!memberCursor->eof()) {
-        names << memberCursor->text(QStringLiteral("xingming"));
-        memberCursor->next();
-    }
-    return names;
 }
 
 void LedgerStore::addMember(const QString& name) {
     memberCursor->appendRecord({QStringLiteral("xingming")}, {name});
-    emit written();
 }
 
 bool LedgerStore::removeMember(const QString& name) {
     writes->setSql(Sql::removeMember(name));
-    const bool removed = writes->execute() > 0;
-    if (removed)
-        emit written();
-    return removed;
+    return writes->execute() > 0;
 }
 
-void LedgerStore::removeCurrentMember() {
+void LedgerStore::removeMemberAt(int row) {
+    if (memberCursor->isOpen() && row >= 0)
+        memberCursor->setCurrentRow(row);
+    // Never another member than the one the grid marks.
+    if (memberCursor->isOpen() && !memberCursor->isEmpty() && memberCursor->currentRow() != row)
+        throw QuillError(QStringLiteral("%1: there is no member on line %2")
+                             .arg(memberCursor->name())
+                             .arg(row + 1));
     memberCursor->deleteCurrent();
-    emit written();
 }
 
 std::optional<QString> LedgerStore::storedCode() {

@@ -14,6 +14,7 @@
 #include <optional>
 
 class Dataset;
+class DatasetModel;
 
 // The one place the window and its panels reach the ledger through: its
 // four datasets, each on a connection of its own (the ledger query
@@ -33,6 +34,10 @@ public:
     Dataset& archiveRows() const { return *archive; }
     Dataset& memberRows() const { return *memberCursor; }
     QList<Dataset*> datasets() const { return {ledger, archive, passwords, memberCursor, writes}; }
+    // The grids' models over the ledger, the archive and the member table.
+    DatasetModel& ledgerModel() const { return *ledgerGrid; }
+    DatasetModel& archiveModel() const { return *archiveGrid; }
+    DatasetModel& memberModel() const { return *memberGrid; }
 
     // What the window needs before its gate: tables, password row. Reads no ledger row.
     void requireWindowParts();
@@ -41,10 +46,8 @@ public:
     void showLedger(const LedgerFilter& filter);
     void showLedger(const SqlStatement& statement);
     // Reads again the rows the grid shows, so it shows what another computer
-    // wrote meanwhile; the mark stays on the same line where there still is one.
-    void showLedgerAgain();
-    // The ledger's current row as an editor loads it, if there is one.
-    std::optional<LoadedExpense> currentExpense() const;
+    // wrote meanwhile; the walk ends on line `keep` where there still is one.
+    void showLedgerAgain(int keep);
     // The total of the amounts over every row the ledger shows; the grid's
     // mark ends on the last row.
     double sumOfShownRows();
@@ -109,10 +112,13 @@ public:
     // no longer holds exactly its rows.
     void undoAudit(qlonglong period);
 
-    // The member table's names in table order; the member cursor is left open.
+    // The member table's names in table order, read without moving the member grid.
     QStringList memberNames();
+    // Shows the member table in the member grid.
+    void showMembers();
     void addMember(const QString& name);
-    void removeCurrentMember();
+    // Removes the member on line `row` of the member grid, and only that one.
+    void removeMemberAt(int row);
     // Removes every member of that name; false when there was none.
     bool removeMember(const QString& name);
 
@@ -125,10 +131,9 @@ public:
     void setCode(const QString& code);
 
 signals:
-    // Rows or members were written through this store (an add, change,
-    // delete, audit or undo; a member added or removed): what is computed
-    // from them is stale.
-    void written();
+    // A statement waits for another program to release the embedded ledger
+    // (see Dataset::waitingForLock).
+    void waitingForLock(qint64 waitedMs);
 
 private:
     // Throws, naming what is damaged, when the embedded ledger file fails
@@ -146,4 +151,7 @@ private:
     // Adds, changes, deletes, audits and reads that no grid shows run here,
     // so a grid's rows change only when it is shown again.
     Dataset* writes = nullptr;
+    DatasetModel* ledgerGrid = nullptr;
+    DatasetModel* archiveGrid = nullptr;
+    DatasetModel* memberGrid = nullptr;
 };

@@ -294,7 +294,7 @@ private slots:
         QCOMPARE(focusName(), QStringLiteral("DBGrid2"));
         // The arrow keys still move in the grid.
         press(Qt::Key_Down);
-        QCOMPARE(child<Dataset>(w.form.get(), "ADOQuery1")->currentRow(), 1);
+        QCOMPARE(grid->currentRow(), 1);
         press(Qt::Key_Tab);
         QCOMPARE(focusName(), QStringLiteral("BitBtn7"));
         press(Qt::Key_Backtab, Qt::ShiftModifier);
@@ -408,9 +408,7 @@ private slots:
         press(Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(grid->model()->rowCount(), 1000);
         QCOMPARE(grid->currentIndex().row(), 999);
-        QCOMPARE(
-            child<Dataset>(w.form.get(), "ADOQuery1")->value(QStringLiteral("idon")).toLongLong(),
-            oldest);
+        QCOMPARE(grid->model()->index(999, 0).data().toLongLong(), oldest);
         press(Qt::Key_Home, Qt::ControlModifier);
         QCOMPARE(grid->currentIndex().row(), 0);
 
@@ -872,7 +870,7 @@ private slots:
         QCOMPARE(answerer.texts(), (QStringList{"你确定要删除张三的记录吗？", "删除失败！"}));
         QCOMPARE(w.install.ledgerCount(), 3);
         QCOMPARE(gridRows(*w.form), shown);
-        QCOMPARE(child<Dataset>(w.form.get(), "ADOQuery1")->currentRow(), 1);
+        QTRY_COMPARE(child<DBGrid>(w.form.get(), "DBGrid2")->currentRow(), 1);
     }
 
     void failedStatementKeepsTheEditorOpen() {

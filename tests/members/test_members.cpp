@@ -156,7 +156,7 @@ private slots:
 
         // "删除" removes the row marked in the grid, and only that one.
         clickRow(child<DBGrid>(&panel, "DBGrid1"), 1);
-        QCOMPARE(child<Dataset>(form.get(), "ADOTable1")->currentRow(), 1);
+        QCOMPARE(child<DBGrid>(&panel, "DBGrid1")->currentRow(), 1);
         QTest::mouseClick(child<QPushButton>(&panel, "Button9"), Qt::LeftButton);
         QVERIFY(answerer.boxes().isEmpty());
         QCOMPARE(memberTable(install), QStringList({QStringLiteral("张三"), QStringLiteral("王五"),

@@ -19,7 +19,7 @@
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
 #include "settlement/SettlementCentre.h"
-#include "store/Dataset.h"
+#include "app/DBGrid.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -94,13 +94,19 @@ int add(MainWindow& form, BoxAnswerer& boxes, const QString& tag, int count) {
     return 0;
 }
 
+// Marks a line of the ledger grid, as a click would, and gives its record id.
+qlonglong markLine(MainWindow& form, int line) {
+    DBGrid& grid = *child<DBGrid>(&form, "DBGrid2");
+    grid.setCurrentIndex(grid.model()->index(line, 0));
+    return grid.model()->index(line, 0).data().toLongLong();
+}
+
 int change(MainWindow& form, BoxAnswerer& boxes, int count) {
     RecordEditor& editor = *child<RecordEditor>(&form, "Panel2");
-    Dataset& ledger = *child<Dataset>(&form, "ADOQuery1");
+    DBGrid& grid = *child<DBGrid>(&form, "DBGrid2");
     say(QStringLiteral("ready"));
     for (int n = 1; n <= count; ++n) {
-        ledger.setCurrentRow(n % std::max(1, ledger.fetchedRowCount()));
-        const qlonglong id = ledger.value(QStringLiteral("idon")).toLongLong();
+        const qlonglong id = markLine(form, n % std::max(1, grid.model()->rowCount()));
         child<QPushButton>(&form, "BitBtn8")->click();
         const QString value = QStringLiteral("v%1").arg(n);
         child<QComboBox>(&editor, "ComboBox3")->setCurrentText(value);
@@ -113,11 +119,10 @@ int change(MainWindow& form, BoxAnswerer& boxes, int count) {
 }
 
 int remove(MainWindow& form, BoxAnswerer& boxes, int count) {
-    Dataset& ledger = *child<Dataset>(&form, "ADOQuery1");
+    DBGrid& grid = *child<DBGrid>(&form, "DBGrid2");
     say(QStringLiteral("ready"));
-    for (int n = 0; n < count && ledger.fetchedRowCount() > 0; ++n) {
-        ledger.setCurrentRow(0);
-        const qlonglong id = ledger.value(QStringLiteral("idon")).toLongLong();
+    for (int n = 0; n < count && grid.model()->rowCount() > 0; ++n) {
+        const qlonglong id = markLine(form, 0);
         boxes.answerNext(QStringLiteral("&Yes"));
         child<QPushButton>(&form, "BitBtn9")->click();
         if (noErrors(boxes))

@@ -74,7 +74,8 @@ private slots:
         install.addManyExpenses(rows);
         install.damageMiddlePages();
         Dataset query(QStringLiteral("ADOQuery1"), DataSource::resolve());
-        DatasetModel model(query, {{QStringLiteral("info"), QStringLiteral("备注信息")}});
+        DatasetModel model(query);
+        model.setColumns({{QStringLiteral("info"), QStringLiteral("备注信息")}});
         QAbstractItemModelTester tester(&model,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy failures(&model, &DatasetModel::readFailed);
@@ -161,8 +162,9 @@ private slots:
         query.open();
         QVERIFY(query.fetchedRowCount() < 1000); // the first rows only
         QVERIFY(query.canFetchMore());
-        DatasetModel model(query, {{QStringLiteral("idon"), QStringLiteral("序号")},
-                                   {QStringLiteral("money"), QStringLiteral("金额")}});
+        DatasetModel model(query);
+        model.setColumns({{QStringLiteral("idon"), QStringLiteral("序号")},
+                          {QStringLiteral("money"), QStringLiteral("金额")}});
         QAbstractItemModelTester tester(&model,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         const int firstShown = model.rowCount();
