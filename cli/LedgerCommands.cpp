@@ -5,6 +5,7 @@
 #include "core/QuillError.h"
 #include "core/TextRules.h"
 #include "exchange/ExpenseCsv.h"
+#include "ledger/ExpenseRules.h"
 #include "service/LedgerService.h"
 #include "settlement/PlanText.h"
 #include "statement/StatementDocument.h"
@@ -306,7 +307,19 @@ Expense withOptions(Expense expense, const Invocation& invocation) {
     return expense;
 }
 
+// An amount on the command line is taken as an imported one is: digits with
+// at most one ".". The number rule alone would store "1e3", "+5" or "-0",
+// which the editor's keys never type. An empty one is left to the editor's rules.
+std::optional<Result> amountRefusal(const Invocation& invocation) {
+    if (!invocation.amount || invocation.amount->isEmpty() ||
+        ExpenseRules::importedAmount(*invocation.amount))
+        return std::nullopt;
+    return failed(ExpenseRules::amountRefused(*invocation.amount));
+}
+
 Result add(LedgerService& ledger, const Invocation& invocation) {
+    if (const std::optional<Result> refused = amountRefusal(invocation))
+        return *refused;
     Expense expense;
     expense.dateTime = TextRules::dateText(QDate::currentDate());
     const qlonglong id = ledger.addExpense(withOptions(expense, invocation));
@@ -314,6 +327,8 @@ Result add(LedgerService& ledger, const Invocation& invocation) {
 }
 
 Result change(LedgerService& ledger, const Invocation& invocation) {
+    if (const std::optional<Result> refused = amountRefusal(invocation))
+        return *refused;
     const LoadedExpense loaded = ledger.expense(invocation.id);
     switch (ledger.changeExpense(loaded, withOptions(loaded.expense(), invocation))) {
     case LedgerService::Change::Made:

@@ -127,7 +127,9 @@ SqlStatement removeMember(const QString& name) {
 }
 
 SqlStatement deleteExpense(const QString& name, qlonglong id) {
-    return {QStringLiteral("delete from db where name = ? and idon = ?"), {text(name), id}};
+    // Older versions stored an empty name as NULL; it reads as an empty text.
+    return {QStringLiteral("delete from db where coalesce(name, '') = ? and idon = ?"),
+            {text(name), id}};
 }
 
 SqlStatement archiveLedger() {

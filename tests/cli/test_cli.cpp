@@ -3,10 +3,13 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -77,6 +80,28 @@ struct Flat {
     }
     int ledgerRows() { return install.ledgerCount(); }
     int archiveRows() { return install.archiveCount(); }
+    // Every row of the ledger, the archive and the member table, a NULL told
+    // from an empty text: what a refused command must leave as it was.
+    QString contents() {
+        QString text;
+        for (const char* sql :
+             {"select idon, name, datetime, money, something, info from db order by idon",
+              "select idon, name, datetime, money, something, info from shenhe order by idon",
+              "select xingming from xmb order by xingming"}) {
+            QSqlQuery query(install.db());
+            if (!query.exec(QString::fromLatin1(sql)))
+                qFatal("cannot read %s", sql);
+            while (query.next()) {
+                for (int column = 0; column < query.record().count(); ++column)
+                    text += (query.isNull(column) ? QStringLiteral("<null>")
+                                                  : query.value(column).toString()) +
+                            QLatin1Char('\t');
+                text += QLatin1Char('\n');
+            }
+            text += QLatin1Char('|');
+        }
+        return text;
+    }
 
     TestInstall install;
 };
@@ -93,6 +118,18 @@ const QByteArray wholeMonthPlan = QStringLiteral(
 const QByteArray olderRecordsJson =
     "{\"id\": 0, \"auditedAt\": null, \"from\": \"2025-12-31\", \"to\": \"2025-12-31\", "
     "\"rows\": 1, \"total\": \"12.30\"}";
+
+// The fixture's ledger as list prints it: newest record first, the texts as stored.
+const QStringList flatRows{QStringLiteral("3\t王五\t2026-03-20 12:00:00\t40.00\t买菜\t"),
+                           QStringLiteral("2\t李四\t2026-03-10 12:00:00\t39.50\t买菜\t"),
+                           QStringLiteral("1\t张三\t2026-03-02 12:00:00\t120.50\t买菜\t")};
+
+QByteArray linesOf(const QStringList& rows) {
+    QByteArray text;
+    for (const QString& row : rows)
+        text += row.toUtf8() + '\n';
+    return text;
+}
 
 // One row per backend and case, named "backend: case".
 template <typename AddCases>
@@ -234,10 +271,12 @@ private slots:
     void badInvocationsAreRefused_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("reason"); // a part of the message, where it matters
         forEachBackend([](const QString& backend) {
-            const auto row = [&](const char* name, const QStringList& arguments, int exitCode) {
-                QTest::addRow("%s: %s", qPrintable(backend), name) << arguments << exitCode
-                                                                   << backend;
+            const auto row = [&](const char* name, const QStringList& arguments, int exitCode,
+                                 const char* reason = "") {
+                QTest::addRow("%s: %s", qPrintable(backend), name)
+                    << arguments << exitCode << QString::fromUtf8(reason) << backend;
             };
             const QString plan = QStringLiteral("plan");
             const QString from = QStringLiteral("--from");
@@ -285,13 +324,109 @@ private slots:
             row("import without a file", {QStringLiteral("import"), QStringLiteral("--dry-run")}, 2);
             row("import of a missing file",
                 {QStringLiteral("import"), QStringLiteral("/nonexistent/rows.csv")}, 1);
+
+            const QString add = QStringLiteral("add");
+            const QString change = QStringLiteral("change");
+            const QString remove = QStringLiteral("delete");
+            const QString members = QStringLiteral("members");
+            const QString name = QStringLiteral("--name");
+            const QString amount = QStringLiteral("--amount");
+            const QString item = QStringLiteral("--item");
+            const QString info = QStringLiteral("--info");
+            const QString tooLong(51, QChar(u'账'));
+            const QStringList payer{name, QStringLiteral("张三")};
+            const QStringList groceries{item, QStringLiteral("买菜")};
+            const auto adding = [&](const QStringList& options) {
+                return QStringList{add} + options;
+            };
+            row("add without --item", adding(payer + QStringList{amount, QStringLiteral("5")}), 2,
+                "add needs --item");
+            row("add without --name", adding(groceries + QStringList{amount, QStringLiteral("5")}),
+                2, "add needs --name");
+            row("amount missing its value", adding(payer + groceries + QStringList{amount}), 2,
+                "--amount needs a value");
+            row("add of a month 13",
+                adding(payer + groceries +
+                       QStringList{amount, QStringLiteral("5"), QStringLiteral("--date"),
+                                   QStringLiteral("2026-13-01")}),
+                2, "--date 2026-13-01 is not a date");
+            row("change without a field", {change, QStringLiteral("2")}, 2,
+                "change needs at least one");
+            row("change without an id", {change, name, QStringLiteral("王五")}, 2,
+                "change needs the record id");
+            row("change with two ids",
+                {change, QStringLiteral("1"), QStringLiteral("2"), name, QStringLiteral("王五")},
+                2);
+            row("change of days", {change, QStringLiteral("2"), from, QStringLiteral("2026-03-01")},
+                2, "change takes no --from");
+            row("record id not a number", {remove, QStringLiteral("abc")}, 2,
+                "abc is not a record id");
+            row("delete without an id", {remove}, 2, "delete needs the record id");
+            row("list of a period", {QStringLiteral("list"), period, QStringLiteral("0")}, 2,
+                "list takes no --period");
+            row("members add without a name", {members, add}, 2, "members add needs a name");
+            row("members remove without a name", {members, QStringLiteral("remove")}, 2);
+            row("members add of two names",
+                {members, add, QStringLiteral("赵六"), QStringLiteral("钱七")}, 2,
+                "unexpected argument");
+
+            // The record editor's rules, for a script as for the window.
+            const char* required = "sorry ~ you must be  input the name and money!";
+            row("add of an empty item",
+                adding(payer + QStringList{amount, QStringLiteral("5"), item, QString()}), 1,
+                required);
+            row("add of an empty amount",
+                adding(payer + groceries + QStringList{amount, QString()}), 1, required);
+            const auto badAmount = [&](const char* name, const char* typed, const char* reason) {
+                row(name, adding(payer + groceries + QStringList{amount, QString::fromUtf8(typed)}),
+                    1, reason);
+            };
+            badAmount("amount with a decimal comma", "12,5", "金额“12,5”无效");
+            badAmount("amount with an exponent", "1e3", "金额“1e3”无效");
+            badAmount("amount with a plus sign", "+5", "金额“+5”无效");
+            badAmount("negative amount", "-5", "金额“-5”无效");
+            badAmount("signed zero", "-0", "金额“-0”无效");
+            badAmount("amount of 16 digits", "1234567890123456", "金额“1234567890123456”无效");
+            row("remark of 51 characters",
+                adding(payer + groceries + QStringList{amount, QStringLiteral("5"), info, tooLong}),
+                1, "备注信息超过 50 个字符");
+            row("name of 51 characters",
+                adding(groceries + QStringList{amount, QStringLiteral("5"), name, tooLong}), 1,
+                "姓名超过 50 个字符");
+            row("item of 51 characters",
+                adding(payer + QStringList{amount, QStringLiteral("5"), item, tooLong}), 1,
+                "购买物品超过 50 个字符");
+            row("change to an amount with an exponent",
+                {change, QStringLiteral("2"), amount, QStringLiteral("1e3")}, 1, "金额“1e3”无效");
+            row("change to a remark of 51 characters", {change, QStringLiteral("2"), info, tooLong},
+                1, "备注信息超过 50 个字符");
+
+            // 900 is the archived row: audited, no longer the ledger's.
+            row("change of a record never there",
+                {change, QStringLiteral("99"), name, QStringLiteral("李四")}, 1,
+                "账本中没有序号为 99 的记录");
+            row("change of an audited record",
+                {change, QStringLiteral("900"), info, QStringLiteral("x")}, 1,
+                "账本中没有序号为 900 的记录");
+            row("delete of a record never there", {remove, QStringLiteral("99")}, 1,
+                "账本中没有序号为 99 的记录");
+            row("delete of an audited record", {remove, QStringLiteral("900")}, 1,
+                "账本中没有序号为 900 的记录");
+
+            row("removing a member who is not there",
+                {members, QStringLiteral("remove"), QStringLiteral("赵六")}, 1,
+                "成员列表中没有“赵六”");
+            row("blank member name", {members, add, QStringLiteral("  ")}, 1, "请输入成员姓名！");
+            row("member name of 51 characters", {members, add, tooLong}, 1, "姓名超过 50 个字符");
         });
     }
     void badInvocationsAreRefused() {
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
+        QFETCH(QString, reason);
         QFETCH(QString, backend);
         Flat flat(backend);
+        const QString before = flat.contents();
 
         const Run run = ledger(arguments);
         QCOMPARE(run.exitCode, exitCode);
@@ -299,10 +434,264 @@ private slots:
         const QList<QByteArray> lines = run.err.trimmed().split('\n');
         QVERIFY2(lines.first().startsWith("quillmere-ledger: ") && lines.first().size() > 20,
                  run.err.constData());
+        QVERIFY2(QString::fromUtf8(lines.first()).contains(reason), run.err.constData());
         // Bad arguments end with how to call the program; a data error is the message alone.
         QCOMPARE(lines.last().startsWith("usage: quillmere-ledger "), exitCode == 2);
         QCOMPARE(flat.ledgerRows(), 3);
         QCOMPARE(flat.archiveRows(), 1);
+        QCOMPARE(flat.contents(), before);
+    }
+
+    // A new expense is listed first with the texts as given; its JSON
+    // carries the same texts, the date without its time of day.
+    void addThenList_data() { TestInstall::addBackendRows(); }
+    void addThenList() {
+        QFETCH(QString, backend);
+        Flat flat(backend);
+        // 50 characters, the most a column holds, with quotes JSON must escape.
+        const QString remark = QStringLiteral("三月的\"网费\"") + QString(43, QChar(u'网'));
+        const Run added =
+            ledger({QStringLiteral("add"), QStringLiteral("--name"), QStringLiteral("李四"),
+                    QStringLiteral("--amount"), QStringLiteral("12.50"), QStringLiteral("--item"),
+                    QStringLiteral("交网费"), QStringLiteral("--date"),
+                    QStringLiteral("2026-03-15"), QStringLiteral("--info"), remark});
+        QCOMPARE(added.exitCode, 0);
+        QCOMPARE(added.err, QByteArray());
+        const QString id =
+            flat.install.scalar(QStringLiteral("select max(idon) from db")).toString();
+        QCOMPARE(added.out, id.toUtf8() + '\n');
+
+        const Run text = ledger({QStringLiteral("list")});
+        QCOMPARE(text.exitCode, 0);
+        QCOMPARE(text.out,
+                 linesOf(QStringList{id + QStringLiteral("\t李四\t2026-03-15\t12.50\t交网费\t") +
+                                     remark} +
+                         flatRows));
+
+        const Run json = ledger({QStringLiteral("list"), QStringLiteral("--json")});
+        QCOMPARE(json.exitCode, 0);
+        QString escaped = remark;
+        escaped.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        QCOMPARE(QString::fromUtf8(json.out),
+                 QStringLiteral("[{\"id\": %1, \"name\": \"李四\", \"date\": \"2026-03-15\", "
+                                "\"amount\": \"12.50\", \"item\": \"交网费\", \"info\": \"%2\"}, "
+                                "{\"id\": 3, \"name\": \"王五\", \"date\": \"2026-03-20\", "
+                                "\"amount\": \"40.00\", \"item\": \"买菜\", \"info\": \"\"}, "
+                                "{\"id\": 2, \"name\": \"李四\", \"date\": \"2026-03-10\", "
+                                "\"amount\": \"39.50\", \"item\": \"买菜\", \"info\": \"\"}, "
+                                "{\"id\": 1, \"name\": \"张三\", \"date\": \"2026-03-02\", "
+                                "\"amount\": \"120.50\", \"item\": \"买菜\", \"info\": \"\"}]\n")
+                     .arg(id, escaped));
+        QJsonParseError error;
+        const QJsonDocument parsed = QJsonDocument::fromJson(json.out, &error);
+        QVERIFY2(error.error == QJsonParseError::NoError, json.out.constData());
+        QCOMPARE(parsed[0][QStringLiteral("info")].toString(), remark);
+
+        // Without --date and --info: today, as a day alone, and no remark.
+        const QString dayBefore = QDate::currentDate().toString(Qt::ISODate);
+        const Run plain =
+            ledger({QStringLiteral("add"), QStringLiteral("--name"), QStringLiteral("张三"),
+                    QStringLiteral("--amount"), QStringLiteral("0.5"), QStringLiteral("--item"),
+                    QStringLiteral("其他")});
+        const QString dayAfter = QDate::currentDate().toString(Qt::ISODate);
+        QCOMPARE(plain.exitCode, 0);
+        const QString newest = QString::fromUtf8(ledger({QStringLiteral("list")}).out)
+                                   .section(QLatin1Char('\n'), 0, 0);
+        const QString plainId = QString::fromUtf8(plain.out.trimmed());
+        QVERIFY2(newest == plainId + QStringLiteral("\t张三\t%1\t0.5\t其他\t").arg(dayBefore) ||
+                     newest == plainId + QStringLiteral("\t张三\t%1\t0.5\t其他\t").arg(dayAfter),
+                 qPrintable(newest));
+    }
+
+    // The days count whole, whatever the time of day a row was stored with.
+    void listChoosesRows_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("ids"); // newest first
+        forEachBackend([](const QString& backend) {
+            const auto row = [&](const char* name, const QStringList& options, const char* ids) {
+                QTest::addRow("%s: %s", qPrintable(backend), name)
+                    << options << QString::fromLatin1(ids) << backend;
+            };
+            const QString from = QStringLiteral("--from");
+            const QString to = QStringLiteral("--to");
+            row("whole ledger", {}, "4 3 2 1");
+            row("member", {QStringLiteral("--name"), QStringLiteral("李四")}, "4 2");
+            row("one day", {from, QStringLiteral("2026-03-10"), to, QStringLiteral("2026-03-10")},
+                "2");
+            row("to a row's day", {to, QStringLiteral("2026-03-10")}, "2 1");
+            row("from the last day", {QStringLiteral("--from=2026-03-20")}, "4 3");
+            row("to the last day", {to, QStringLiteral("2026-03-20")}, "4 3 2 1");
+            row("member and days",
+                {QStringLiteral("--name"), QStringLiteral("李四"), from,
+                 QStringLiteral("2026-03-11")},
+                "4");
+            row("member without rows", {QStringLiteral("--name"), QStringLiteral("赵六")}, "");
+            row("days without rows", {from, QStringLiteral("2026-04-01")}, "");
+        });
+    }
+    void listChoosesRows() {
+        QFETCH(QStringList, options);
+        QFETCH(QString, ids);
+        QFETCH(QString, backend);
+        Flat flat(backend);
+        // A day alone, as add stores it, on the last day.
+        flat.install.addExpense(QStringLiteral("李四"), QStringLiteral("2026-03-20"),
+                                QStringLiteral("5"));
+
+        const Run text = ledger(QStringList{QStringLiteral("list")} + options);
+        QCOMPARE(text.exitCode, 0);
+        QStringList listed;
+        for (const QString& line :
+             QString::fromUtf8(text.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            listed << line.section(QLatin1Char('\t'), 0, 0);
+        QCOMPARE(listed.join(QLatin1Char(' ')), ids);
+
+        const Run json =
+            ledger(QStringList{QStringLiteral("list"), QStringLiteral("--json")} + options);
+        QCOMPARE(json.exitCode, 0);
+        QJsonParseError error;
+        const QJsonDocument rows = QJsonDocument::fromJson(json.out, &error);
+        QVERIFY2(error.error == QJsonParseError::NoError && rows.isArray(), json.out.constData());
+        QStringList listedJson;
+        for (const QJsonValue& row : rows.array())
+            listedJson << QString::number(row[QStringLiteral("id")].toInteger());
+        QCOMPARE(listedJson.join(QLatin1Char(' ')), ids);
+    }
+
+    // A change writes the fields given and keeps the others as stored, the
+    // time of day included.
+    void changeKeepsTheOtherFields_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("changed"); // record 2 as list prints it then
+        forEachBackend([](const QString& backend) {
+            const auto row = [&](const char* name, const QStringList& options,
+                                 const char* changed) {
+                QTest::addRow("%s: %s", qPrintable(backend), name)
+                    << options << QString::fromUtf8(changed) << backend;
+            };
+            row("name", {QStringLiteral("--name"), QStringLiteral("王五")},
+                "2\t王五\t2026-03-10 12:00:00\t39.50\t买菜\t");
+            row("amount", {QStringLiteral("--amount"), QStringLiteral("41")},
+                "2\t李四\t2026-03-10 12:00:00\t41\t买菜\t");
+            row("item", {QStringLiteral("--item"), QStringLiteral("交网费")},
+                "2\t李四\t2026-03-10 12:00:00\t39.50\t交网费\t");
+            row("date", {QStringLiteral("--date"), QStringLiteral("2026-03-11")},
+                "2\t李四\t2026-03-11\t39.50\t买菜\t");
+            row("remark", {QStringLiteral("--info=找零")},
+                "2\t李四\t2026-03-10 12:00:00\t39.50\t买菜\t找零");
+            row("amount and item",
+                {QStringLiteral("--amount"), QStringLiteral("0.5"), QStringLiteral("--item"),
+                 QStringLiteral("其他")},
+                "2\t李四\t2026-03-10 12:00:00\t0.5\t其他\t");
+        });
+    }
+    void changeKeepsTheOtherFields() {
+        QFETCH(QStringList, options);
+        QFETCH(QString, changed);
+        QFETCH(QString, backend);
+        Flat flat(backend);
+
+        const Run run =
+            ledger(QStringList{QStringLiteral("change"), QStringLiteral("2")} + options);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("已修改序号为 2 的记录\n"));
+        QStringList rows = flatRows;
+        rows[1] = changed;
+        QCOMPARE(ledger({QStringLiteral("list")}).out, linesOf(rows));
+        QCOMPARE(flat.archiveRows(), 1);
+    }
+
+    // A deleted record, and one an audit moved, is no longer the ledger's:
+    // change and delete refuse it and change nothing.
+    void deletedAndAuditedRecordsAreGone_data() { TestInstall::addBackendRows(); }
+    void deletedAndAuditedRecordsAreGone() {
+        QFETCH(QString, backend);
+        Flat flat(backend);
+        // A row from a version that stored empty texts as NULL: listed with no
+        // name, and deleted like any other.
+        flat.install.exec(QStringLiteral("insert into db (name, datetime, money, something, info) "
+                                         "values (null, '2026-03-05', '3', '买菜', null)"));
+        const QString unnamed =
+            flat.install.scalar(QStringLiteral("select max(idon) from db")).toString();
+        QCOMPARE(
+            ledger({QStringLiteral("list")}).out,
+            linesOf(QStringList{unnamed + QStringLiteral("\t\t2026-03-05\t3\t买菜\t")} + flatRows));
+        for (const QString& id : {unnamed, QStringLiteral("2")}) {
+            const Run removed = ledger({QStringLiteral("delete"), id});
+            QCOMPARE(removed.exitCode, 0);
+            QCOMPARE(removed.out, QByteArray());
+            QCOMPARE(QString::fromUtf8(removed.err),
+                     QStringLiteral("已删除序号为 %1 的记录\n").arg(id));
+        }
+        QCOMPARE(ledger({QStringLiteral("list")}).out, linesOf({flatRows[0], flatRows[2]}));
+
+        const auto refused = [&](const QStringList& arguments, const QString& id) {
+            const QString before = flat.contents();
+            const Run run = ledger(arguments);
+            QCOMPARE(run.exitCode, 1);
+            QCOMPARE(run.out, QByteArray());
+            QCOMPARE(QString::fromUtf8(run.err),
+                     QStringLiteral("quillmere-ledger: 账本中没有序号为 %1 的记录\n").arg(id));
+            QCOMPARE(flat.contents(), before);
+        };
+        refused({QStringLiteral("delete"), QStringLiteral("2")}, QStringLiteral("2"));
+        if (QTest::currentTestFailed())
+            return;
+        refused({QStringLiteral("change"), QStringLiteral("2"), QStringLiteral("--name"),
+                 QStringLiteral("李四")},
+                QStringLiteral("2"));
+        if (QTest::currentTestFailed())
+            return;
+
+        QCOMPARE(ledger({QStringLiteral("audit")}).exitCode, 0);
+        QCOMPARE(flat.archiveRows(), 3);
+        refused({QStringLiteral("change"), QStringLiteral("1"), QStringLiteral("--amount"),
+                 QStringLiteral("5")},
+                QStringLiteral("1"));
+        if (QTest::currentTestFailed())
+            return;
+        refused({QStringLiteral("delete"), QStringLiteral("3")}, QStringLiteral("3"));
+    }
+
+    // Members in the table's order; remove takes every member of the name,
+    // and a name that is not there is an error that changes nothing.
+    void membersAddAndRemove_data() { TestInstall::addBackendRows(); }
+    void membersAddAndRemove() {
+        QFETCH(QString, backend);
+        Flat flat(backend);
+        const auto members = [&](const QStringList& arguments = {}) {
+            return ledger(QStringList{QStringLiteral("members")} + arguments);
+        };
+        QCOMPARE(members().out, QStringLiteral("张三\n李四\n王五\n").toUtf8());
+        QCOMPARE(members({QStringLiteral("--json")}).out,
+                 QStringLiteral("[\"张三\", \"李四\", \"王五\"]\n").toUtf8());
+
+        for (const QString& name : {QStringLiteral("赵 \"六\""), QStringLiteral("张三")}) {
+            const Run added = members({QStringLiteral("add"), name});
+            QCOMPARE(added.exitCode, 0);
+            QCOMPARE(added.out, QByteArray());
+            QCOMPARE(QString::fromUtf8(added.err), QStringLiteral("已增加成员“%1”\n").arg(name));
+        }
+        QCOMPARE(members().out, QStringLiteral("张三\n李四\n王五\n赵 \"六\"\n张三\n").toUtf8());
+        QCOMPARE(members({QStringLiteral("--json")}).out,
+                 QStringLiteral("[\"张三\", \"李四\", \"王五\", \"赵 \\\"六\\\"\", \"张三\"]\n")
+                     .toUtf8());
+
+        const Run removed = members({QStringLiteral("remove"), QStringLiteral("张三")});
+        QCOMPARE(removed.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(removed.err), QStringLiteral("已删除成员“张三”\n"));
+        QCOMPARE(members().out, QStringLiteral("李四\n王五\n赵 \"六\"\n").toUtf8());
+
+        const QString before = flat.contents();
+        const Run again = members({QStringLiteral("remove"), QStringLiteral("张三")});
+        QCOMPARE(again.exitCode, 1);
+        QCOMPARE(again.out, QByteArray());
+        QCOMPARE(QString::fromUtf8(again.err),
+                 QStringLiteral("quillmere-ledger: 成员列表中没有“张三”\n"));
+        QCOMPARE(flat.contents(), before);
+        // The expenses keep the name of whoever paid them.
+        QCOMPARE(ledger({QStringLiteral("list")}).out, linesOf(flatRows));
     }
 
     // A member's rows out to the terminal and back in as new expenses; a
