@@ -93,8 +93,11 @@ PeriodsWindow::PeriodsWindow(LedgerService& ledgerService, QWidget* parent)
             emit statementRequested(periods[chosen]);
     });
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
-    connect(&service, &LedgerService::changed, this,
-            [this] { EventBoundary::run([this] { refresh(); }); });
+    // The periods, and the older records' plan over today's members.
+    connect(&service, &LedgerService::changed, this, [this](LedgerService::Parts parts) {
+        if (parts & (LedgerService::Part::Periods | LedgerService::Part::Members))
+            EventBoundary::run([this] { refresh(); });
+    });
 }
 
 void PeriodsWindow::open() {

@@ -142,7 +142,11 @@ ChartsWindow::ChartsWindow(LedgerService& ledgerService, QWidget* parent)
             [this] { EventBoundary::run([this] { refresh(); }); });
     connect(scopeBox, &QComboBox::currentIndexChanged, this,
             [this] { EventBoundary::run([this] { refresh(); }); });
-    connect(&service, &LedgerService::changed, this, &ChartsWindow::refreshSoon);
+    // Expenses and periods are charted; members are not.
+    connect(&service, &LedgerService::changed, this, [this](LedgerService::Parts parts) {
+        if (parts & (LedgerService::Part::Expenses | LedgerService::Part::Periods))
+            refreshSoon();
+    });
     // The grid shows other rows (a filter, an add): the shown rows changed.
     connect(&service, &LedgerService::ledgerShown, this, [this] {
         if (scopeBox->currentIndex() == 0)
