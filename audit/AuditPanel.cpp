@@ -4,6 +4,7 @@
 #include "app/DBGrid.h"
 #include "app/Dialogs.h"
 #include "app/Widgets.h"
+#include "ledger/ExpenseColumns.h"
 #include "service/LedgerService.h"
 
 #include <QPushButton>
@@ -13,14 +14,10 @@ AuditPanel::AuditPanel(LedgerService& ledgerService, const EventBoundary::GatedG
     : QFrame(parent), service(ledgerService) {
     setUpPanel(this, "Panel5", QRect(192, 56, 681, 289));
     hide();
-    const QList<GridColumn> columns{
-        {QStringLiteral("idon"), QStringLiteral("编号"), 64, Qt::AlignCenter, false},
-        {QStringLiteral("name"), QStringLiteral("姓名"), 61, Qt::AlignCenter, true},
-        {QStringLiteral("datetime"), QStringLiteral("日期"), 144, Qt::AlignCenter, true},
-        {QStringLiteral("money"), QStringLiteral("金额"), 83, Qt::AlignCenter, true},
-        {QStringLiteral("something"), QStringLiteral("物品"), 139, Qt::AlignCenter, true},
-        {QStringLiteral("info"), QStringLiteral("备注"), 224, Qt::AlignLeft, true},
-    };
+    QList<GridColumn> columns;
+    for (const ExpenseColumns::Description& column : ExpenseColumns::all())
+        columns.append({ExpenseColumns::field(column), ExpenseColumns::archiveTitle(column),
+                        column.archiveWidth, column.gridAlignment, column.archiveVisible});
     archiveGrid = new DBGrid(service.archiveRows(), columns, this);
     archiveGrid->setObjectName(QStringLiteral("DBGrid4"));
     archiveGrid->datasetModel()->setObjectName(QStringLiteral("DataSource5"));

@@ -3,6 +3,7 @@
 #include "app/Dialogs.h"
 #include "app/EventBoundary.h"
 #include "app/Widgets.h"
+#include "ledger/ExpenseColumns.h"
 #include "settlement/PlanView.h"
 #include "core/QuillError.h"
 
@@ -49,10 +50,7 @@ PeriodsWindow::PeriodsWindow(LedgerService& ledgerService, QWidget* parent)
     periodTable = table(this, "PeriodList",
                         {QStringLiteral("审核时间"), QStringLiteral("日期范围"),
                          QStringLiteral("笔数"), QStringLiteral("总额")});
-    rowTable = table(this, "PeriodRows",
-                     {QStringLiteral("序号"), QStringLiteral("姓名"), QStringLiteral("日期"),
-                      QStringLiteral("金额"), QStringLiteral("购买物品"),
-                      QStringLiteral("备注信息")});
+    rowTable = table(this, "PeriodRows", ExpenseColumns::titles());
     planView = new PlanView(this);
     planView->setObjectName(QStringLiteral("PeriodPlan"));
     auto* tabs = new QTabWidget(this);

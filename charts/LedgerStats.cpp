@@ -1,5 +1,6 @@
 #include "charts/LedgerStats.h"
 
+#include "ledger/ExpenseColumns.h"
 #include "ledger/ExpenseRules.h"
 #include "settlement/PlanText.h"
 #include "core/QuillError.h"
@@ -97,7 +98,9 @@ LedgerStats LedgerStats::of(const ExpenseSource& expenses) {
         try {
             stats.add(row.expense);
         } catch (const QuillError& error) {
-            throw QuillError(QStringLiteral("序号 %1：%2").arg(row.id).arg(error.message()));
+            throw QuillError(QStringLiteral("%1 %2：%3")
+                                 .arg(ExpenseColumns::title(ExpenseColumns::Id),
+                                      QString::number(row.id), error.message()));
         }
         return true;
     });

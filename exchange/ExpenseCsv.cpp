@@ -1,5 +1,6 @@
 #include "exchange/ExpenseCsv.h"
 
+#include "ledger/ExpenseColumns.h"
 #include "ledger/ExpenseRules.h"
 #include "core/AtomicFile.h"
 #include "core/QuillError.h"
@@ -52,8 +53,7 @@ QByteArray headerLine() {
 } // namespace
 
 QStringList header() {
-    return {QStringLiteral("序号"),     QStringLiteral("姓名"),     QStringLiteral("日期"),
-            QStringLiteral("金额"),     QStringLiteral("购买物品"), QStringLiteral("备注信息")};
+    return ExpenseColumns::sourceTitles();
 }
 
 QByteArray field(const QString& text) {
@@ -367,15 +367,14 @@ QString unclosedQuote(qlonglong line) {
     return QStringLiteral("第 %1 行：引号没有结束，文件可能不完整").arg(line);
 }
 
-// The columns of a line with the 序号 column.
-enum Column { IdColumn, NameColumn, DateColumn, AmountColumn, ItemColumn, RemarkColumn };
-
-Column columnOf(qsizetype field, bool hasId) {
-    return Column(hasId ? field : field + 1);
+// The expense column a field of a line holds, with or without the 序号 column.
+ExpenseColumns::Column columnOf(qsizetype field, bool hasId) {
+    return ExpenseColumns::Column(hasId ? field : field + 1);
 }
 
+// The column as the messages name it: the title the grid shows.
 QString titleOf(qsizetype field, bool hasId) {
-    return header()[columnOf(field, hasId)];
+    return ExpenseColumns::title(columnOf(field, hasId));
 }
 
 // Why a decoded line cannot be stored, or an empty text when it can; the
@@ -403,15 +402,13 @@ QString problemOf(Expense& expense) {
 
 // Why a field cut at keptFieldBytes cannot be stored.
 QString cutProblem(qsizetype field, bool hasId, const QString& start) {
-    switch (columnOf(field, hasId)) {
-    case AmountColumn:
+    switch (const ExpenseColumns::Column column = columnOf(field, hasId)) {
+    case ExpenseColumns::Amount:
         return ExpenseRules::amountRefused(start);
-    case DateColumn:
+    case ExpenseColumns::DateTime:
         return malformedDate(start);
     default:
-        return QStringLiteral("%1超过 %2 个字符")
-            .arg(titleOf(field, hasId))
-            .arg(TextRules::columnCharacters);
+        return ExpenseRules::tooLong(column);
     }
 }
 

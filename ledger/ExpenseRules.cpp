@@ -91,17 +91,22 @@ QString amountRefused(const QString& amount) {
         .arg(TextRules::shortened(amount));
 }
 
+QString tooLong(ExpenseColumns::Column column) {
+    return QStringLiteral("%1超过 %2 个字符")
+        .arg(ExpenseColumns::title(column))
+        .arg(TextRules::columnCharacters);
+}
+
 std::optional<QString> lengthProblem(const Expense& expense) {
     const struct {
         const QString* text;
-        const char16_t* title;
-    } texts[] = {{&expense.name, u"姓名"}, {&expense.item, u"购买物品"}, {&expense.remark, u"备注信息"}};
+        ExpenseColumns::Column column;
+    } texts[] = {{&expense.name, ExpenseColumns::Name},
+                 {&expense.item, ExpenseColumns::Item},
+                 {&expense.remark, ExpenseColumns::Remark}};
     for (const auto& column : texts) {
-        if (TextRules::characterCount(*column.text) > TextRules::columnCharacters) {
-            return QStringLiteral("%1超过 %2 个字符")
-                .arg(QString::fromUtf16(column.title))
-                .arg(TextRules::columnCharacters);
-        }
+        if (TextRules::characterCount(*column.text) > TextRules::columnCharacters)
+            return tooLong(column.column);
     }
     return std::nullopt;
 }

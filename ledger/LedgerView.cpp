@@ -5,6 +5,7 @@
 #include "app/Dialogs.h"
 #include "app/EventBoundary.h"
 #include "app/Widgets.h"
+#include "ledger/ExpenseColumns.h"
 #include "ledger/ExpenseRules.h"
 #include "store/Dataset.h"
 #include "service/LedgerService.h"
@@ -68,14 +69,10 @@ LedgerView::LedgerView(LedgerService& ledgerService, const EventBoundary::GatedG
 }
 
 void LedgerView::buildGrid() {
-    const QList<GridColumn> columns{
-        {QStringLiteral("idon"), QStringLiteral("序号"), 41, Qt::AlignCenter, true},
-        {QStringLiteral("name"), QStringLiteral("姓名"), 95, Qt::AlignCenter, true},
-        {QStringLiteral("datetime"), QStringLiteral("日期"), 145, Qt::AlignCenter, true},
-        {QStringLiteral("money"), QStringLiteral("金额"), 70, Qt::AlignCenter, true},
-        {QStringLiteral("something"), QStringLiteral("购买物品"), 128, Qt::AlignCenter, true},
-        {QStringLiteral("info"), QStringLiteral("备注信息"), 485, Qt::AlignLeft, true},
-    };
+    QList<GridColumn> columns;
+    for (const ExpenseColumns::Description& column : ExpenseColumns::all())
+        columns.append({ExpenseColumns::field(column), ExpenseColumns::title(column),
+                        column.ledgerWidth, column.gridAlignment, true});
     grid = new DBGrid(service.ledgerRows(), columns, parentWidget());
     grid->setObjectName(QStringLiteral("DBGrid2"));
     grid->datasetModel()->setObjectName(QStringLiteral("DataSource1"));

@@ -1,5 +1,7 @@
 #include "settlement/PlanText.h"
 
+#include <QCoreApplication>
+
 namespace PlanText {
 
 QString shownName(const QString& name) {
@@ -7,6 +9,13 @@ QString shownName(const QString& name) {
     if (name.trimmed().isEmpty())
         return QStringLiteral("（未填姓名）");
     return name;
+}
+
+QStringList headings() {
+    return {QCoreApplication::translate("PlanText", "姓名"),
+            QCoreApplication::translate("PlanText", "已付"),
+            QCoreApplication::translate("PlanText", "应摊"),
+            QCoreApplication::translate("PlanText", "差额")};
 }
 
 QString transferLine(const SettlementPlan::Transfer& transfer) {
@@ -34,7 +43,7 @@ QString clipboardText(const SettlementPlan& plan, const QString& range) {
     if (const QString note = plan.headCountNote(); !note.isEmpty())
         lines << note;
     lines << QString();
-    lines << QStringLiteral("姓名\t已付\t应摊\t差额");
+    lines << headings().join(QLatin1Char('\t'));
     for (const SettlementPlan::Member& member : plan.members()) {
         lines << shownName(member.name) + QLatin1Char('\t') + member.paid.text() +
                      QLatin1Char('\t') + member.share.text() + QLatin1Char('\t') +

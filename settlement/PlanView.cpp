@@ -30,9 +30,7 @@ PlanView::PlanView(QWidget* parent) : QWidget(parent) {
 
     members = new QTableWidget(0, 4, this);
     members->setObjectName(QStringLiteral("PlanMembers"));
-    members->setHorizontalHeaderLabels(
-        {QStringLiteral("姓名"), QStringLiteral("已付"), QStringLiteral("应摊"),
-         QStringLiteral("差额")});
+    members->setHorizontalHeaderLabels(PlanText::headings());
     members->verticalHeader()->hide();
     members->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     members->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -1,5 +1,6 @@
 #include "statement/StatementDocument.h"
 
+#include "ledger/ExpenseColumns.h"
 #include "settlement/PlanText.h"
 #include "statement/PdfTextMap.h"
 #include "core/AtomicFile.h"
@@ -121,11 +122,12 @@ void insertMembers(QTextCursor& cursor, const PrintedStatement& statement) {
         return;
     }
     const Qt::Alignment right = Qt::AlignRight;
+    const QStringList headings = PlanText::headings();
     QTextTable* table = insertTable(cursor,
-                                    {{QStringLiteral("姓名"), 34, Qt::AlignLeft},
-                                     {QStringLiteral("已付"), 22, right},
-                                     {QStringLiteral("应摊"), 22, right},
-                                     {QStringLiteral("差额"), 22, right}},
+                                    {{headings[0], 34, Qt::AlignLeft},
+                                     {headings[1], 22, right},
+                                     {headings[2], 22, right},
+                                     {headings[3], 22, right}},
                                     statement.members.size(), bodyPoints);
     for (int i = 0; i < statement.members.size(); ++i) {
         const SettlementPlan::Member& member = statement.members[i];
@@ -136,19 +138,17 @@ void insertMembers(QTextCursor& cursor, const PrintedStatement& statement) {
     }
 }
 
-// The name column holds six ideographs on a line, "（未填姓名）" among them.
-const QList<Column> rowColumns{{QStringLiteral("序号"), 8, Qt::AlignHCenter},
-                               {QStringLiteral("姓名"), 13, Qt::AlignHCenter},
-                               {QStringLiteral("日期"), 20, Qt::AlignHCenter},
-                               {QStringLiteral("金额"), 11, Qt::AlignRight},
-                               {QStringLiteral("购买物品"), 18, Qt::AlignLeft},
-                               {QStringLiteral("备注信息"), 30, Qt::AlignLeft}};
+// The expense columns with the statement's widths and alignments.
+QList<Column> rowColumns() {
+    QList<Column> columns;
+    for (const ExpenseColumns::Description& column : ExpenseColumns::all())
+        columns.append({ExpenseColumns::title(column), qreal(column.statementPercent),
+                        column.statementAlignment});
+    return columns;
+}
 
 QStringList rowTitles() {
-    QStringList titles;
-    for (const Column& column : rowColumns)
-        titles << column.title;
-    return titles;
+    return ExpenseColumns::titles();
 }
 
 // The name as the members' table above shows it, so its rows can be found.
@@ -192,10 +192,11 @@ class RowsTable {
 public:
     RowsTable(const QList<RecordedExpense>& expenses, QPaintDevice& device, qreal width)
         : rows(expenses), paintDevice(&device), unit(device.logicalDpiY() / 96.0),
-          padding(4 * unit), headerFont(fontOf(rowPoints, true)), rowFont(fontOf(rowPoints)) {
+          padding(4 * unit), headerFont(fontOf(rowPoints, true)), rowFont(fontOf(rowPoints)),
+          columns(rowColumns()) {
         qreal x = 0;
         left << x;
-        for (const Column& column : rowColumns) {
+        for (const Column& column : columns) {
             x += width * column.percent / 100;
             left << x;
         }
@@ -228,7 +229,7 @@ private:
     // Lays a cell's text out in lines across its width, breaking at word
     // boundaries where it can and anywhere where it must; its height.
     qreal layOut(QTextLayout& layout, int column) const {
-        QTextOption option(rowColumns[column].alignment);
+        QTextOption option(columns[column].alignment);
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
         const qreal lineWidth = left[column + 1] - left[column] - 2 * padding;
@@ -283,6 +284,7 @@ private:
     qreal padding;
     QFont headerFont;
     QFont rowFont;
+    QList<Column> columns;
     QList<qreal> left; // each column's left edge, and the table's right edge
     qreal header = 0;
     QList<qreal> heights;
