@@ -5,6 +5,7 @@
 #include "settlement/PlanText.h"
 #include "core/QuillError.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace {
@@ -78,7 +79,7 @@ void LedgerStats::add(const Expense& expense) {
         all.add(expense.amount);
     } catch (const QuillError& error) {
         throw QuillError(
-            QStringLiteral("%1 %2 的金额无法统计：%3")
+            QCoreApplication::translate("LedgerStats", "%1 %2 的金额无法统计：%3")
                 .arg(PlanText::shownName(expense.name), expense.dateTime, error.message()));
     }
     members[expense.name] = memberSum;
@@ -98,7 +99,8 @@ LedgerStats LedgerStats::of(const ExpenseSource& expenses) {
         try {
             stats.add(row.expense);
         } catch (const QuillError& error) {
-            throw QuillError(QStringLiteral("%1 %2：%3")
+            //: The record id's column title (序号), the id, and why its amount cannot be counted.
+            throw QuillError(QCoreApplication::translate("LedgerStats", "%1 %2：%3")
                                  .arg(ExpenseColumns::title(ExpenseColumns::Id),
                                       QString::number(row.id), error.message()));
         }
