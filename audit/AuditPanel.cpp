@@ -23,11 +23,11 @@ AuditPanel::AuditPanel(LedgerService& ledgerService, const EventBoundary::GatedG
     archiveGrid->datasetModel()->setObjectName(QStringLiteral("DataSource5"));
     archiveGrid->setGeometry(7, 4, 668, 243);
     auditButton =
-        place<QPushButton>(this, "Button14", QRect(464, 256, 49, 25), QStringLiteral("审核"));
+        place<QPushButton>(this, "Button14", QRect(464, 256, 49, 25), tr("审核"));
     archiveButton =
-        place<QPushButton>(this, "Button15", QRect(528, 256, 65, 25), QStringLiteral("已审核"));
+        place<QPushButton>(this, "Button15", QRect(528, 256, 65, 25), tr("已审核"));
     closeButton =
-        place<QPushButton>(this, "Button13", QRect(616, 256, 45, 25), QStringLiteral("关闭"));
+        place<QPushButton>(this, "Button13", QRect(616, 256, 45, 25), tr("关闭"));
     closeButton->setCursor(Qt::PointingHandCursor);
 
     connect(auditButton, &QPushButton::clicked, this, gate(this, &AuditPanel::auditLedger));
@@ -38,7 +38,7 @@ AuditPanel::AuditPanel(LedgerService& ledgerService, const EventBoundary::GatedG
 void AuditPanel::auditLedger() {
     service.audit();
     auditButton->setEnabled(false);
-    Dialogs::titled(nullptr, QStringLiteral("审核"), QStringLiteral("审核成功!"));
+    Dialogs::titled(nullptr, tr("审核"), tr("审核成功!"));
 }
 
 void AuditPanel::showArchive() {
