@@ -2,6 +2,7 @@
 
 #include "app/Branding.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QPushButton>
@@ -37,9 +38,11 @@ void titled(QWidget* owner, const QString& caption, const QString& text, QMessag
 }
 
 bool confirm(const QString& text) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text);
-    QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+    QMessageBox box(QMessageBox::Question, QCoreApplication::translate("Dialogs", "Confirm"), text);
+    QPushButton* yes =
+        box.addButton(QCoreApplication::translate("Dialogs", "&Yes"), QMessageBox::YesRole);
+    QPushButton* no =
+        box.addButton(QCoreApplication::translate("Dialogs", "&No"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
     fitCaption(box);

@@ -3,6 +3,7 @@
 #include "app/Dialogs.h"
 #include "core/QuillError.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWidget>
 #include <new>
@@ -19,7 +20,7 @@ void run(const std::function<void()>& handler) {
     } catch (const std::exception& error) {
         Dialogs::errorReport(QString::fromLocal8Bit(error.what()));
     } catch (...) {
-        Dialogs::errorReport(QStringLiteral("Unknown error"));
+        Dialogs::errorReport(QCoreApplication::translate("EventBoundary", "Unknown error"));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/Version.h"
 
+#include <QCoreApplication>
 #include <cstdio>
 
 namespace InfoOptions {
@@ -27,7 +28,7 @@ bool answer(int argc, char* argv[], const char* program, const char* help) {
         std::printf("%s %s\n", program, Version::text);
         return true;
     case Request::Help:
-        std::printf("%s", help);
+        std::printf("%s", qPrintable(QCoreApplication::translate("InfoOptions", help)));
         return true;
     case Request::None:
         break;

@@ -14,7 +14,8 @@ enum class Request { None, Version, Help };
 Request requested(const QStringList& arguments);
 
 // Prints "<program> <version>" or the help text when asked to and returns
-// true; the caller then ends with exit code 0.
+// true; the caller then ends with exit code 0. The help text is marked with
+// QT_TRANSLATE_NOOP("InfoOptions", ...) and translated here.
 bool answer(int argc, char* argv[], const char* program, const char* help);
 
 } // namespace InfoOptions

@@ -32,20 +32,21 @@
 
 namespace {
 
-const QString folderWarning = QStringLiteral(
+const char folderWarning[] = QT_TRANSLATE_NOOP(
+    "MainWindow",
     "警告:本软件安装目录必须是c:\\ferncask\\目录下，否则不能正常运行！请重新安装本软件！");
 
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(Branding::windowCaption);
+    setWindowTitle(Branding::windowCaption());
 
     // The install folder comes first: without it nothing is opened, and the
     // ledger never shows without the code.
     if (!InstallFolder::exists()) {
-        Dialogs::titled(this, QStringLiteral("警告!!!"), folderWarning, QMessageBox::Warning);
-        throw StartupError(folderWarning, true);
+        Dialogs::titled(this, tr("警告!!!"), tr(folderWarning), QMessageBox::Warning);
+        throw StartupError(tr(folderWarning), true);
     }
 
     ledgerService = new LedgerService(this);
@@ -87,7 +88,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
         throw StartupError(error.message());
     }
 
-    lockWaitNote = new QLabel(QStringLiteral("Quillmere 正在等待其他程序释放账本，请稍候……"), this);
+    lockWaitNote = new QLabel(tr("Quillmere 正在等待其他程序释放账本，请稍候……"), this);
     lockWaitNote->setObjectName(QStringLiteral("LockWaitNote"));
     lockWaitNote->setAlignment(Qt::AlignCenter);
     lockWaitNote->setStyleSheet(QStringLiteral(
@@ -152,12 +153,12 @@ void MainWindow::addFeatureEntries() {
     const auto entry = [menu](const char* name, const QString& text) {
         return addEntry(menu, name, text);
     };
-    planEntry = entry("PlanEntry", QStringLiteral("结算方案"));
-    periodsEntry = entry("PeriodsEntry", QStringLiteral("账期"));
-    exportEntry = entry("ExportCsvEntry", QStringLiteral("导出CSV…"));
-    importEntry = entry("ImportCsvEntry", QStringLiteral("导入CSV…"));
-    statementEntry = entry("StatementEntry", QStringLiteral("打印结算单…"));
-    chartsEntry = entry("ChartsEntry", QStringLiteral("统计图"));
+    planEntry = entry("PlanEntry", tr("结算方案"));
+    periodsEntry = entry("PeriodsEntry", tr("账期"));
+    exportEntry = entry("ExportCsvEntry", tr("导出CSV…"));
+    importEntry = entry("ImportCsvEntry", tr("导入CSV…"));
+    statementEntry = entry("StatementEntry", tr("打印结算单…"));
+    chartsEntry = entry("ChartsEntry", tr("统计图"));
 }
 
 void MainWindow::wirePanelsTogether() {

@@ -3,7 +3,7 @@
 #include <QApplication>
 
 ProgressBar::ProgressBar(QWidget* owner, const char* objectName, const QString& label)
-    : dialog(label, QStringLiteral("取消"), 0, 0, owner) {
+    : dialog(label, QCoreApplication::translate("ProgressBar", "取消"), 0, 0, owner) {
     dialog.setObjectName(QString::fromLatin1(objectName));
     dialog.setWindowTitle(QStringLiteral("Quillmere"));
     dialog.setWindowModality(Qt::WindowModal);

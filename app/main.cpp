@@ -8,14 +8,16 @@
 #include <memory>
 
 int main(int argc, char* argv[]) {
-    if (InfoOptions::answer(argc, argv, "quillmere",
-                            "Usage: quillmere [Qt options]\n"
-                            "Opens the Quillmere ledger window on the install folder "
-                            "($FERNCASK_HOME, else\n~/.local/share/ferncask). quillmere-setup "
-                            "creates that folder; quillmere-start runs\nboth, as the desktop "
-                            "menu does.\n\n"
-                            "  -h, --help     Show this help.\n"
-                            "  -v, --version  Show the version.\n"))
+    if (InfoOptions::answer(
+            argc, argv, "quillmere",
+            QT_TRANSLATE_NOOP("InfoOptions",
+                              "Usage: quillmere [Qt options]\n"
+                              "Opens the Quillmere ledger window on the install folder "
+                              "($FERNCASK_HOME, else\n~/.local/share/ferncask). quillmere-setup "
+                              "creates that folder; quillmere-start runs\nboth, as the desktop "
+                              "menu does.\n\n"
+                              "  -h, --help     Show this help.\n"
+                              "  -v, --version  Show the version.\n")))
         return 0;
     QApplication application(argc, argv);
     prepareApplication(application);

@@ -4,6 +4,7 @@
 #include "app/DBGrid.h"
 #include "app/Dialogs.h"
 #include "app/Widgets.h"
+#include "ledger/ExpenseColumns.h"
 #include "service/LedgerService.h"
 
 #include <QPushButton>
@@ -13,24 +14,20 @@ AuditPanel::AuditPanel(LedgerService& ledgerService, const EventBoundary::GatedG
     : QFrame(parent), service(ledgerService) {
     setUpPanel(this, "Panel5", QRect(192, 56, 681, 289));
     hide();
-    const QList<GridColumn> columns{
-        {QStringLiteral("idon"), QStringLiteral("编号"), 64, Qt::AlignCenter, false},
-        {QStringLiteral("name"), QStringLiteral("姓名"), 61, Qt::AlignCenter, true},
-        {QStringLiteral("datetime"), QStringLiteral("日期"), 144, Qt::AlignCenter, true},
-        {QStringLiteral("money"), QStringLiteral("金额"), 83, Qt::AlignCenter, true},
-        {QStringLiteral("something"), QStringLiteral("物品"), 139, Qt::AlignCenter, true},
-        {QStringLiteral("info"), QStringLiteral("备注"), 224, Qt::AlignLeft, true},
-    };
+    QList<GridColumn> columns;
+    for (const ExpenseColumns::Description& column : ExpenseColumns::all())
+        columns.append({ExpenseColumns::field(column), ExpenseColumns::archiveTitle(column),
+                        column.archiveWidth, column.gridAlignment, column.archiveVisible});
     archiveGrid = new DBGrid(service.archiveModel(), columns, this);
     archiveGrid->setObjectName(QStringLiteral("DBGrid4"));
     archiveGrid->datasetModel()->setObjectName(QStringLiteral("DataSource5"));
     archiveGrid->setGeometry(7, 4, 668, 243);
     auditButton =
-        place<QPushButton>(this, "Button14", QRect(464, 256, 49, 25), QStringLiteral("审核"));
+        place<QPushButton>(this, "Button14", QRect(464, 256, 49, 25), tr("审核"));
     archiveButton =
-        place<QPushButton>(this, "Button15", QRect(528, 256, 65, 25), QStringLiteral("已审核"));
+        place<QPushButton>(this, "Button15", QRect(528, 256, 65, 25), tr("已审核"));
     closeButton =
-        place<QPushButton>(this, "Button13", QRect(616, 256, 45, 25), QStringLiteral("关闭"));
+        place<QPushButton>(this, "Button13", QRect(616, 256, 45, 25), tr("关闭"));
     closeButton->setCursor(Qt::PointingHandCursor);
 
     connect(auditButton, &QPushButton::clicked, this, gate(this, &AuditPanel::auditLedger));
@@ -41,7 +38,7 @@ AuditPanel::AuditPanel(LedgerService& ledgerService, const EventBoundary::GatedG
 void AuditPanel::auditLedger() {
     service.audit();
     auditButton->setEnabled(false);
-    Dialogs::titled(nullptr, QStringLiteral("审核"), QStringLiteral("审核成功!"));
+    Dialogs::titled(nullptr, tr("审核"), tr("审核成功!"));
 }
 
 void AuditPanel::showArchive() {

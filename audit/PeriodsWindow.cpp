@@ -3,6 +3,7 @@
 #include "app/Dialogs.h"
 #include "app/EventBoundary.h"
 #include "app/Widgets.h"
+#include "ledger/ExpenseColumns.h"
 #include "settlement/PlanView.h"
 #include "core/QuillError.h"
 
@@ -43,35 +44,31 @@ void setRow(QTableWidget* widget, int row, const QStringList& texts, int rightFr
 PeriodsWindow::PeriodsWindow(LedgerService& ledgerService, QWidget* parent)
     : QWidget(parent, Qt::Window), service(ledgerService) {
     setObjectName(QStringLiteral("PeriodsWindow"));
-    setWindowTitle(QStringLiteral("账期"));
+    setWindowTitle(tr("账期"));
     resize(1000, 560);
 
-    periodTable = table(this, "PeriodList",
-                        {QStringLiteral("审核时间"), QStringLiteral("日期范围"),
-                         QStringLiteral("笔数"), QStringLiteral("总额")});
-    rowTable = table(this, "PeriodRows",
-                     {QStringLiteral("序号"), QStringLiteral("姓名"), QStringLiteral("日期"),
-                      QStringLiteral("金额"), QStringLiteral("购买物品"),
-                      QStringLiteral("备注信息")});
+    periodTable =
+        table(this, "PeriodList", {tr("审核时间"), tr("日期范围"), tr("笔数"), tr("总额")});
+    rowTable = table(this, "PeriodRows", ExpenseColumns::titles());
     planView = new PlanView(this);
     planView->setObjectName(QStringLiteral("PeriodPlan"));
     auto* tabs = new QTabWidget(this);
-    tabs->addTab(planView, QStringLiteral("结算方案"));
-    tabs->addTab(rowTable, QStringLiteral("记录"));
+    tabs->addTab(planView, tr("结算方案"));
+    tabs->addTab(rowTable, tr("记录"));
 
     auto* splitter = new QSplitter(this);
     splitter->addWidget(periodTable);
     splitter->addWidget(tabs);
     splitter->setSizes({430, 570});
 
-    undoButton = new QPushButton(QStringLiteral("撤销审核"), this);
+    undoButton = new QPushButton(tr("撤销审核"), this);
     undoButton->setObjectName(QStringLiteral("PeriodsUndo"));
     undoButton->setEnabled(false);
-    undoButton->setToolTip(QStringLiteral("把最近一次审核的记录移回账本"));
-    printButton = new QPushButton(QStringLiteral("打印结算单…"), this);
+    undoButton->setToolTip(tr("把最近一次审核的记录移回账本"));
+    printButton = new QPushButton(tr("打印结算单…"), this);
     printButton->setObjectName(QStringLiteral("PeriodsPrint"));
     printButton->setEnabled(false);
-    auto* closeButton = new QPushButton(QStringLiteral("关闭"), this);
+    auto* closeButton = new QPushButton(tr("关闭"), this);
     closeButton->setObjectName(QStringLiteral("PeriodsClose"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(undoButton);
@@ -124,7 +121,7 @@ void PeriodsWindow::refresh() {
         const PeriodSummary& period = periods[i];
         setRow(periodTable, i,
                {period.isOlderRecords() ? period.title() : period.auditedAt,
-                period.from + QStringLiteral(" 至 ") + period.to, QString::number(period.rows),
+                tr("%1 至 %2").arg(period.from, period.to), QString::number(period.rows),
                 period.total.text()},
                2);
         if (period.id == chosenId)
@@ -144,7 +141,7 @@ void PeriodsWindow::showChosenPeriod() {
     printButton->setEnabled(chosen >= 0 && chosen < periods.size());
     if (chosen < 0 || chosen >= periods.size()) {
         rowTable->setRowCount(0);
-        planView->showProblem(QStringLiteral("没有已审核的账期"));
+        planView->showProblem(tr("没有已审核的账期"));
         return;
     }
     const PeriodSummary& period = periods[chosen];
@@ -169,11 +166,11 @@ void PeriodsWindow::undoNewestAudit() {
     if (periods.isEmpty() || periods[0].isOlderRecords() || chosenRow() != 0)
         return;
     const PeriodSummary period = periods[0];
-    if (!Dialogs::confirm(QStringLiteral("确定要撤销账期“%1”的审核吗？该账期的 %2 条记录将移回账本。")
+    if (!Dialogs::confirm(tr("确定要撤销账期“%1”的审核吗？该账期的 %2 条记录将移回账本。")
                               .arg(period.title())
                               .arg(period.rows)))
         return;
     service.undoAudit(period.id);
     emit auditUndone();
-    Dialogs::info(QStringLiteral("撤销审核成功！"));
+    Dialogs::info(tr("撤销审核成功！"));
 }

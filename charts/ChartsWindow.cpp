@@ -28,11 +28,12 @@
 
 namespace {
 
-const QString hoverHint = QStringLiteral("把鼠标移到柱形或扇形上，可看到准确金额。");
+const char hoverHint[] =
+    QT_TRANSLATE_NOOP("ChartsWindow", "把鼠标移到柱形或扇形上，可看到准确金额。");
 
 // What a bar or a slice says: "张三：120.50 元".
 QString amountLine(const QString& label, Money total) {
-    return QStringLiteral("%1：%2 元").arg(label, total.text());
+    return ChartsWindow::tr("%1：%2 元").arg(label, total.text());
 }
 
 double yuan(Money money) {
@@ -97,15 +98,15 @@ QStringList categoryLabels(const QStringList& texts) {
 ChartsWindow::ChartsWindow(LedgerService& ledgerService, QWidget* parent)
     : QWidget(parent, Qt::Window), service(ledgerService) {
     setObjectName(QStringLiteral("ChartsWindow"));
-    setWindowTitle(QStringLiteral("统计图"));
+    setWindowTitle(tr("统计图"));
     resize(1040, 760);
 
     scopeBox = new QComboBox(this);
     scopeBox->setObjectName(QStringLiteral("ChartsScope"));
     scopeBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    scopeBox->addItem(QStringLiteral("当前显示的记录"));
+    scopeBox->addItem(tr("当前显示的记录"));
     auto* scope = new QHBoxLayout;
-    scope->addWidget(new QLabel(QStringLiteral("统计范围："), this));
+    scope->addWidget(new QLabel(tr("统计范围："), this));
     scope->addWidget(scopeBox);
     scope->addStretch();
 
@@ -113,18 +114,18 @@ ChartsWindow::ChartsWindow(LedgerService& ledgerService, QWidget* parent)
     note->setObjectName(QStringLiteral("ChartsNote"));
     note->setWordWrap(true);
     note->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    hover = new QLabel(hoverHint, this);
+    hover = new QLabel(tr(hoverHint), this);
     hover->setObjectName(QStringLiteral("ChartsHover"));
 
-    memberView = chartView(this, "MemberChart", QStringLiteral("每人支出"), false);
-    itemView = chartView(this, "ItemChart", QStringLiteral("各项支出"), true);
-    monthView = chartView(this, "MonthChart", QStringLiteral("每月支出"), false);
+    memberView = chartView(this, "MemberChart", tr("每人支出"), false);
+    itemView = chartView(this, "ItemChart", tr("各项支出"), true);
+    monthView = chartView(this, "MonthChart", tr("每月支出"), false);
     auto* charts = new QGridLayout;
     charts->addWidget(memberView, 0, 0);
     charts->addWidget(itemView, 0, 1);
     charts->addWidget(monthView, 1, 0, 1, 2);
 
-    auto* closeButton = new QPushButton(QStringLiteral("关闭"), this);
+    auto* closeButton = new QPushButton(tr("关闭"), this);
     closeButton->setObjectName(QStringLiteral("ChartsClose"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(hover, 1);
@@ -174,7 +175,7 @@ void ChartsWindow::refresh() {
         fillScopes(service.periods());
     } catch (const QuillError& error) {
         // The shown rows can still be charted without the list of periods.
-        periodsProblem = QStringLiteral("账期列表无法读取：") + error.message();
+        periodsProblem = tr("账期列表无法读取：%1").arg(error.message());
     }
     try {
         showStats(service.stats(chosenSelection()));
@@ -183,7 +184,7 @@ void ChartsWindow::refresh() {
     } catch (const QuillError& error) {
         // Said here rather than in a box: the window refreshes on every write.
         clearCharts();
-        note->setText(QStringLiteral("无法统计：") + error.message() +
+        note->setText(tr("无法统计：%1").arg(error.message()) +
                       (periodsProblem.isEmpty() ? QString() : QLatin1Char('\n') + periodsProblem));
     }
 }
@@ -222,7 +223,7 @@ void ChartsWindow::clearCharts() {
 
 void ChartsWindow::showHover(const QString& text) {
     if (text.isEmpty()) {
-        hover->setText(hoverHint);
+        hover->setText(tr(hoverHint));
         QToolTip::hideText();
         return;
     }
@@ -236,7 +237,7 @@ namespace {
 void drawBars(QChart* chart, const QStringList& labels, const QList<Money>& totals,
               const std::function<void(const QString&)>& hovered, int labelAngle) {
     const QStringList categoryTexts = categoryLabels(labels);
-    auto* bars = new QBarSet(QStringLiteral("支出"));
+    auto* bars = new QBarSet(ChartsWindow::tr("支出"));
     QStringList lines;
     double low = 0;
     double high = 0;
@@ -267,7 +268,7 @@ void drawBars(QChart* chart, const QStringList& labels, const QList<Money>& tota
     values->applyNiceNumbers();
     values->setLabelFormat(high - low >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
     values->setLabelsFont(labelFont);
-    values->setTitleText(QStringLiteral("元"));
+    values->setTitleText(ChartsWindow::tr("元"));
     values->setTitleFont(labelFont);
     chart->addAxis(values, Qt::AlignLeft);
     series->attachAxis(values);
@@ -285,13 +286,12 @@ void ChartsWindow::showStats(const LedgerStats& stats) {
 
     clearCharts();
     QStringList notes;
-    notes
-        << (stats.rows() == 0
-                ? QStringLiteral("没有记录。")
-                : QStringLiteral("共 %1 笔支出，合计 %2 元。").arg(stats.rows()).arg(total.text()));
+    notes << (stats.rows() == 0
+                  ? tr("没有记录。")
+                  : tr("共 %1 笔支出，合计 %2 元。").arg(stats.rows()).arg(total.text()));
     if (stats.rowsWithoutMonth() > 0)
-        notes << QStringLiteral("%1 笔记录的日期不以“年-月”开头，未计入每月支出。")
-                     .arg(stats.rowsWithoutMonth());
+        notes
+            << tr("%1 笔记录的日期不以“年-月”开头，未计入每月支出。").arg(stats.rowsWithoutMonth());
 
     const auto hovered = [this](const QString& text) { showHover(text); };
 
@@ -313,8 +313,8 @@ void ChartsWindow::showStats(const LedgerStats& stats) {
                 leftOut << amountLine(item.item, item.total);
             continue;
         }
-        QPieSlice* slice = slices->append(
-            QStringLiteral("%1 %2 元").arg(item.item, item.total.text()), yuan(item.total));
+        QPieSlice* slice =
+            slices->append(tr("%1 %2 元").arg(item.item, item.total.text()), yuan(item.total));
         const QString line = amountLine(item.item, item.total);
         connect(slice, &QPieSlice::hovered, this, [this, slice, line](bool on) {
             slice->setExploded(on);
@@ -324,10 +324,10 @@ void ChartsWindow::showStats(const LedgerStats& stats) {
     slices->setPieSize(0.8);
     itemView->chart()->addSeries(slices);
     if (!leftOut.isEmpty())
-        notes << QStringLiteral("合计为负的项目未画入饼图：") + leftOut.join(QStringLiteral("，"));
+        notes << tr("合计为负的项目未画入饼图：%1").arg(leftOut.join(tr("，")));
 
     if (months.size() > mostMonthsDrawn) {
-        notes << QStringLiteral("记录跨 %1 个月，每月支出只画出最近 %2 个月（%3 起）。")
+        notes << tr("记录跨 %1 个月，每月支出只画出最近 %2 个月（%3 起）。")
                      .arg(months.size())
                      .arg(mostMonthsDrawn)
                      .arg(months[months.size() - mostMonthsDrawn].month);

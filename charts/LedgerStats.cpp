@@ -1,9 +1,11 @@
 #include "charts/LedgerStats.h"
 
+#include "ledger/ExpenseColumns.h"
 #include "ledger/ExpenseRules.h"
 #include "settlement/PlanText.h"
 #include "core/QuillError.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace {
@@ -77,7 +79,7 @@ void LedgerStats::add(const Expense& expense) {
         all.add(expense.amount);
     } catch (const QuillError& error) {
         throw QuillError(
-            QStringLiteral("%1 %2 的金额无法统计：%3")
+            QCoreApplication::translate("LedgerStats", "%1 %2 的金额无法统计：%3")
                 .arg(PlanText::shownName(expense.name), expense.dateTime, error.message()));
     }
     members[expense.name] = memberSum;
@@ -97,7 +99,10 @@ LedgerStats LedgerStats::of(const ExpenseSource& expenses) {
         try {
             stats.add(row.expense);
         } catch (const QuillError& error) {
-            throw QuillError(QStringLiteral("序号 %1：%2").arg(row.id).arg(error.message()));
+            //: The record id's column title (序号), the id, and why its amount cannot be counted.
+            throw QuillError(QCoreApplication::translate("LedgerStats", "%1 %2：%3")
+                                 .arg(ExpenseColumns::title(ExpenseColumns::Id),
+                                      QString::number(row.id), error.message()));
         }
         return true;
     });

@@ -10,6 +10,7 @@
 #include "settlement/PlanText.h"
 #include "statement/StatementDocument.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <algorithm>
 #include <exception>
@@ -123,7 +124,7 @@ QByteArray periodsJson(const QList<PeriodSummary>& periods) {
 QByteArray periodsText(const QList<PeriodSummary>& periods) {
     QByteArray out;
     for (const PeriodSummary& summary : periods) {
-        out += utf8Line(QStringLiteral("%1  %2  %3 条记录  %4 元")
+        out += utf8Line(QCoreApplication::translate("LedgerCommands", "%1  %2  %3 条记录  %4 元")
                             .arg(summary.id)
                             .arg(LedgerService::periodRangeText(summary))
                             .arg(summary.rows)
@@ -146,7 +147,9 @@ Result periods(LedgerService& ledger, const Invocation& invocation) {
     if (invocation.json)
         return {succeeded, periodsJson(list), {}};
     if (list.isEmpty())
-        return {succeeded, {}, utf8Line(QStringLiteral("归档中还没有记录"))};
+        return {succeeded,
+                {},
+                utf8Line(QCoreApplication::translate("LedgerCommands", "归档中还没有记录"))};
     return {succeeded, periodsText(list), {}};
 }
 
@@ -155,16 +158,22 @@ Result audit(LedgerService& ledger) {
     if (audited.period)
         return {succeeded, QByteArray::number(*audited.period) + '\n', {}};
     if (audited.recordsPeriods)
-        return {succeeded, {}, utf8Line(QStringLiteral("账本中没有记录，未记录新的账期"))};
-    return {succeeded, {},
-            utf8Line(QStringLiteral("这个账本没有账期表：记录照旧移入了归档，未记录账期"
-                                    "（运行 quillmere-setup 可添加账期表）"))};
+        return {succeeded,
+                {},
+                utf8Line(QCoreApplication::translate("LedgerCommands",
+                                                     "账本中没有记录，未记录新的账期"))};
+    return {succeeded,
+            {},
+            utf8Line(QCoreApplication::translate(
+                "LedgerCommands", "这个账本没有账期表：记录照旧移入了归档，未记录账期"
+                                  "（运行 quillmere-setup 可添加账期表）"))};
 }
 
 Result undoAudit(LedgerService& ledger) {
     const PeriodSummary undone = ledger.undoNewestAudit();
     return {succeeded,
-            utf8Line(QStringLiteral("已撤销账期 %1（%2）：%3 条记录回到账本")
+            utf8Line(QCoreApplication::translate("LedgerCommands",
+                                                 "已撤销账期 %1（%2）：%3 条记录回到账本")
                          .arg(undone.id)
                          .arg(undone.title())
                          .arg(undone.rows)),
@@ -191,8 +200,11 @@ Result exportRows(LedgerService& ledger, const Invocation& invocation) {
     if (invocation.file == QLatin1String("-"))
         return {succeeded, ledger.exportCsv(selection)->bytes, {}};
     const qlonglong rows = *ledger.exportCsv(selection, invocation.file);
-    return {succeeded, {},
-            utf8Line(QStringLiteral("已导出 %1 条记录到 %2").arg(rows).arg(invocation.file))};
+    return {succeeded,
+            {},
+            utf8Line(QCoreApplication::translate("LedgerCommands", "已导出 %1 条记录到 %2")
+                         .arg(rows)
+                         .arg(invocation.file))};
 }
 
 // Each bad line as "LINE: reason", the ones beyond those kept counted.
@@ -218,21 +230,28 @@ Result importRows(LedgerService& ledger, const Invocation& invocation) {
         added = imported.added;
     }
     if (!checked.fileProblem.isEmpty())
-        return failed(checked.fileProblem + QStringLiteral("；没有导入任何记录"));
+        return failed(QCoreApplication::translate("LedgerCommands", "%1；没有导入任何记录")
+                          .arg(checked.fileProblem));
     if (checked.badCount > 0) {
-        return {dataError, {},
+        return {dataError,
+                {},
                 badLinesText(checked) +
-                    utf8Line(QStringLiteral("quillmere-ledger: %1 行有错误，没有导入任何记录（%2 行无误）")
+                    utf8Line(QCoreApplication::translate(
+                                 "LedgerCommands",
+                                 "quillmere-ledger: %1 行有错误，没有导入任何记录（%2 行无误）")
                                  .arg(checked.badCount)
                                  .arg(checked.goodCount()))};
     }
     if (invocation.dryRun) {
         return {succeeded,
-                utf8Line(QStringLiteral("%1 条记录都可以导入（只做了检查，没有导入）")
+                utf8Line(QCoreApplication::translate("LedgerCommands",
+                                                     "%1 条记录都可以导入（只做了检查，没有导入）")
                              .arg(checked.goodCount())),
                 {}};
     }
-    return {succeeded, utf8Line(QStringLiteral("已导入 %1 条记录").arg(added)), {}};
+    return {succeeded,
+            utf8Line(QCoreApplication::translate("LedgerCommands", "已导入 %1 条记录").arg(added)),
+            {}};
 }
 
 Result statement(LedgerService& ledger, const Invocation& invocation) {
@@ -243,22 +262,28 @@ Result statement(LedgerService& ledger, const Invocation& invocation) {
     if (invocation.file == QLatin1String("-"))
         return {succeeded, *StatementDocument::pdf(printed), {}};
     StatementDocument::writePdf(printed, invocation.file);
-    return {succeeded, {}, utf8Line(QStringLiteral("已保存结算单到 %1").arg(invocation.file))};
+    return {succeeded,
+            {},
+            utf8Line(QCoreApplication::translate("LedgerCommands", "已保存结算单到 %1")
+                         .arg(invocation.file))};
 }
 
 Result stats(LedgerService& ledger, const Invocation& invocation) {
     const LedgerStats figures = ledger.stats(selectionOf(ledger, invocation));
     if (invocation.json)
         return {succeeded, figures.json() + '\n', {}};
-    QByteArray out = utf8Line(QStringLiteral("共 %1 笔，总金额 %2 元").arg(figures.rows()).arg(figures.total().text()));
-    out += utf8Line(QStringLiteral("每人支出："));
+    QByteArray out =
+        utf8Line(QCoreApplication::translate("LedgerCommands", "共 %1 笔，总金额 %2 元")
+                     .arg(figures.rows())
+                     .arg(figures.total().text()));
+    out += utf8Line(QCoreApplication::translate("LedgerCommands", "每人支出："));
     for (const LedgerStats::MemberTotal& member : figures.byMember())
         out += utf8Line(
             QStringLiteral("  %1\t%2").arg(PlanText::shownName(member.name), member.total.text()));
-    out += utf8Line(QStringLiteral("各项支出："));
+    out += utf8Line(QCoreApplication::translate("LedgerCommands", "各项支出："));
     for (const LedgerStats::ItemTotal& item : figures.byItem())
         out += utf8Line(QStringLiteral("  %1\t%2").arg(item.item, item.total.text()));
-    out += utf8Line(QStringLiteral("每月支出："));
+    out += utf8Line(QCoreApplication::translate("LedgerCommands", "每月支出："));
     for (const LedgerStats::MonthTotal& month : figures.byMonth())
         out += utf8Line(QStringLiteral("  %1\t%2").arg(month.month, month.total.text()));
     return {succeeded, out, {}};
@@ -334,17 +359,26 @@ Result change(LedgerService& ledger, const Invocation& invocation) {
     case LedgerService::Change::Made:
         break;
     case LedgerService::Change::ChangedElsewhere:
-        return failed(QStringLiteral("序号为 %1 的记录刚被其他人修改，没有改动：请再试一次")
+        return failed(QCoreApplication::translate(
+                          "LedgerCommands", "序号为 %1 的记录刚被其他人修改，没有改动：请再试一次")
                           .arg(invocation.id));
     case LedgerService::Change::Gone:
-        return failed(QStringLiteral("序号为 %1 的记录刚被删除或审核，没有改动").arg(invocation.id));
+        return failed(QCoreApplication::translate("LedgerCommands",
+                                                  "序号为 %1 的记录刚被删除或审核，没有改动")
+                          .arg(invocation.id));
     }
-    return {succeeded, {}, utf8Line(QStringLiteral("已修改序号为 %1 的记录").arg(invocation.id))};
+    return {succeeded,
+            {},
+            utf8Line(QCoreApplication::translate("LedgerCommands", "已修改序号为 %1 的记录")
+                         .arg(invocation.id))};
 }
 
 Result remove(LedgerService& ledger, const Invocation& invocation) {
     ledger.deleteExpense(invocation.id);
-    return {succeeded, {}, utf8Line(QStringLiteral("已删除序号为 %1 的记录").arg(invocation.id))};
+    return {succeeded,
+            {},
+            utf8Line(QCoreApplication::translate("LedgerCommands", "已删除序号为 %1 的记录")
+                         .arg(invocation.id))};
 }
 
 Result members(LedgerService& ledger, const Invocation& invocation) {
@@ -363,12 +397,18 @@ Result members(LedgerService& ledger, const Invocation& invocation) {
 
 Result addMember(LedgerService& ledger, const Invocation& invocation) {
     ledger.addMember(invocation.member);
-    return {succeeded, {}, utf8Line(QStringLiteral("已增加成员“%1”").arg(invocation.member))};
+    return {succeeded,
+            {},
+            utf8Line(QCoreApplication::translate("LedgerCommands", "已增加成员“%1”")
+                         .arg(invocation.member))};
 }
 
 Result removeMember(LedgerService& ledger, const Invocation& invocation) {
     ledger.removeMember(invocation.member);
-    return {succeeded, {}, utf8Line(QStringLiteral("已删除成员“%1”").arg(invocation.member))};
+    return {succeeded,
+            {},
+            utf8Line(QCoreApplication::translate("LedgerCommands", "已删除成员“%1”")
+                         .arg(invocation.member))};
 }
 
 Result runOn(LedgerService& ledger, const Invocation& invocation) {
@@ -407,27 +447,31 @@ Result runOn(LedgerService& ledger, const Invocation& invocation) {
     case Command::Version:
         break;
     }
-    return failed(QStringLiteral("an unexpected error stopped the command"));
+    return failed(
+        QCoreApplication::translate("LedgerCommands", "an unexpected error stopped the command"));
 }
 
 } // namespace
 
 QString usageLine() {
-    return QStringLiteral("usage: quillmere-ledger list [--name NAME] [--from YYYY-MM-DD] "
-                          "[--to YYYY-MM-DD] [--json] | add --name NAME --amount AMOUNT --item "
-                          "ITEM [--date YYYY-MM-DD] [--info TEXT] | change ID [--name NAME] "
-                          "[--amount AMOUNT] [--item ITEM] [--date YYYY-MM-DD] [--info TEXT] | "
-                          "delete ID | members [--json] | members add NAME | members remove NAME "
-                          "| plan [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
-                          "[--json] | plan --period ID [--json] | periods [--json] | audit | "
-                          "undo-audit | export [--archive | --period ID] [--name NAME] "
-                          "[--from YYYY-MM-DD] [--to YYYY-MM-DD] FILE | import FILE [--dry-run] "
-                          "| statement [--period ID] [--from YYYY-MM-DD] [--to YYYY-MM-DD] OUT.pdf | stats "
-                          "[--period ID] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--json] | --help");
+    return QCoreApplication::translate(
+        "LedgerCommands",
+        "usage: quillmere-ledger list [--name NAME] [--from YYYY-MM-DD] "
+        "[--to YYYY-MM-DD] [--json] | add --name NAME --amount AMOUNT --item "
+        "ITEM [--date YYYY-MM-DD] [--info TEXT] | change ID [--name NAME] "
+        "[--amount AMOUNT] [--item ITEM] [--date YYYY-MM-DD] [--info TEXT] | "
+        "delete ID | members [--json] | members add NAME | members remove NAME "
+        "| plan [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
+        "[--json] | plan --period ID [--json] | periods [--json] | audit | "
+        "undo-audit | export [--archive | --period ID] [--name NAME] "
+        "[--from YYYY-MM-DD] [--to YYYY-MM-DD] FILE | import FILE [--dry-run] "
+        "| statement [--period ID] [--from YYYY-MM-DD] [--to YYYY-MM-DD] OUT.pdf | stats "
+        "[--period ID] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--json] | --help");
 }
 
 QString helpText() {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "LedgerCommands",
         "Usage: quillmere-ledger COMMAND [OPTIONS]\n"
         "Keeps, reads and audits the Quillmere ledger the window uses ($FERNCASK_HOME, else\n"
         "~/.local/share/ferncask, or the ODBC data source \"dateinfo\"), for scripts and\n"
@@ -488,7 +532,7 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
     if (arguments.contains(QStringLiteral("-v")) || arguments.contains(QStringLiteral("--version")))
         return invocationOf(Command::Version);
     if (arguments.isEmpty())
-        return Refusal{QStringLiteral("no command given")};
+        return Refusal{QCoreApplication::translate("LedgerCommands", "no command given")};
 
     // "members add" and "members remove" are commands of two words.
     qsizetype operandsFrom = 1;
@@ -502,8 +546,11 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
                                     [&](const CommandInfo& info) { return info.name == name; });
     if (known == commands().cend()) {
         if (name.startsWith(QLatin1Char('-')))
-            return Refusal{QStringLiteral("the command comes first, before %1").arg(shortened(name))};
-        return Refusal{QStringLiteral("unknown command \"%1\"").arg(shortened(name))};
+            return Refusal{
+                QCoreApplication::translate("LedgerCommands", "the command comes first, before %1")
+                    .arg(shortened(name))};
+        return Refusal{QCoreApplication::translate("LedgerCommands", "unknown command \"%1\"")
+                           .arg(shortened(name))};
     }
 
     Invocation invocation = invocationOf(known->command);
@@ -514,7 +561,9 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
         // "-" names standard output or input.
         if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
             if (known->operand == Operand::None || operandGiven)
-                return Refusal{QStringLiteral("unexpected argument \"%1\"").arg(shortened(argument))};
+                return Refusal{
+                    QCoreApplication::translate("LedgerCommands", "unexpected argument \"%1\"")
+                        .arg(shortened(argument))};
             operandGiven = true;
             if (known->operand == Operand::File) {
                 invocation.file = argument;
@@ -523,9 +572,11 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
             } else if (const std::optional<qlonglong> id = idOf(argument)) {
                 invocation.id = *id;
             } else {
-                return Refusal{QStringLiteral("%1 is not a record id (a whole number as list "
-                                              "shows it)")
-                                   .arg(shortened(argument))};
+                return Refusal{
+                    QCoreApplication::translate("LedgerCommands",
+                                                "%1 is not a record id (a whole number as list "
+                                                "shows it)")
+                        .arg(shortened(argument))};
             }
             continue;
         }
@@ -536,16 +587,20 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
                 commands().cbegin(), commands().cend(),
                 [&](const CommandInfo& info) { return info.options.contains(option); });
             if (elsewhere)
-                return Refusal{QStringLiteral("%1 takes no %2").arg(known->name, option)};
-            return Refusal{QStringLiteral("unknown option %1").arg(shortened(option))};
+                return Refusal{QCoreApplication::translate("LedgerCommands", "%1 takes no %2")
+                                   .arg(known->name, option)};
+            return Refusal{QCoreApplication::translate("LedgerCommands", "unknown option %1")
+                               .arg(shortened(option))};
         }
         if (given.contains(option))
-            return Refusal{QStringLiteral("%1 is given twice").arg(option)};
+            return Refusal{
+                QCoreApplication::translate("LedgerCommands", "%1 is given twice").arg(option)};
         given << option;
 
         if (!takesValue(option)) {
             if (equals >= 0)
-                return Refusal{QStringLiteral("%1 takes no value").arg(option)};
+                return Refusal{
+                    QCoreApplication::translate("LedgerCommands", "%1 takes no value").arg(option)};
             (option == json ? invocation.json : option == archive ? invocation.archive
                                                                   : invocation.dryRun) = true;
             continue;
@@ -557,7 +612,8 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
                    arguments[i + 1] != QLatin1String("-")) {
             value = arguments[++i];
         } else {
-            return Refusal{QStringLiteral("%1 needs a value").arg(option)};
+            return Refusal{
+                QCoreApplication::translate("LedgerCommands", "%1 needs a value").arg(option)};
         }
         if (option == nameOption || option == amountOption || option == itemOption ||
             option == infoOption) {
@@ -570,42 +626,54 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
         if (option == period) {
             invocation.period = idOf(value);
             if (!invocation.period) {
-                return Refusal{QStringLiteral("--period %1 is not a period id (a whole number "
-                                              "as periods lists it)")
-                                   .arg(shortened(value))};
+                return Refusal{
+                    QCoreApplication::translate("LedgerCommands",
+                                                "--period %1 is not a period id (a whole number "
+                                                "as periods lists it)")
+                        .arg(shortened(value))};
             }
             continue;
         }
         const std::optional<QDate> day = dayOf(value);
         if (!day)
-            return Refusal{QStringLiteral("%1 %2 is not a date YYYY-MM-DD").arg(option, shortened(value))};
+            return Refusal{
+                QCoreApplication::translate("LedgerCommands", "%1 %2 is not a date YYYY-MM-DD")
+                    .arg(option, shortened(value))};
         (option == from ? invocation.from : option == to ? invocation.to : invocation.date) = day;
     }
 
     // A period's plan is the one recorded at its audit, not a filtered one.
     if (invocation.command == Command::Plan && invocation.period && (invocation.from || invocation.to))
-        return Refusal{QStringLiteral("plan --period cannot be combined with --from or --to")};
+        return Refusal{QCoreApplication::translate(
+            "LedgerCommands", "plan --period cannot be combined with --from or --to")};
     if (invocation.period && invocation.archive)
-        return Refusal{QStringLiteral("--period cannot be combined with --archive")};
+        return Refusal{QCoreApplication::translate("LedgerCommands",
+                                                   "--period cannot be combined with --archive")};
     if (known->operand == Operand::File && invocation.file.isEmpty())
-        return Refusal{QStringLiteral("%1 needs a file (\"-\" for the terminal)").arg(known->name)};
+        return Refusal{QCoreApplication::translate("LedgerCommands",
+                                                   "%1 needs a file (\"-\" for the terminal)")
+                           .arg(known->name)};
     if (known->operand == Operand::Id && !operandGiven)
-        return Refusal{QStringLiteral("%1 needs the record id").arg(known->name)};
+        return Refusal{QCoreApplication::translate("LedgerCommands", "%1 needs the record id")
+                           .arg(known->name)};
     if (known->operand == Operand::Name && !operandGiven)
-        return Refusal{QStringLiteral("%1 needs a name").arg(known->name)};
+        return Refusal{
+            QCoreApplication::translate("LedgerCommands", "%1 needs a name").arg(known->name)};
     if (invocation.command == Command::Add) {
         for (const QString& required : {nameOption, amountOption, itemOption}) {
             if (!given.contains(required))
-                return Refusal{QStringLiteral("add needs %1").arg(required)};
+                return Refusal{
+                    QCoreApplication::translate("LedgerCommands", "add needs %1").arg(required)};
         }
     }
     if (invocation.command == Command::Change && given.isEmpty())
-        return Refusal{QStringLiteral("change needs at least one of --name, --amount, --item, "
-                                      "--date, --info")};
+        return Refusal{QCoreApplication::translate(
+            "LedgerCommands", "change needs at least one of --name, --amount, --item, "
+                              "--date, --info")};
     if (invocation.from && invocation.to && *invocation.from > *invocation.to) {
-        return Refusal{QStringLiteral("--from %1 is after --to %2")
-                           .arg(invocation.from->toString(Qt::ISODate),
-                                invocation.to->toString(Qt::ISODate))};
+        return Refusal{
+            QCoreApplication::translate("LedgerCommands", "--from %1 is after --to %2")
+                .arg(invocation.from->toString(Qt::ISODate), invocation.to->toString(Qt::ISODate))};
     }
     return invocation;
 }
@@ -636,9 +704,11 @@ Result run(const Invocation& invocation) {
     } catch (const std::exception& error) {
         return failed(QString::fromUtf8(error.what()));
     } catch (...) {
-        return failed(QStringLiteral("an unexpected error stopped the command"));
+        return failed(QCoreApplication::translate("LedgerCommands",
+                                                  "an unexpected error stopped the command"));
     }
-    return failed(QStringLiteral("an unexpected error stopped the command"));
+    return failed(
+        QCoreApplication::translate("LedgerCommands", "an unexpected error stopped the command"));
 }
 
 } // namespace LedgerCommands

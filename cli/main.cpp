@@ -56,7 +56,8 @@ int main(int argc, char* argv[]) {
     const int outError = write(stdout, result.out);
     write(stderr, result.err);
     if (outError != 0) {
-        write(stderr, QStringLiteral("quillmere-ledger: 无法写入标准输出：%1\n")
+        write(stderr, QCoreApplication::translate("LedgerCommands",
+                                                  "quillmere-ledger: 无法写入标准输出：%1\n")
                           .arg(QString::fromLocal8Bit(std::strerror(outError)))
                           .toUtf8());
         return LedgerCommands::dataError;

@@ -3,6 +3,7 @@
 #include "core/QuillError.h"
 #include "core/TextRules.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace {
@@ -32,8 +33,9 @@ qint64 exponentOf(std::string_view text) {
     return negative ? -value : value;
 }
 
+// `pattern` is marked with QT_TRANSLATE_NOOP("ExactSum", ...).
 QString errorText(const char* pattern, const QString& text) {
-    return QString::fromLatin1(pattern).arg(text);
+    return QCoreApplication::translate("ExactSum", pattern).arg(text);
 }
 
 } // namespace
@@ -50,7 +52,8 @@ void ExactSum::add(std::string_view utf8) {
 void ExactSum::add(std::string_view utf8, const QString& text) {
     const auto parts = TextRules::numberParts(utf8);
     if (!parts)
-        throw QuillError(errorText("'%1' is not a valid floating point value", text));
+        throw QuillError(errorText(
+            QT_TRANSLATE_NOOP("ExactSum", "'%1' is not a valid floating point value"), text));
 
     // value = digits * 10^scale, digits without leading or trailing zeros.
     std::string_view whole = parts->whole;
@@ -76,12 +79,15 @@ void ExactSum::add(std::string_view utf8, const QString& text) {
     if (digitCount == 0)
         return; // zero, whatever its exponent
 
-    const QString tooLarge = errorText("'%1' is too large for an exact amount", text);
+    const QString tooLarge =
+        errorText(QT_TRANSLATE_NOOP("ExactSum", "'%1' is too large for an exact amount"), text);
     if (digitCount + scale > limitDigits + 1) // 10^17 or more
         throw QuillError(tooLarge);
     if (scale < -maxDecimals)
         throw QuillError(
-            errorText("'%1' has more decimal places than an exact amount can keep", text));
+            errorText(QT_TRANSLATE_NOOP(
+                          "ExactSum", "'%1' has more decimal places than an exact amount can keep"),
+                      text));
 
     // At most 35 digits after the checks above: less than 2^117.
     __int128 units = 0;

@@ -2,6 +2,7 @@
 
 #include "core/TextRules.h"
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <cstring>
 
@@ -14,7 +15,7 @@ QString systemText(int code) {
 } // namespace
 
 FileWriteError::FileWriteError(const QString& path, int systemError)
-    : QuillError(QStringLiteral("Cannot write %1: %2")
+    : QuillError(QCoreApplication::translate("FileWriteError", "Cannot write %1: %2")
                      .arg(TextRules::shortened(path), systemText(systemError))),
       file(path), code(systemError) {}
 
@@ -22,22 +23,22 @@ QString FileWriteError::reasonInChinese() const {
     switch (code) {
     case ENOSPC:
     case EDQUOT:
-        return QStringLiteral("磁盘空间不足");
+        return QCoreApplication::translate("FileWriteError", "磁盘空间不足");
     case EACCES:
     case EPERM:
-        return QStringLiteral("没有写入权限");
+        return QCoreApplication::translate("FileWriteError", "没有写入权限");
     case EROFS:
-        return QStringLiteral("磁盘是只读的");
+        return QCoreApplication::translate("FileWriteError", "磁盘是只读的");
     case ENOENT:
     case ENOTDIR:
-        return QStringLiteral("文件夹不存在");
+        return QCoreApplication::translate("FileWriteError", "文件夹不存在");
     case EISDIR:
-        return QStringLiteral("这是一个文件夹，不是文件");
+        return QCoreApplication::translate("FileWriteError", "这是一个文件夹，不是文件");
     case ENXIO:
-        return QStringLiteral("没有程序在读取这个管道或设备");
+        return QCoreApplication::translate("FileWriteError", "没有程序在读取这个管道或设备");
     case EPIPE:
-        return QStringLiteral("读取的程序已经关闭了管道");
+        return QCoreApplication::translate("FileWriteError", "读取的程序已经关闭了管道");
     default:
-        return QStringLiteral("系统错误：%1").arg(systemText(code));
+        return QCoreApplication::translate("FileWriteError", "系统错误：%1").arg(systemText(code));
     }
 }

@@ -3,6 +3,8 @@
 #include "core/ExactSum.h"
 #include "core/QuillError.h"
 
+#include <QCoreApplication>
+
 Money Money::fromFen(qint64 fen) {
     if (fen > limitFen || fen < -limitFen)
         throw QuillError(outOfRangeMessage());
@@ -39,5 +41,6 @@ Money Money::operator-(Money other) const {
 }
 
 QString Money::outOfRangeMessage() {
-    return QStringLiteral("The amounts add up to more than an exact amount can hold");
+    return QCoreApplication::translate("Money",
+                                       "The amounts add up to more than an exact amount can hold");
 }

@@ -2,6 +2,7 @@
 
 #include "core/QuillError.h"
 
+#include <QCoreApplication>
 #include <sodium.h>
 
 namespace PasswordHash {
@@ -9,7 +10,8 @@ namespace PasswordHash {
 namespace {
 void initialise() {
     if (sodium_init() < 0)
-        throw QuillError(QStringLiteral("libsodium could not be initialised"));
+        throw QuillError(
+            QCoreApplication::translate("PasswordHash", "libsodium could not be initialised"));
 }
 } // namespace
 
@@ -24,7 +26,8 @@ QString hash(const QString& code) {
     constexpr std::size_t memory = 19u << 20;
     if (crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
                           passes, memory) != 0)
-        throw QuillError(QStringLiteral("Out of memory while hashing the password"));
+        throw QuillError(QCoreApplication::translate("PasswordHash",
+                                                     "Out of memory while hashing the password"));
     return QString::fromLatin1(out);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <stdexcept>
 
@@ -13,7 +14,9 @@ public:
 
     // What is said when memory ran out: the work stopped, and what it was
     // writing (one transaction, one file written in one step) was not kept.
-    static QString outOfMemory() { return QStringLiteral("内存不足，操作没有完成"); }
+    static QString outOfMemory() {
+        return QCoreApplication::translate("QuillError", "内存不足，操作没有完成");
+    }
 
 private:
     QString text;

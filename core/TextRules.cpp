@@ -2,6 +2,7 @@
 
 #include "core/QuillError.h"
 
+#include <QCoreApplication>
 #include <charconv>
 #include <cmath>
 
@@ -106,14 +107,17 @@ bool isNumber(const QString& text) {
 double parseNumber(const QString& text) {
     if (const auto value = readNumber(text.toStdString()))
         return *value;
-    throw QuillError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    throw QuillError(
+        QCoreApplication::translate("TextRules", "'%1' is not a valid floating point value")
+            .arg(text));
 }
 
 double parseNumber(std::string_view utf8) {
     if (const auto value = readNumber(utf8))
         return *value;
-    throw QuillError(QStringLiteral("'%1' is not a valid floating point value")
-                         .arg(QString::fromUtf8(utf8.data(), qsizetype(utf8.size()))));
+    throw QuillError(
+        QCoreApplication::translate("TextRules", "'%1' is not a valid floating point value")
+            .arg(QString::fromUtf8(utf8.data(), qsizetype(utf8.size()))));
 }
 
 QString numberText(double value) {

@@ -22,12 +22,11 @@ CsvTransfer::CsvTransfer(LedgerService& ledgerService, QWidget* owner)
 QString CsvTransfer::askForFile(bool saving) {
     if (chooseFile)
         return chooseFile(saving);
-    const QString filter = QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)");
-    return saving ? QFileDialog::getSaveFileName(window, QStringLiteral("导出CSV"),
+    const QString filter = tr("CSV 文件 (*.csv);;所有文件 (*)");
+    return saving ? QFileDialog::getSaveFileName(window, tr("导出CSV"),
                                                  QDir::home().filePath(QStringLiteral("账本.csv")),
                                                  filter)
-                  : QFileDialog::getOpenFileName(window, QStringLiteral("导入CSV"),
-                                                 QDir::homePath(), filter);
+                  : QFileDialog::getOpenFileName(window, tr("导入CSV"), QDir::homePath(), filter);
 }
 
 void CsvTransfer::exportShownRows() {
@@ -38,17 +37,17 @@ void CsvTransfer::exportShownRows() {
     shown.from = ExpenseSelection::From::Shown;
     std::optional<qlonglong> rows;
     {
-        ProgressBar progress(window, "CsvProgress", QStringLiteral("正在导出……"));
+        ProgressBar progress(window, "CsvProgress", tr("正在导出……"));
         rows = service.exportCsv(shown, path, progress.callback());
     }
     if (rows)
-        Dialogs::info(QStringLiteral("已导出 %1 条记录到 %2").arg(*rows).arg(QDir::toNativeSeparators(path)));
+        Dialogs::info(tr("已导出 %1 条记录到 %2").arg(*rows).arg(QDir::toNativeSeparators(path)));
 }
 
 bool CsvTransfer::confirmImport(const QString& path, const ExpenseCsv::Preview& preview) {
     QDialog dialog(window);
     dialog.setObjectName(QStringLiteral("ImportPreview"));
-    dialog.setWindowTitle(QStringLiteral("导入CSV"));
+    dialog.setWindowTitle(tr("导入CSV"));
     dialog.resize(620, 380);
     auto* summary = new QLabel(&dialog);
     summary->setObjectName(QStringLiteral("ImportSummary"));
@@ -57,11 +56,11 @@ bool CsvTransfer::confirmImport(const QString& path, const ExpenseCsv::Preview& 
     problems->setObjectName(QStringLiteral("ImportProblems"));
     const QString file = QDir::toNativeSeparators(path);
     if (!preview.fileProblem.isEmpty()) {
-        summary->setText(QStringLiteral("无法导入 %1：").arg(file));
+        summary->setText(tr("无法导入 %1：").arg(file));
         problems->addItem(preview.fileProblem);
     } else if (preview.badCount > 0) {
-        summary->setText(QStringLiteral("%1 中有 %2 行无误，%3 行有错误。改正以下各行后再导入；"
-                                        "现在不会导入任何记录。")
+        summary->setText(tr("%1 中有 %2 行无误，%3 行有错误。改正以下各行后再导入；"
+                            "现在不会导入任何记录。")
                              .arg(file)
                              .arg(preview.goodCount())
                              .arg(preview.badCount));
@@ -70,16 +69,15 @@ bool CsvTransfer::confirmImport(const QString& path, const ExpenseCsv::Preview& 
         if (preview.badCount > preview.bad.size())
             problems->addItem(ExpenseCsv::moreBadLines(preview));
     } else {
-        summary->setText(QStringLiteral("%1 中的 %2 行都无误，将作为新记录加入账本。")
-                             .arg(file)
-                             .arg(preview.goodCount()));
+        summary->setText(
+            tr("%1 中的 %2 行都无误，将作为新记录加入账本。").arg(file).arg(preview.goodCount()));
         problems->hide();
     }
     auto* buttons = new QDialogButtonBox(&dialog);
-    QPushButton* confirm = buttons->addButton(QStringLiteral("导入"), QDialogButtonBox::AcceptRole);
+    QPushButton* confirm = buttons->addButton(tr("导入"), QDialogButtonBox::AcceptRole);
     confirm->setObjectName(QStringLiteral("ImportConfirm"));
     confirm->setEnabled(preview.acceptable());
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole)
+    buttons->addButton(tr("取消"), QDialogButtonBox::RejectRole)
         ->setObjectName(QStringLiteral("ImportCancel"));
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
@@ -96,14 +94,14 @@ void CsvTransfer::importRows() {
         return;
     std::optional<ExpenseCsv::Preview> preview;
     {
-        ProgressBar progress(window, "CsvProgress", QStringLiteral("正在检查……"));
+        ProgressBar progress(window, "CsvProgress", tr("正在检查……"));
         preview = ExpenseCsv::readFile(path, progress.callback());
     }
     if (!preview || !confirmImport(path, *preview))
         return;
     ExpenseCsv::Imported done;
     {
-        ProgressBar progress(window, "CsvProgress", QStringLiteral("正在导入……"));
+        ProgressBar progress(window, "CsvProgress", tr("正在导入……"));
         done = service.importCsv(path, progress.callback());
     }
     if (done.cancelled)
@@ -114,5 +112,5 @@ void CsvTransfer::importRows() {
         return;
     }
     emit imported();
-    Dialogs::info(QStringLiteral("已导入 %1 条记录").arg(done.added));
+    Dialogs::info(tr("已导入 %1 条记录").arg(done.added));
 }

@@ -1,11 +1,13 @@
 #include "exchange/ExpenseCsv.h"
 
+#include "ledger/ExpenseColumns.h"
 #include "ledger/ExpenseRules.h"
 #include "core/AtomicFile.h"
 #include "core/QuillError.h"
 #include "core/TextRules.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
@@ -52,8 +54,7 @@ QByteArray headerLine() {
 } // namespace
 
 QStringList header() {
-    return {QStringLiteral("序号"),     QStringLiteral("姓名"),     QStringLiteral("日期"),
-            QStringLiteral("金额"),     QStringLiteral("购买物品"), QStringLiteral("备注信息")};
+    return ExpenseColumns::sourceTitles();
 }
 
 QByteArray field(const QString& text) {
@@ -359,23 +360,24 @@ std::optional<char16_t> controlIn(const QString& text) {
 }
 
 QString malformedDate(const QString& text) {
-    return QStringLiteral("日期“%1”无效，应为 yyyy-MM-dd 或 yyyy-MM-dd HH:mm:ss")
+    return QCoreApplication::translate("ExpenseCsv",
+                                       "日期“%1”无效，应为 yyyy-MM-dd 或 yyyy-MM-dd HH:mm:ss")
         .arg(TextRules::shortened(text));
 }
 
 QString unclosedQuote(qlonglong line) {
-    return QStringLiteral("第 %1 行：引号没有结束，文件可能不完整").arg(line);
+    return QCoreApplication::translate("ExpenseCsv", "第 %1 行：引号没有结束，文件可能不完整")
+        .arg(line);
 }
 
-// The columns of a line with the 序号 column.
-enum Column { IdColumn, NameColumn, DateColumn, AmountColumn, ItemColumn, RemarkColumn };
-
-Column columnOf(qsizetype field, bool hasId) {
-    return Column(hasId ? field : field + 1);
+// The expense column a field of a line holds, with or without the 序号 column.
+ExpenseColumns::Column columnOf(qsizetype field, bool hasId) {
+    return ExpenseColumns::Column(hasId ? field : field + 1);
 }
 
+// The column as the messages name it: the title the grid shows.
 QString titleOf(qsizetype field, bool hasId) {
-    return header()[columnOf(field, hasId)];
+    return ExpenseColumns::title(columnOf(field, hasId));
 }
 
 // Why a decoded line cannot be stored, or an empty text when it can; the
@@ -389,11 +391,12 @@ QString problemOf(Expense& expense) {
     case DateForm::Malformed:
         return malformedDate(expense.dateTime);
     case DateForm::OutOfRange:
-        return QStringLiteral("日期“%1”超出范围，应在 1900-01-01 至 9999-12-31 之间")
+        return QCoreApplication::translate("ExpenseCsv",
+                                           "日期“%1”超出范围，应在 1900-01-01 至 9999-12-31 之间")
             .arg(expense.dateTime);
     }
     if (expense.amount.isEmpty() || expense.item.isEmpty())
-        return QStringLiteral("金额和购买物品不能为空");
+        return QCoreApplication::translate("ExpenseCsv", "金额和购买物品不能为空");
     const std::optional<QString> amount = ExpenseRules::importedAmount(expense.amount);
     if (!amount)
         return ExpenseRules::amountRefused(expense.amount);
@@ -403,15 +406,13 @@ QString problemOf(Expense& expense) {
 
 // Why a field cut at keptFieldBytes cannot be stored.
 QString cutProblem(qsizetype field, bool hasId, const QString& start) {
-    switch (columnOf(field, hasId)) {
-    case AmountColumn:
+    switch (const ExpenseColumns::Column column = columnOf(field, hasId)) {
+    case ExpenseColumns::Amount:
         return ExpenseRules::amountRefused(start);
-    case DateColumn:
+    case ExpenseColumns::DateTime:
         return malformedDate(start);
     default:
-        return QStringLiteral("%1超过 %2 个字符")
-            .arg(titleOf(field, hasId))
-            .arg(TextRules::columnCharacters);
+        return ExpenseRules::tooLong(column);
     }
 }
 
@@ -426,16 +427,18 @@ struct Reader::State {
     // problem, when the file cannot be read as an import file.
     bool start() {
         if (bytes.skip("\xFF\xFE") || bytes.skip("\xFE\xFF")) {
-            preview.fileProblem = QStringLiteral("文件是 UTF-16 编码，不是 UTF-8 或 GB18030 编码；"
-                                                 "请在电子表格中另存为 UTF-8 的 CSV 文件");
+            preview.fileProblem = QCoreApplication::translate(
+                "ExpenseCsv", "文件是 UTF-16 编码，不是 UTF-8 或 GB18030 编码；"
+                              "请在电子表格中另存为 UTF-8 的 CSV 文件");
             return false;
         }
         const bool marked = bytes.skip(byteOrderMark);
         RawRecord head;
         if (!splitter.next(head)) {
             preview.fileProblem =
-                splitter.unclosedQuoteLine > 0 ? unclosedQuote(splitter.unclosedQuoteLine)
-                                               : QStringLiteral("文件是空的，没有表头也没有记录");
+                splitter.unclosedQuoteLine > 0
+                    ? unclosedQuote(splitter.unclosedQuoteLine)
+                    : QCoreApplication::translate("ExpenseCsv", "文件是空的，没有表头也没有记录");
             return false;
         }
         const std::optional<QStringList> utf8 = headerIn(Encoding::Utf8, head);
@@ -450,15 +453,17 @@ struct Reader::State {
             decode.emplace(Encoding::Gb18030);
         } else {
             preview.fileProblem =
-                marked ? QStringLiteral("第 1 行：表头含有不是 UTF-8 编码的字节")
-                       : QStringLiteral("文件既不是 UTF-8 编码也不是 GB18030 编码：第 1 行的字节"
-                                        "在两种编码中都无效");
+                marked ? QCoreApplication::translate("ExpenseCsv",
+                                                     "第 1 行：表头含有不是 UTF-8 编码的字节")
+                       : QCoreApplication::translate(
+                             "ExpenseCsv", "文件既不是 UTF-8 编码也不是 GB18030 编码：第 1 行的字节"
+                                           "在两种编码中都无效");
             return false;
         }
         if (!isHeader(*fields) || head.fieldCount != fields->size()) {
-            preview.fileProblem = QStringLiteral("第 1 行：表头应为“%1”或“%2”")
-                                      .arg(header().join(QLatin1Char(',')),
-                                           header().mid(1).join(QLatin1Char(',')));
+            preview.fileProblem =
+                QCoreApplication::translate("ExpenseCsv", "第 1 行：表头应为“%1”或“%2”")
+                    .arg(header().join(QLatin1Char(',')), header().mid(1).join(QLatin1Char(',')));
             return false;
         }
         hasId = fields->size() == header().size();
@@ -469,20 +474,23 @@ struct Reader::State {
     QString problemOf(const RawRecord& record, Expense& expense) {
         const qsizetype columns = hasId ? 6 : 5;
         if (record.fieldCount != columns)
-            return QStringLiteral("有 %1 个字段，应为 %2 个").arg(record.fieldCount).arg(columns);
+            return QCoreApplication::translate("ExpenseCsv", "有 %1 个字段，应为 %2 个")
+                .arg(record.fieldCount)
+                .arg(columns);
         if (record.textAfterQuote)
-            return QStringLiteral("引号后面还有文字：一个字段加了引号，就应整个放在引号中");
+            return QCoreApplication::translate(
+                "ExpenseCsv", "引号后面还有文字：一个字段加了引号，就应整个放在引号中");
         QStringList texts;
         for (qsizetype i = 0; i < columns; ++i) {
             if (record.cut[i])
                 return cutProblem(i, hasId, decode->lossy(record.fields[i].left(400)));
             const std::optional<QString> text = (*decode)(record.fields[i]);
             if (!text) {
-                return QStringLiteral("%1含有不是 %2 编码的字节")
+                return QCoreApplication::translate("ExpenseCsv", "%1含有不是 %2 编码的字节")
                     .arg(titleOf(i, hasId), encodingName(decode->encoding));
             }
             if (const std::optional<char16_t> control = controlIn(*text)) {
-                return QStringLiteral("%1含有控制字符 U+%2")
+                return QCoreApplication::translate("ExpenseCsv", "%1含有控制字符 U+%2")
                     .arg(titleOf(i, hasId))
                     .arg(uint(*control), 4, 16, QLatin1Char('0'));
             }
@@ -519,9 +527,11 @@ struct Reader::State {
         if (splitter.unclosedQuoteLine > 0)
             preview.fileProblem = unclosedQuote(splitter.unclosedQuoteLine);
         else if (!bytes.failure().isEmpty())
-            preview.fileProblem = QStringLiteral("读取文件时出错：%1").arg(bytes.failure());
+            preview.fileProblem = QCoreApplication::translate("ExpenseCsv", "读取文件时出错：%1")
+                                      .arg(bytes.failure());
         else if (preview.good == 0 && preview.badCount == 0)
-            preview.fileProblem = QStringLiteral("文件只有表头，没有记录");
+            preview.fileProblem =
+                QCoreApplication::translate("ExpenseCsv", "文件只有表头，没有记录");
         return false;
     }
 
@@ -575,11 +585,11 @@ bool readToEnd(Reader& reader, const Progress& progress) {
 QString unreadable(const QString& path, const QFile& file) {
     const QFileInfo info(path);
     if (!info.exists())
-        return QStringLiteral("文件不存在");
+        return QCoreApplication::translate("ExpenseCsv", "文件不存在");
     if (info.isDir())
-        return QStringLiteral("这是一个文件夹，不是文件");
+        return QCoreApplication::translate("ExpenseCsv", "这是一个文件夹，不是文件");
     if (!info.isReadable())
-        return QStringLiteral("没有读取权限");
+        return QCoreApplication::translate("ExpenseCsv", "没有读取权限");
     return file.errorString();
 }
 
@@ -590,7 +600,8 @@ QString open(QFile& file, const QString& path) {
                             : (file.setFileName(path), file.open(QIODevice::ReadOnly));
     if (opened && !QFileInfo(path).isDir())
         return {};
-    return QStringLiteral("无法读取文件 %1：%2").arg(TextRules::shortened(path), unreadable(path, file));
+    return QCoreApplication::translate("ExpenseCsv", "无法读取文件 %1：%2")
+        .arg(TextRules::shortened(path), unreadable(path, file));
 }
 
 } // namespace
@@ -657,11 +668,12 @@ Imported importFile(const ExpenseSink& store, const QString& path, const Progres
 }
 
 QString lineText(const BadLine& bad) {
-    return QStringLiteral("第 %1 行：%2").arg(bad.line).arg(bad.reason);
+    return QCoreApplication::translate("ExpenseCsv", "第 %1 行：%2").arg(bad.line).arg(bad.reason);
 }
 
 QString moreBadLines(const Preview& preview) {
-    return QStringLiteral("另有 %1 行有错误，未一一列出").arg(preview.badCount - preview.bad.size());
+    return QCoreApplication::translate("ExpenseCsv", "另有 %1 行有错误，未一一列出")
+        .arg(preview.badCount - preview.bad.size());
 }
 
 } // namespace ExpenseCsv

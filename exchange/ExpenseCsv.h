@@ -15,7 +15,9 @@
 // RFC 4180 says, the grid's column titles as the header, texts as stored.
 namespace ExpenseCsv {
 
-// 序号, 姓名, 日期, 金额, 购买物品, 备注信息
+// 序号, 姓名, 日期, 金额, 购买物品, 备注信息: the expense columns' titles as
+// written in the source, untranslated, so a file reads the same whatever the
+// language of the program that wrote it.
 QStringList header();
 
 // Told how many rows are done and how many there are (0 when not known);

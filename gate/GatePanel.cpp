@@ -25,13 +25,12 @@ GatePanel::GatePanel(LedgerService& ledgerService, const QString& lockoutFile, Q
     QPalette teal = palette();
     teal.setColor(QPalette::Window, QColor(0x00, 0x80, 0x80));
     setPalette(teal);
-    codeLabel = place<QLabel>(this, "Label17", QRect(16, 32, 65, 17), QStringLiteral("授权密码"));
+    codeLabel = place<QLabel>(this, "Label17", QRect(16, 32, 65, 17), tr("授权密码"));
     codeBox = place<QLineEdit>(this, "Edit6", QRect(80, 29, 122, 21));
     codeBox->setEchoMode(QLineEdit::Password);
     codeBox->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-    okButton = place<QPushButton>(this, "Button22", QRect(40, 72, 75, 25), QStringLiteral("OK"));
-    cancelButton =
-        place<QPushButton>(this, "Button20", QRect(136, 72, 75, 25), QStringLiteral("Cancel"));
+    okButton = place<QPushButton>(this, "Button22", QRect(40, 72, 75, 25), tr("OK"));
+    cancelButton = place<QPushButton>(this, "Button20", QRect(136, 72, 75, 25), tr("Cancel"));
 
     connect(okButton, &QPushButton::clicked, this,
             EventBoundary::guard(this, &GatePanel::checkCode));
@@ -57,18 +56,18 @@ void GatePanel::checkCode() {
     const std::optional<QString> stored = service.storedCode();
 
     if (codeBox->text().isEmpty()) {
-        Dialogs::info(QStringLiteral("请输入授权码！"));
+        Dialogs::info(tr("请输入授权码！"));
         return;
     }
     // During a delay no code is checked, the right one included.
     if (const int wait = wrongCodes.secondsToWait(); wait > 0) {
-        Dialogs::info(QStringLiteral("请等待%1秒后再试").arg(wait));
+        Dialogs::info(tr("请等待%1秒后再试").arg(wait));
         return;
     }
     if (!stored || !PasswordHash::matches(*stored, codeBox->text())) {
         // Counted before the box, so that ending the program at the box does not undo it.
         wrongCodes.recordWrong();
-        Dialogs::info(QStringLiteral("授权码错误！"));
+        Dialogs::info(tr("授权码错误！"));
         return;
     }
     emit opening();

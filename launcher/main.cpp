@@ -19,7 +19,8 @@
 
 namespace {
 
-const char help[] =
+const char help[] = QT_TRANSLATE_NOOP(
+    "InfoOptions",
     "Usage: quillmere-start [quillmere-setup options]\n"
     "Starts Quillmere as the desktop menu does: runs quillmere-setup, which creates the\n"
     "install folder and the ledger on the first start and otherwise only adds what is\n"
@@ -29,16 +30,17 @@ const char help[] =
     "a new ledger only.\n"
     "\n"
     "  -h, --help     Show this help.\n"
-    "  -v, --version  Show the version.\n";
+    "  -v, --version  Show the version.\n");
 
 // Nobody starting from the menu reads the README, so the first start says it.
 QString firstStartText(const QString& code) {
-    return QStringLiteral("已新建账本。\n\n"
-                          "初始授权码：%1\n"
-                          "在“授权密码”框中输入它，按回车或点“OK”。\n\n"
-                          "修改授权码：进入账本后点“设置成员”，在“修改密码”旁的框中"
-                          "输入新密码（只能是数字），再点“修改密码”。\n\n"
-                          "安装目录：%2")
+    return QCoreApplication::translate("Launcher",
+                                       "已新建账本。\n\n"
+                                       "初始授权码：%1\n"
+                                       "在“授权密码”框中输入它，按回车或点“OK”。\n\n"
+                                       "修改授权码：进入账本后点“设置成员”，在“修改密码”旁的框中"
+                                       "输入新密码（只能是数字），再点“修改密码”。\n\n"
+                                       "安装目录：%2")
         .arg(code, InstallFolder::path());
 }
 
@@ -88,9 +90,9 @@ int main(int argc, char* argv[]) {
     std::fflush(stdout);
     if (!ran || process.exitCode() != 0) {
         showBox(QMessageBox::Critical,
-                problem.isEmpty()
-                    ? QStringLiteral("Cannot run %1: %2").arg(setup, process.errorString())
-                    : problem);
+                problem.isEmpty() ? QCoreApplication::translate("Launcher", "Cannot run %1: %2")
+                                        .arg(setup, process.errorString())
+                                  : problem);
         return 1;
     }
 
@@ -103,7 +105,7 @@ int main(int argc, char* argv[]) {
     execv(window.constData(), windowArguments);
     const int error = errno;
     showBox(QMessageBox::Critical,
-            QStringLiteral("Cannot start %1: %2")
+            QCoreApplication::translate("Launcher", "Cannot start %1: %2")
                 .arg(QFile::decodeName(window), QString::fromLocal8Bit(std::strerror(error))));
     return 1;
 }

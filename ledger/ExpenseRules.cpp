@@ -4,11 +4,13 @@
 #include "core/QuillError.h"
 #include "core/TextRules.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 namespace ExpenseRules {
 
 QStringList items() {
+    // Stored as chosen, and matched as stored by the statistics: data, not translated.
     return {QStringLiteral("买菜"),     QStringLiteral("买米和菜"),   QStringLiteral("交房租"),
             QStringLiteral("交网费"),   QStringLiteral("充电话费"),   QStringLiteral("买生活用品"),
             QStringLiteral("其他")};
@@ -20,7 +22,7 @@ bool isAmountKey(QChar key) {
 }
 
 QString amountKeyRefused() {
-    return QStringLiteral("非法输入！ 只能输入数字！请重新输入！");
+    return QCoreApplication::translate("ExpenseRules", "非法输入！ 只能输入数字！请重新输入！");
 }
 
 int significantDigits(const QString& number) {
@@ -87,28 +89,36 @@ std::optional<QString> importedAmount(const QString& text) {
 }
 
 QString amountRefused(const QString& amount) {
-    return QStringLiteral("金额“%1”无效！请输入0到999999999999.99之间的金额，最多15位有效数字！")
+    return QCoreApplication::translate(
+               "ExpenseRules",
+               "金额“%1”无效！请输入0到999999999999.99之间的金额，最多15位有效数字！")
         .arg(TextRules::shortened(amount));
+}
+
+QString tooLong(ExpenseColumns::Column column) {
+    return QCoreApplication::translate("ExpenseRules", "%1超过 %2 个字符")
+        .arg(ExpenseColumns::title(column))
+        .arg(TextRules::columnCharacters);
 }
 
 std::optional<QString> lengthProblem(const Expense& expense) {
     const struct {
         const QString* text;
-        const char16_t* title;
-    } texts[] = {{&expense.name, u"姓名"}, {&expense.item, u"购买物品"}, {&expense.remark, u"备注信息"}};
+        ExpenseColumns::Column column;
+    } texts[] = {{&expense.name, ExpenseColumns::Name},
+                 {&expense.item, ExpenseColumns::Item},
+                 {&expense.remark, ExpenseColumns::Remark}};
     for (const auto& column : texts) {
-        if (TextRules::characterCount(*column.text) > TextRules::columnCharacters) {
-            return QStringLiteral("%1超过 %2 个字符")
-                .arg(QString::fromUtf16(column.title))
-                .arg(TextRules::columnCharacters);
-        }
+        if (TextRules::characterCount(*column.text) > TextRules::columnCharacters)
+            return tooLong(column.column);
     }
     return std::nullopt;
 }
 
 std::optional<QString> addProblem(const Expense& expense) {
     if (expense.amount.isEmpty() || expense.item.isEmpty())
-        return QStringLiteral("sorry ~ you must be  input the name and money!");
+        return QCoreApplication::translate("ExpenseRules",
+                                           "sorry ~ you must be  input the name and money!");
     return changeProblem(expense);
 }
 
@@ -123,7 +133,8 @@ std::optional<QString> changeProblem(const Expense& expense) {
 std::optional<QString> rangeProblem(const QDate& from, const QDate& to) {
     if (from <= to)
         return std::nullopt;
-    return QStringLiteral("开始日期%1晚于结束日期%2，请重新选择日期范围！")
+    return QCoreApplication::translate("ExpenseRules",
+                                       "开始日期%1晚于结束日期%2，请重新选择日期范围！")
         .arg(TextRules::dateText(from), TextRules::dateText(to));
 }
 

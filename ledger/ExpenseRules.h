@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ledger/Expense.h"
+#include "ledger/ExpenseColumns.h"
 
 #include <QChar>
 #include <QDate>
@@ -40,6 +41,8 @@ std::optional<QString> importedAmount(const QString& text);
 // The box that refuses an amount.
 QString amountRefused(const QString& amount);
 
+// A text too long for its column: "备注信息超过 50 个字符".
+QString tooLong(ExpenseColumns::Column column);
 // Why a text of the expense cannot be stored: "备注信息超过 50 个字符" for
 // the first of name, item and remark that is longer than a column holds.
 std::optional<QString> lengthProblem(const Expense& expense);

@@ -5,6 +5,7 @@
 #include "app/Dialogs.h"
 #include "app/EventBoundary.h"
 #include "app/Widgets.h"
+#include "ledger/ExpenseColumns.h"
 #include "ledger/ExpenseRules.h"
 #include "store/DatasetModel.h"
 #include "service/LedgerService.h"
@@ -68,14 +69,10 @@ LedgerView::LedgerView(LedgerService& ledgerService, const EventBoundary::GatedG
 }
 
 void LedgerView::buildGrid() {
-    const QList<GridColumn> columns{
-        {QStringLiteral("idon"), QStringLiteral("序号"), 41, Qt::AlignCenter, true},
-        {QStringLiteral("name"), QStringLiteral("姓名"), 95, Qt::AlignCenter, true},
-        {QStringLiteral("datetime"), QStringLiteral("日期"), 145, Qt::AlignCenter, true},
-        {QStringLiteral("money"), QStringLiteral("金额"), 70, Qt::AlignCenter, true},
-        {QStringLiteral("something"), QStringLiteral("购买物品"), 128, Qt::AlignCenter, true},
-        {QStringLiteral("info"), QStringLiteral("备注信息"), 485, Qt::AlignLeft, true},
-    };
+    QList<GridColumn> columns;
+    for (const ExpenseColumns::Description& column : ExpenseColumns::all())
+        columns.append({ExpenseColumns::field(column), ExpenseColumns::title(column),
+                        column.ledgerWidth, column.gridAlignment, true});
     grid = new DBGrid(service.ledgerModel(), columns, parentWidget());
     grid->setObjectName(QStringLiteral("DBGrid2"));
     grid->datasetModel()->setObjectName(QStringLiteral("DataSource1"));
@@ -85,28 +82,28 @@ void LedgerView::buildGrid() {
 void LedgerView::buildCommandBar() {
     // The frame is the command bar; the grid is its sibling above it.
     setUpPanel(this, "Panel1", QRect(0, 449, 1018, 68));
-    addButton = imageButton(this, "BitBtn7", QRect(16, 12, 65, 20), QStringLiteral("增加"),
+    addButton = imageButton(this, "BitBtn7", QRect(16, 12, 65, 20), tr("增加"),
                             ":/ledger/images/add.png");
-    changeButton = imageButton(this, "BitBtn8", QRect(98, 12, 63, 20), QStringLiteral("修改"),
+    changeButton = imageButton(this, "BitBtn8", QRect(98, 12, 63, 20), tr("修改"),
                                ":/ledger/images/edit.png");
-    deleteButton = imageButton(this, "BitBtn9", QRect(180, 12, 61, 20), QStringLiteral("删除"),
+    deleteButton = imageButton(this, "BitBtn9", QRect(180, 12, 61, 20), tr("删除"),
                                ":/ledger/images/delete.png");
-    nameLabel = place<QLabel>(this, "Label12", QRect(295, 16, 59, 13), QStringLiteral("姓名"));
+    nameLabel = place<QLabel>(this, "Label12", QRect(295, 16, 59, 13), tr("姓名"));
     memberBox = placeEditableBox(this, "ComboBox2", QRect(336, 14, 65, 21));
     memberSearchButton = imageButton(this, "BitBtn6", QRect(408, 14, 65, 20),
-                                     QStringLiteral("sarch"), ":/ledger/images/search.png");
+                                     tr("sarch"), ":/ledger/images/search.png");
     memberSearchButton->hide();
     amountButton =
-        place<QPushButton>(this, "Button3", QRect(408, 11, 73, 25), QStringLiteral("计算金额"));
+        place<QPushButton>(this, "Button3", QRect(408, 11, 73, 25), tr("计算金额"));
     settlementButton =
-        place<QPushButton>(this, "Button6", QRect(494, 11, 69, 25), QStringLiteral("结算中心"));
+        place<QPushButton>(this, "Button6", QRect(494, 11, 69, 25), tr("结算中心"));
     membersButton =
-        place<QPushButton>(this, "Button7", QRect(573, 10, 71, 25), QStringLiteral("设置成员"));
-    dateLabel = place<QLabel>(this, "Label13", QRect(649, 16, 60, 13), QStringLiteral("日期查询"));
+        place<QPushButton>(this, "Button7", QRect(573, 10, 71, 25), tr("设置成员"));
+    dateLabel = place<QLabel>(this, "Label13", QRect(649, 16, 60, 13), tr("日期查询"));
     fromPicker = picker(this, "DateTimePicker2", QRect(712, 13, 89, 21), QDate(2010, 1, 1));
-    toLabel = place<QLabel>(this, "Label7", QRect(808, 15, 17, 13), QStringLiteral("到"));
+    toLabel = place<QLabel>(this, "Label7", QRect(808, 15, 17, 13), tr("到"));
     toPicker = picker(this, "DateTimePicker3", QRect(832, 13, 97, 21), QDate(2020, 12, 30));
-    dayFilterButton = imageButton(this, "BitBtn4", QRect(942, 11, 57, 20), QStringLiteral("查询"),
+    dayFilterButton = imageButton(this, "BitBtn4", QRect(942, 11, 57, 20), tr("查询"),
                                   ":/ledger/images/query.png");
     // The result line keeps its width whatever its text; longer results run on
     // past the bar's edge rather than wrapping. It is 17 pixels high, not 13:
@@ -122,13 +119,13 @@ void LedgerView::buildMenu() {
     auto entry = [this](const char* name, const QString& text) {
         return addEntry(menu, name, text);
     };
-    copyEntry = entry("N3", QStringLiteral("复制"));
-    refreshEntry = entry("N1", QStringLiteral("刷新"));
-    look1Entry = entry("N11", QStringLiteral("风格1"));
-    look2Entry = entry("N21", QStringLiteral("风格2"));
-    look3Entry = entry("N31", QStringLiteral("风格3"));
-    look4Entry = entry("N41", QStringLiteral("风格4"));
-    aboutEntry = entry("N2", QStringLiteral("关于"));
+    copyEntry = entry("N3", tr("复制"));
+    refreshEntry = entry("N1", tr("刷新"));
+    look1Entry = entry("N11", tr("风格1"));
+    look2Entry = entry("N21", tr("风格2"));
+    look3Entry = entry("N31", tr("风格3"));
+    look4Entry = entry("N41", tr("风格4"));
+    aboutEntry = entry("N2", tr("关于"));
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         // A right click picks the cell under the pointer first, as a left click would.

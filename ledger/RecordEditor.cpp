@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString pickFirst = QStringLiteral("请先在列表中选择一条记录！");
+const char pickFirst[] = QT_TRANSLATE_NOOP("RecordEditor", "请先在列表中选择一条记录！");
 
 } // namespace
 
@@ -29,24 +29,24 @@ RecordEditor::RecordEditor(LedgerService& ledgerService, const EventBoundary::Ga
     : QFrame(parent), service(ledgerService) {
     setUpPanel(this, "Panel2", QRect(325, 249, 364, 160));
     hide();
-    nameLabel = place<QLabel>(this, "Label2", QRect(12, 16, 59, 13), QStringLiteral("姓名"));
+    nameLabel = place<QLabel>(this, "Label2", QRect(12, 16, 59, 13), tr("姓名"));
     nameBox = placeEditableBox(this, "ComboBox1", QRect(56, 16, 89, 21));
-    dateLabel = place<QLabel>(this, "Label3", QRect(181, 13, 39, 13), QStringLiteral("日期"));
+    dateLabel = place<QLabel>(this, "Label3", QRect(181, 13, 39, 13), tr("日期"));
     datePicker = place<DateTimePicker>(this, "DateTimePicker1", QRect(224, 13, 113, 21));
     datePicker->setValue(QDateTime(QDate(2010, 9, 22), QTime(0, 0)));
-    amountLabel = place<QLabel>(this, "Label4", QRect(14, 45, 52, 13), QStringLiteral("金额"));
+    amountLabel = place<QLabel>(this, "Label4", QRect(14, 45, 52, 13), tr("金额"));
     amountBox = place<QLineEdit>(this, "Edit3", QRect(57, 45, 86, 21));
     CharacterLimit::applyTo(amountBox);
-    itemLabel = place<QLabel>(this, "Label5", QRect(180, 46, 72, 13), QStringLiteral("物品"));
+    itemLabel = place<QLabel>(this, "Label5", QRect(180, 46, 72, 13), tr("物品"));
     itemBox = placeEditableBox(this, "ComboBox3", QRect(226, 45, 113, 21));
     itemBox->addItems(ExpenseRules::items());
     itemBox->setCurrentIndex(-1);
-    remarkLabel = place<QLabel>(this, "Label6", QRect(13, 86, 60, 13), QStringLiteral("备注信息"));
+    remarkLabel = place<QLabel>(this, "Label6", QRect(13, 86, 60, 13), tr("备注信息"));
     remarkBox = place<QLineEdit>(this, "Edit5", QRect(82, 84, 255, 21));
     CharacterLimit::applyTo(remarkBox);
-    okButton = place<QPushButton>(this, "Button1", QRect(67, 124, 60, 20), QStringLiteral("确定"));
+    okButton = place<QPushButton>(this, "Button1", QRect(67, 124, 60, 20), tr("确定"));
     cancelButton =
-        place<QPushButton>(this, "Button2", QRect(206, 124, 61, 20), QStringLiteral("取消"));
+        place<QPushButton>(this, "Button2", QRect(206, 124, 61, 20), tr("取消"));
 
     connect(okButton, &QPushButton::clicked, this, gate(this, &RecordEditor::confirmEditor));
     connect(cancelButton, &QPushButton::clicked, this, gate(this, &RecordEditor::cancelEditor));
@@ -87,7 +87,7 @@ void RecordEditor::hideEvent(QHideEvent* event) {
 
 bool RecordEditor::requireRow(const std::optional<LoadedExpense>& shown) {
     if (!shown)
-        Dialogs::info(pickFirst);
+        Dialogs::info(tr(pickFirst));
     return shown.has_value();
 }
 
@@ -157,18 +157,18 @@ void RecordEditor::confirmChange() {
     case LedgerService::Change::Made:
         service.showLedger(LedgerFilter::all(LedgerFilter::Order::Stored));
         hide();
-        Dialogs::info(QStringLiteral("修改成功！"));
+        Dialogs::info(tr("修改成功！"));
         return;
     case LedgerService::Change::ChangedElsewhere:
         // Nothing is written over the other change; the editor stays as it was.
         amountBox->setEnabled(false);
         emit showAgainNeeded();
-        Dialogs::info(QStringLiteral("这条记录已被其他人修改，请刷新后再试！"));
+        Dialogs::info(tr("这条记录已被其他人修改，请刷新后再试！"));
         return;
     case LedgerService::Change::Gone:
         service.showLedger(LedgerFilter::all(LedgerFilter::Order::Stored));
         hide();
-        Dialogs::info(QStringLiteral("修改失败！这条记录已被删除或已审核。"));
+        Dialogs::info(tr("修改失败！这条记录已被删除或已审核。"));
         return;
     }
 }
@@ -181,7 +181,7 @@ void RecordEditor::confirmAdd() {
     service.showLedger(LedgerFilter::all(LedgerFilter::Order::Stored));
     emit ledgerChanged();
     hide();
-    Dialogs::info(QStringLiteral("新增成功！"));
+    Dialogs::info(tr("新增成功！"));
 }
 
 void RecordEditor::amountKeyPress(QChar& key) {
@@ -195,7 +195,7 @@ void RecordEditor::deleteExpense(const std::optional<LoadedExpense>& current) {
     if (!requireRow(current))
         return;
     const QString name = current->name.toString();
-    if (!Dialogs::confirm(QStringLiteral("你确定要删除") + name + QStringLiteral("的记录吗？")))
+    if (!Dialogs::confirm(tr("你确定要删除%1的记录吗？").arg(name)))
         return;
     // After a failed delete the grid shows what the ledger holds now.
     bool removed = false;
@@ -204,10 +204,10 @@ void RecordEditor::deleteExpense(const std::optional<LoadedExpense>& current) {
     } catch (const QuillError&) {
     }
     if (!removed) {
-        Dialogs::info(QStringLiteral("删除失败！"));
+        Dialogs::info(tr("删除失败！"));
         emit showAgainNeeded();
         return;
     }
-    Dialogs::titled(nullptr, QStringLiteral("删除"), QStringLiteral("删除记录成功!"));
+    Dialogs::titled(nullptr, tr("删除"), tr("删除记录成功!"));
     service.showLedger(LedgerFilter::all(LedgerFilter::Order::Stored));
 }

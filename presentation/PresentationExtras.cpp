@@ -29,7 +29,7 @@ PresentationExtras::PresentationExtras(QWidget& window, QMenu& menu,
     chooseSkin(startingSkin);
 
     menu.addSeparator();
-    muteEntry = menu.addAction(QStringLiteral("静音"));
+    muteEntry = menu.addAction(tr("静音"));
     muteEntry->setObjectName(QStringLiteral("N4"));
     muteEntry->setCheckable(true);
     connect(muteEntry, &QAction::triggered, this,
@@ -44,5 +44,5 @@ void PresentationExtras::chooseSkin(int index) {
 }
 
 void PresentationExtras::showAbout() {
-    Dialogs::info(Branding::creditLine);
+    Dialogs::info(Branding::creditLine());
 }

@@ -2,6 +2,7 @@
 
 #include "core/QuillError.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <algorithm>
 
@@ -87,49 +88,54 @@ QString trackProblem(const QByteArray& bytes, qsizetype from, qsizetype to, quin
     while (!reader.atEnd()) {
         quint32 delta = 0;
         if (!reader.variable(delta))
-            return QStringLiteral("a delta time is cut off");
+            return QCoreApplication::translate("StandardMidiFile", "a delta time is cut off");
         ticks += delta;
         quint8 status = 0;
         if (!reader.byte(status))
-            return QStringLiteral("an event is cut off");
+            return QCoreApplication::translate("StandardMidiFile", "an event is cut off");
         if (status < 0x80) {
             if (!running)
-                return QStringLiteral("a data byte stands where an event should start");
+                return QCoreApplication::translate(
+                    "StandardMidiFile", "a data byte stands where an event should start");
             status = running;
             if (!reader.skip(status >= 0xC0 && status < 0xE0 ? 0 : 1))
-                return QStringLiteral("an event is cut off");
+                return QCoreApplication::translate("StandardMidiFile", "an event is cut off");
             continue;
         }
         if (status == 0xFF) {
             quint8 type = 0;
             quint32 length = 0;
             if (!reader.byte(type) || !reader.variable(length) || !reader.skip(length))
-                return QStringLiteral("a meta event is cut off");
+                return QCoreApplication::translate("StandardMidiFile", "a meta event is cut off");
             if (type == 0x2F)
                 return reader.atEnd() ? QString()
-                                      : QStringLiteral("events follow the end of a track");
+                                      : QCoreApplication::translate(
+                                            "StandardMidiFile", "events follow the end of a track");
             continue;
         }
         if (status == 0xF0 || status == 0xF7) {
             quint32 length = 0;
             if (!reader.variable(length) || !reader.skip(length))
-                return QStringLiteral("a system exclusive event is cut off");
+                return QCoreApplication::translate("StandardMidiFile",
+                                                   "a system exclusive event is cut off");
             running = 0;
             continue;
         }
         if (status > 0xEF)
-            return QStringLiteral("the file holds an event a file may not carry");
+            return QCoreApplication::translate("StandardMidiFile",
+                                               "the file holds an event a file may not carry");
         running = status;
         const int dataBytes = (status >= 0xC0 && status < 0xE0) ? 1 : 2;
         for (int i = 0; i < dataBytes; ++i) {
             quint8 data = 0;
             if (!reader.byte(data))
-                return QStringLiteral("an event is cut off");
+                return QCoreApplication::translate("StandardMidiFile", "an event is cut off");
             if (data >= 0x80)
-                return QStringLiteral("an event holds a value above 127");
+                return QCoreApplication::translate("StandardMidiFile",
+                                                   "an event holds a value above 127");
         }
     }
-    return QStringLiteral("a track has no end-of-track event");
+    return QCoreApplication::translate("StandardMidiFile", "a track has no end-of-track event");
 }
 
 } // namespace
@@ -200,35 +206,41 @@ QByteArray write(const MidiSong& song) {
 
 QString problem(const QByteArray& bytes) {
     if (bytes.size() < 14 || !bytes.startsWith("MThd"))
-        return QStringLiteral("it does not start with a MIDI header");
+        return QCoreApplication::translate("StandardMidiFile",
+                                           "it does not start with a MIDI header");
     const quint32 headerLength = readBigEndian(bytes, 4, 4);
     if (headerLength < 6 || headerLength > quint32(bytes.size() - 8))
-        return QStringLiteral("its MIDI header is damaged");
+        return QCoreApplication::translate("StandardMidiFile", "its MIDI header is damaged");
     const quint32 format = readBigEndian(bytes, 8, 2);
     const quint32 tracks = readBigEndian(bytes, 10, 2);
     const quint32 division = readBigEndian(bytes, 12, 2);
     if (format > 2 || tracks == 0 || (format == 0 && tracks != 1) || division == 0)
-        return QStringLiteral("its MIDI header is damaged");
+        return QCoreApplication::translate("StandardMidiFile", "its MIDI header is damaged");
     // FluidSynth cannot load the files refused below, and its player, told to
     // loop, tries to load them again at once, for ever.
     if (division & 0x8000)
-        return QStringLiteral("it is timed in SMPTE frames, which the player cannot follow");
+        return QCoreApplication::translate(
+            "StandardMidiFile", "it is timed in SMPTE frames, which the player cannot follow");
 
     qsizetype at = 8 + qsizetype(headerLength);
     quint32 found = 0;
     quint64 longest = 0;
     while (found < tracks) {
         if (bytes.size() - at < 8)
-            return QStringLiteral("it holds %1 of its %2 tracks").arg(found).arg(tracks);
+            return QCoreApplication::translate("StandardMidiFile", "it holds %1 of its %2 tracks")
+                .arg(found)
+                .arg(tracks);
         const quint32 length = readBigEndian(bytes, at + 4, 4);
         if (length > quint32(bytes.size() - at - 8))
-            return QStringLiteral("a track is cut off");
+            return QCoreApplication::translate("StandardMidiFile", "a track is cut off");
         // The player cannot skip a chunk of another kind before its last track.
         const QByteArray name = bytes.mid(at, 4);
         if (name.contains('\0'))
-            return QStringLiteral("a chunk's name holds zero bytes");
+            return QCoreApplication::translate("StandardMidiFile",
+                                               "a chunk's name holds zero bytes");
         if (name != "MTrk")
-            return QStringLiteral("a chunk other than a track comes before a track");
+            return QCoreApplication::translate("StandardMidiFile",
+                                               "a chunk other than a track comes before a track");
         quint64 ticks = 0;
         const QString trouble = trackProblem(bytes, at + 8, at + 8 + length, ticks);
         if (!trouble.isEmpty())
@@ -239,7 +251,7 @@ QString problem(const QByteArray& bytes) {
     }
     // One that ends where it starts is started over without end.
     if (longest == 0)
-        return QStringLiteral("the tune lasts no time at all");
+        return QCoreApplication::translate("StandardMidiFile", "the tune lasts no time at all");
     return {};
 }
 
@@ -247,15 +259,18 @@ QByteArray read(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw QuillError(
-            QStringLiteral("Cannot open the tune %1: %2").arg(path, file.errorString()));
+            QCoreApplication::translate("StandardMidiFile", "Cannot open the tune %1: %2")
+                .arg(path, file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw QuillError(
-            QStringLiteral("Cannot read the tune %1: %2").arg(path, file.errorString()));
+            QCoreApplication::translate("StandardMidiFile", "Cannot read the tune %1: %2")
+                .arg(path, file.errorString()));
     const QString trouble = problem(bytes);
     if (!trouble.isEmpty())
-        throw QuillError(
-            QStringLiteral("The tune %1 is not a playable MIDI file: %2").arg(path, trouble));
+        throw QuillError(QCoreApplication::translate("StandardMidiFile",
+                                                     "The tune %1 is not a playable MIDI file: %2")
+                             .arg(path, trouble));
     return bytes;
 }
 

@@ -22,7 +22,7 @@ void TunePlayer::openTune() {
         // program adds what is missing and leaves the rest alone.
         if (QFileInfo::exists(path))
             throw;
-        throw QuillError(error.message() + QStringLiteral(" (run quillmere-setup to write it)"));
+        throw QuillError(error.message() + tr(" (run quillmere-setup to write it)"));
     }
 }
 

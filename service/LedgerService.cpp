@@ -46,10 +46,9 @@ void LedgerService::requireLedger() const {
         return;
     const QString file = InstallFolder::ledgerFile();
     if (!QFileInfo::exists(file)) {
-        throw QuillError(
-            QStringLiteral("no ledger at %1: run quillmere-setup to create one, or set "
-                           "FERNCASK_HOME to the install folder that holds it")
-                .arg(file));
+        throw QuillError(tr("no ledger at %1: run quillmere-setup to create one, or set "
+                            "FERNCASK_HOME to the install folder that holds it")
+                             .arg(file));
     }
 }
 
@@ -101,7 +100,7 @@ qlonglong LedgerService::addExpense(const Expense& expense) {
 LoadedExpense LedgerService::expense(qlonglong id) {
     const std::optional<LoadedExpense> row = store->expense(id);
     if (!row)
-        throw QuillError(QStringLiteral("账本中没有序号为 %1 的记录").arg(id));
+        throw QuillError(tr("账本中没有序号为 %1 的记录").arg(id));
     return *row;
 }
 
@@ -130,7 +129,7 @@ bool LedgerService::deleteExpense(const QString& name, qlonglong id) {
 void LedgerService::deleteExpense(qlonglong id) {
     const LoadedExpense row = expense(id);
     if (!deleteExpense(row.name.toString(), id))
-        throw QuillError(QStringLiteral("账本中没有序号为 %1 的记录").arg(id));
+        throw QuillError(tr("账本中没有序号为 %1 的记录").arg(id));
 }
 
 bool LedgerService::forEachExpense(const ExpenseSelection& selection, const ExpenseVisitor& each) {
@@ -173,7 +172,7 @@ PlanOfRange LedgerService::periodPlan(const PeriodSummary& summary,
                                       const std::optional<QDate>& to) {
     QString range = periodRangeText(summary);
     if (from || to)
-        range += QStringLiteral("，其中 ") + rangeText(from, to);
+        range += tr("，其中 %1").arg(rangeText(from, to));
     return {store->periodPlan(summary.id, knownHeadCount(), from, to), range};
 }
 
@@ -187,8 +186,7 @@ PeriodSummary LedgerService::period(qlonglong id) {
         if (summary.id == id)
             return summary;
     }
-    throw QuillError(
-        QStringLiteral("账期 %1 不存在（quillmere-ledger periods 列出所有账期）").arg(id));
+    throw QuillError(tr("账期 %1 不存在（quillmere-ledger periods 列出所有账期）").arg(id));
 }
 
 QList<RecordedExpense> LedgerService::periodRows(qlonglong id, const std::optional<QDate>& from,
@@ -216,7 +214,7 @@ PeriodSummary LedgerService::undoNewestAudit() {
         return !summary.isOlderRecords();
     });
     if (newest == list.cend())
-        throw QuillError(QStringLiteral("没有可撤销的账期：归档中没有审核时记录的账期"));
+        throw QuillError(tr("没有可撤销的账期：归档中没有审核时记录的账期"));
     undoAudit(newest->id);
     return *newest;
 }
@@ -306,7 +304,7 @@ void LedgerService::removeMemberAt(int row) {
 
 void LedgerService::removeMember(const QString& name) {
     if (!store->removeMember(name))
-        throw QuillError(QStringLiteral("成员列表中没有“%1”").arg(TextRules::shortened(name)));
+        throw QuillError(tr("成员列表中没有“%1”").arg(TextRules::shortened(name)));
     emit changed(Part::Members);
 }
 
@@ -324,17 +322,17 @@ void LedgerService::setCode(const QString& code) {
 
 QString LedgerService::rangeText(const std::optional<QDate>& from, const std::optional<QDate>& to) {
     if (from && to)
-        return QStringLiteral("%1 至 %2").arg(day(*from), day(*to));
+        return tr("%1 至 %2").arg(day(*from), day(*to));
     if (from)
-        return QStringLiteral("%1 起").arg(day(*from));
+        return tr("%1 起").arg(day(*from));
     if (to)
-        return QStringLiteral("截至 %1").arg(day(*to));
-    return QStringLiteral("全部记录");
+        return tr("截至 %1").arg(day(*to));
+    return tr("全部记录");
 }
 
 QString LedgerService::periodRangeText(const PeriodSummary& summary) {
     // The older records' title has no days of its own, so they are added.
     if (summary.isOlderRecords())
-        return summary.title() + QStringLiteral("  %1 至 %2").arg(summary.from, summary.to);
+        return tr("%1  %2 至 %3").arg(summary.title(), summary.from, summary.to);
     return summary.title();
 }

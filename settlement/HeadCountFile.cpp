@@ -5,6 +5,7 @@
 #include "core/QuillError.h"
 #include "core/TextRules.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <climits>
@@ -36,9 +37,12 @@ QString quoted(const QByteArray& line, bool cut) {
 
 void HeadCountFile::openForReading(QFile& in) const {
     if (!QFileInfo::exists(file))
-        throw QuillError(QStringLiteral("找不到人数文件 %1，请在结算中心设置人数").arg(file));
+        throw QuillError(
+            QCoreApplication::translate("HeadCountFile", "找不到人数文件 %1，请在结算中心设置人数")
+                .arg(file));
     if (!in.open(QIODevice::ReadOnly))
-        throw QuillError(QStringLiteral("无法读取人数文件 %1（%2）").arg(file, in.errorString()));
+        throw QuillError(QCoreApplication::translate("HeadCountFile", "无法读取人数文件 %1（%2）")
+                             .arg(file, in.errorString()));
 }
 
 QString HeadCountFile::read() const {
@@ -70,7 +74,8 @@ int HeadCountFile::count() const {
     if (line.endsWith('\r'))
         line.chop(1);
     if (in.error() != QFileDevice::NoError)
-        throw QuillError(QStringLiteral("无法读取人数文件 %1（%2）").arg(file, in.errorString()));
+        throw QuillError(QCoreApplication::translate("HeadCountFile", "无法读取人数文件 %1（%2）")
+                             .arg(file, in.errorString()));
     QByteArray value = line;
     if (value.startsWith("\xEF\xBB\xBF"))
         value.remove(0, 3);
@@ -78,8 +83,9 @@ int HeadCountFile::count() const {
     const std::optional<int> count =
         ended ? acceptable(QString::fromLatin1(value)) : std::optional<int>();
     if (!count) {
-        throw QuillError(QStringLiteral("人数文件 %1 的第一行“%2”不是1到99之间的整数，"
-                                        "请在结算中心重新设置人数")
+        throw QuillError(QCoreApplication::translate("HeadCountFile",
+                                                     "人数文件 %1 的第一行“%2”不是1到99之间的整数，"
+                                                     "请在结算中心重新设置人数")
                              .arg(file, quoted(line, !ended)));
     }
     return *count;

@@ -1,40 +1,51 @@
 #include "settlement/PlanText.h"
 
+#include <QCoreApplication>
+
 namespace PlanText {
 
 QString shownName(const QString& name) {
     // "王五 →  12.00 元" reads as a transfer to nobody.
     if (name.trimmed().isEmpty())
-        return QStringLiteral("（未填姓名）");
+        return QCoreApplication::translate("PlanText", "（未填姓名）");
     return name;
 }
 
+QStringList headings() {
+    return {QCoreApplication::translate("PlanText", "姓名"),
+            QCoreApplication::translate("PlanText", "已付"),
+            QCoreApplication::translate("PlanText", "应摊"),
+            QCoreApplication::translate("PlanText", "差额")};
+}
+
 QString transferLine(const SettlementPlan::Transfer& transfer) {
-    return shownName(transfer.from) + QStringLiteral(" → ") + shownName(transfer.to) +
-           QLatin1Char(' ') + transfer.amount.text() + QStringLiteral(" 元");
+    return QCoreApplication::translate("PlanText", "%1 → %2 %3 元")
+        .arg(shownName(transfer.from), shownName(transfer.to), transfer.amount.text());
 }
 
 QString balanceText(Money balance) {
     if (balance > Money())
-        return QStringLiteral("应收 ") + balance.text();
+        return QCoreApplication::translate("PlanText", "应收 %1").arg(balance.text());
     if (balance < Money())
-        return QStringLiteral("应付 ") + (-balance).text();
+        return QCoreApplication::translate("PlanText", "应付 %1").arg((-balance).text());
     return balance.text();
 }
 
 QString clipboardText(const SettlementPlan& plan, const QString& range) {
     QStringList lines;
-    lines << QStringLiteral("结算方案");
+    lines << QCoreApplication::translate("PlanText", "结算方案");
     if (!range.isEmpty())
-        lines << QStringLiteral("日期：") + range;
-    lines << QStringLiteral("总金额：%1 元").arg(plan.total().text());
-    lines << QStringLiteral("参与人数：%1 人").arg(plan.people());
-    lines << (plan.headCount() ? QStringLiteral("人数设置：%1 人").arg(*plan.headCount())
-                               : QStringLiteral("人数设置：未设置"));
+        lines << QCoreApplication::translate("PlanText", "日期：%1").arg(range);
+    lines << QCoreApplication::translate("PlanText", "总金额：%1 元").arg(plan.total().text());
+    lines << QCoreApplication::translate("PlanText", "参与人数：%1 人").arg(plan.people());
+    lines
+        << (plan.headCount()
+                ? QCoreApplication::translate("PlanText", "人数设置：%1 人").arg(*plan.headCount())
+                : QCoreApplication::translate("PlanText", "人数设置：未设置"));
     if (const QString note = plan.headCountNote(); !note.isEmpty())
         lines << note;
     lines << QString();
-    lines << QStringLiteral("姓名\t已付\t应摊\t差额");
+    lines << headings().join(QLatin1Char('\t'));
     for (const SettlementPlan::Member& member : plan.members()) {
         lines << shownName(member.name) + QLatin1Char('\t') + member.paid.text() +
                      QLatin1Char('\t') + member.share.text() + QLatin1Char('\t') +
@@ -42,9 +53,9 @@ QString clipboardText(const SettlementPlan& plan, const QString& range) {
     }
     lines << QString();
     if (plan.transfers().isEmpty()) {
-        lines << QStringLiteral("转账：无");
+        lines << QCoreApplication::translate("PlanText", "转账：无");
     } else {
-        lines << QStringLiteral("转账：");
+        lines << QCoreApplication::translate("PlanText", "转账：");
         for (const SettlementPlan::Transfer& transfer : plan.transfers())
             lines << transferLine(transfer);
     }

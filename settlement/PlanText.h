@@ -3,6 +3,7 @@
 #include "settlement/SettlementPlan.h"
 
 #include <QString>
+#include <QStringList>
 
 // The forms in which a settlement plan leaves the program: lines for the
 // window, plain text for the clipboard, and JSON for scripts.
@@ -15,6 +16,9 @@ namespace PlanText {
 QString shownName(const QString& name);
 // "张三 → 王五 27.17 元", the names as shownName gives them.
 QString transferLine(const SettlementPlan::Transfer& transfer);
+// The headings of the plan's table of members, in its order: 姓名, 已付,
+// 应摊, 差额. The window, the clipboard text and the statement use them.
+QStringList headings();
 // A balance as the table shows it: "应收 33.33", "应付 27.17", or "0.00".
 QString balanceText(Money balance);
 // The whole plan as tab-separated plain text, one line each, "\n" between

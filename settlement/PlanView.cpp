@@ -30,15 +30,13 @@ PlanView::PlanView(QWidget* parent) : QWidget(parent) {
 
     members = new QTableWidget(0, 4, this);
     members->setObjectName(QStringLiteral("PlanMembers"));
-    members->setHorizontalHeaderLabels(
-        {QStringLiteral("姓名"), QStringLiteral("已付"), QStringLiteral("应摊"),
-         QStringLiteral("差额")});
+    members->setHorizontalHeaderLabels(PlanText::headings());
     members->verticalHeader()->hide();
     members->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     members->setEditTriggers(QAbstractItemView::NoEditTriggers);
     members->setSelectionBehavior(QAbstractItemView::SelectRows);
 
-    auto* transfersTitle = new QLabel(QStringLiteral("转账"), this);
+    auto* transfersTitle = new QLabel(tr("转账"), this);
     transfers = new QListWidget(this);
     transfers->setObjectName(QStringLiteral("PlanTransfers"));
 
@@ -52,11 +50,11 @@ PlanView::PlanView(QWidget* parent) : QWidget(parent) {
 }
 
 void PlanView::showPlan(const SettlementPlan& plan) {
-    summary->setText(QStringLiteral("总金额 %1 元    参与人数 %2 人    人数设置 %3")
-                         .arg(plan.total().text())
-                         .arg(plan.people())
-                         .arg(plan.headCount() ? QStringLiteral("%1 人").arg(*plan.headCount())
-                                               : QStringLiteral("未设置")));
+    summary->setText(
+        tr("总金额 %1 元    参与人数 %2 人    人数设置 %3")
+            .arg(plan.total().text())
+            .arg(plan.people())
+            .arg(plan.headCount() ? tr("%1 人").arg(*plan.headCount()) : tr("未设置")));
     const QString headCountNote = plan.headCountNote();
     note->setText(headCountNote);
     note->setVisible(!headCountNote.isEmpty());
@@ -74,11 +72,11 @@ void PlanView::showPlan(const SettlementPlan& plan) {
     for (const SettlementPlan::Transfer& transfer : plan.transfers())
         transfers->addItem(PlanText::transferLine(transfer));
     if (plan.transfers().isEmpty())
-        transfers->addItem(QStringLiteral("无需转账"));
+        transfers->addItem(tr("无需转账"));
 }
 
 void PlanView::showProblem(const QString& text) {
-    summary->setText(QStringLiteral("无法计算结算方案：") + text);
+    summary->setText(tr("无法计算结算方案：%1").arg(text));
     note->hide();
     members->setRowCount(0);
     transfers->clear();

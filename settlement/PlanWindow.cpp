@@ -32,11 +32,11 @@ QDateEdit* dayPicker(QWidget* parent, const char* name, const QDate& day) {
 PlanWindow::PlanWindow(LedgerService& ledgerService, QWidget* parent)
     : QWidget(parent, Qt::Window), service(ledgerService) {
     setObjectName(QStringLiteral("PlanWindow"));
-    setWindowTitle(QStringLiteral("结算方案"));
+    setWindowTitle(tr("结算方案"));
     resize(560, 520);
 
     const QDate today = QDate::currentDate();
-    wholeLedger = new QCheckBox(QStringLiteral("整个账本"), this);
+    wholeLedger = new QCheckBox(tr("整个账本"), this);
     wholeLedger->setObjectName(QStringLiteral("PlanWholeLedger"));
     wholeLedger->setChecked(true);
     fromPicker = dayPicker(this, "PlanFrom", QDate(today.year(), today.month(), 1));
@@ -47,17 +47,17 @@ PlanWindow::PlanWindow(LedgerService& ledgerService, QWidget* parent)
     auto* range = new QHBoxLayout;
     range->addWidget(wholeLedger);
     range->addSpacing(12);
-    range->addWidget(new QLabel(QStringLiteral("从"), this));
+    range->addWidget(new QLabel(tr("从"), this));
     range->addWidget(fromPicker);
-    range->addWidget(new QLabel(QStringLiteral("到"), this));
+    range->addWidget(new QLabel(tr("到"), this));
     range->addWidget(toPicker);
     range->addStretch();
 
     view = new PlanView(this);
 
-    auto* copyButton = new QPushButton(QStringLiteral("复制方案"), this);
+    auto* copyButton = new QPushButton(tr("复制方案"), this);
     copyButton->setObjectName(QStringLiteral("PlanCopy"));
-    auto* closeButton = new QPushButton(QStringLiteral("关闭"), this);
+    auto* closeButton = new QPushButton(tr("关闭"), this);
     closeButton->setObjectName(QStringLiteral("PlanClose"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -103,7 +103,7 @@ void PlanWindow::refresh() {
     if (!isVisible())
         return;
     if (from() && *from() > *to()) {
-        view->showProblem(QStringLiteral("开始日期晚于结束日期"));
+        view->showProblem(tr("开始日期晚于结束日期"));
         return;
     }
     try {

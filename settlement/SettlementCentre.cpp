@@ -23,33 +23,26 @@ SettlementCentre::SettlementCentre(LedgerService& ledgerService, const EventBoun
     : QFrame(parent), service(ledgerService) {
     setUpPanel(this, "Panel3", QRect(280, 344, 521, 89));
     hide();
-    nameLabel = place<QLabel>(this, "Label10", QRect(16, 24, 36, 13), QStringLiteral("姓名："));
+    nameLabel = place<QLabel>(this, "Label10", QRect(16, 24, 36, 13), tr("姓名："));
     memberBox = placeEditableBox(this, "ComboBox4", QRect(54, 23, 81, 21));
-    dateLabel = place<QLabel>(this, "Label11", QRect(152, 26, 33, 13), QStringLiteral("日期"));
+    dateLabel = place<QLabel>(this, "Label11", QRect(152, 26, 33, 13), tr("日期"));
     fromPicker = place<DateTimePicker>(this, "DateTimePicker4", QRect(184, 24, 89, 21));
     fromPicker->setValue(QDateTime(QDate(2010, 1, 1), QTime(15, 10, 42, 971)));
-    toLabel = place<QLabel>(this, "Label14", QRect(282, 25, 12, 13), QStringLiteral("至"));
+    toLabel = place<QLabel>(this, "Label14", QRect(282, 25, 12, 13), tr("至"));
     toPicker = place<DateTimePicker>(this, "DateTimePicker5", QRect(304, 24, 89, 21));
     toPicker->setValue(QDateTime(QDate(2020, 12, 30), QTime(15, 11, 0, 606)));
     headCountBox = place<QLineEdit>(this, "Edit4", QRect(416, 24, 28, 21));
     saveHeadCountButton =
-        place<QPushButton>(this, "Button18", QRect(447, 20, 67, 25), QStringLiteral("设置人数"));
-    queryButton =
-        place<QPushButton>(this, "BitBtn5", QRect(16, 63, 76, 20), QStringLiteral("开始查询"));
+        place<QPushButton>(this, "Button18", QRect(447, 20, 67, 25), tr("设置人数"));
+    queryButton = place<QPushButton>(this, "BitBtn5", QRect(16, 63, 76, 20), tr("开始查询"));
     setPicture(queryButton, QStringLiteral(":/ledger/images/search.png"));
-    totalButton =
-        place<QPushButton>(this, "Button4", QRect(114, 59, 49, 25), QStringLiteral("计算"));
-    splitButton =
-        place<QPushButton>(this, "Button16", QRect(185, 58, 33, 25), QStringLiteral("A A"));
-    settleButton =
-        place<QPushButton>(this, "Button17", QRect(239, 57, 49, 25), QStringLiteral("结算"));
+    totalButton = place<QPushButton>(this, "Button4", QRect(114, 59, 49, 25), tr("计算"));
+    splitButton = place<QPushButton>(this, "Button16", QRect(185, 58, 33, 25), tr("A A"));
+    settleButton = place<QPushButton>(this, "Button17", QRect(239, 57, 49, 25), tr("结算"));
     settleButton->setEnabled(false);
-    auditButton =
-        place<QPushButton>(this, "Button12", QRect(309, 56, 49, 25), QStringLiteral("审核"));
-    calculatorButton =
-        place<QPushButton>(this, "Button11", QRect(375, 56, 57, 25), QStringLiteral("计算器"));
-    cancelButton =
-        place<QPushButton>(this, "Button5", QRect(455, 56, 49, 25), QStringLiteral("取消"));
+    auditButton = place<QPushButton>(this, "Button12", QRect(309, 56, 49, 25), tr("审核"));
+    calculatorButton = place<QPushButton>(this, "Button11", QRect(375, 56, 57, 25), tr("计算器"));
+    cancelButton = place<QPushButton>(this, "Button5", QRect(455, 56, 49, 25), tr("取消"));
 
     connect(cancelButton, &QPushButton::clicked, this, gate(this, &SettlementCentre::closeCentre));
     connect(saveHeadCountButton, &QPushButton::clicked, this,
@@ -128,7 +121,7 @@ void SettlementCentre::saveHeadCount() {
         return;
     }
     if (!count) {
-        Dialogs::info(QStringLiteral("请输入参与记账的人数：1到99之间的整数！"));
+        Dialogs::info(tr("请输入参与记账的人数：1到99之间的整数！"));
         return;
     }
     Dialogs::info(SettlementRules::headCountSet(QString::number(*count)));
@@ -181,12 +174,12 @@ void SettlementCentre::totalShownRows(const QString& shownMember) {
 void SettlementCentre::startCalculator() {
     const QString calculator = Calculator::find();
     if (calculator.isEmpty()) {
-        Dialogs::info(QStringLiteral("没有找到计算器程序。请安装 gnome-calculator、kcalc、"
-                                     "galculator、mate-calc 或 xcalc 中的一个。"));
+        Dialogs::info(tr("没有找到计算器程序。请安装 gnome-calculator、kcalc、"
+                         "galculator、mate-calc 或 xcalc 中的一个。"));
         return;
     }
     if (!QProcess::startDetached(calculator, {}))
-        Dialogs::info(QStringLiteral("无法启动计算器：") + calculator);
+        Dialogs::info(tr("无法启动计算器：%1").arg(calculator));
 }
 
 void SettlementCentre::openAudit() {

@@ -2,6 +2,7 @@
 
 #include "core/ExactSum.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <algorithm>
 #include <bit>
@@ -239,8 +240,10 @@ QString SettlementPlan::headCountNote() const {
     if (!count || *count == people())
         return {};
     if (people() == 0)
-        return QStringLiteral("人数设置为 %1 人，本期没有参与者。").arg(*count);
-    return QStringLiteral("人数设置为 %1 人，与参与者人数 %2 人不同，仍按 %2 人平摊。")
+        return QCoreApplication::translate("SettlementPlan", "人数设置为 %1 人，本期没有参与者。")
+            .arg(*count);
+    return QCoreApplication::translate("SettlementPlan",
+                                       "人数设置为 %1 人，与参与者人数 %2 人不同，仍按 %2 人平摊。")
         .arg(*count)
         .arg(people());
 }

@@ -1,5 +1,6 @@
 #include "statement/StatementDocument.h"
 
+#include "ledger/ExpenseColumns.h"
 #include "settlement/PlanText.h"
 #include "statement/PdfTextMap.h"
 #include "core/AtomicFile.h"
@@ -7,6 +8,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -117,15 +119,17 @@ void insertParagraph(QTextCursor& cursor, const QString& text, const QTextCharFo
 void insertMembers(QTextCursor& cursor, const PrintedStatement& statement) {
     const QTextCharFormat text = textFormat(bodyPoints);
     if (statement.members.isEmpty()) {
-        insertParagraph(cursor, QStringLiteral("没有参与者"), text);
+        insertParagraph(cursor, QCoreApplication::translate("StatementDocument", "没有参与者"),
+                        text);
         return;
     }
     const Qt::Alignment right = Qt::AlignRight;
+    const QStringList headings = PlanText::headings();
     QTextTable* table = insertTable(cursor,
-                                    {{QStringLiteral("姓名"), 34, Qt::AlignLeft},
-                                     {QStringLiteral("已付"), 22, right},
-                                     {QStringLiteral("应摊"), 22, right},
-                                     {QStringLiteral("差额"), 22, right}},
+                                    {{headings[0], 34, Qt::AlignLeft},
+                                     {headings[1], 22, right},
+                                     {headings[2], 22, right},
+                                     {headings[3], 22, right}},
                                     statement.members.size(), bodyPoints);
     for (int i = 0; i < statement.members.size(); ++i) {
         const SettlementPlan::Member& member = statement.members[i];
@@ -136,19 +140,17 @@ void insertMembers(QTextCursor& cursor, const PrintedStatement& statement) {
     }
 }
 
-// The name column holds six ideographs on a line, "（未填姓名）" among them.
-const QList<Column> rowColumns{{QStringLiteral("序号"), 8, Qt::AlignHCenter},
-                               {QStringLiteral("姓名"), 13, Qt::AlignHCenter},
-                               {QStringLiteral("日期"), 20, Qt::AlignHCenter},
-                               {QStringLiteral("金额"), 11, Qt::AlignRight},
-                               {QStringLiteral("购买物品"), 18, Qt::AlignLeft},
-                               {QStringLiteral("备注信息"), 30, Qt::AlignLeft}};
+// The expense columns with the statement's widths and alignments.
+QList<Column> rowColumns() {
+    QList<Column> columns;
+    for (const ExpenseColumns::Description& column : ExpenseColumns::all())
+        columns.append({ExpenseColumns::title(column), qreal(column.statementPercent),
+                        column.statementAlignment});
+    return columns;
+}
 
 QStringList rowTitles() {
-    QStringList titles;
-    for (const Column& column : rowColumns)
-        titles << column.title;
-    return titles;
+    return ExpenseColumns::titles();
 }
 
 // The name as the members' table above shows it, so its rows can be found.
@@ -192,10 +194,11 @@ class RowsTable {
 public:
     RowsTable(const QList<RecordedExpense>& expenses, QPaintDevice& device, qreal width)
         : rows(expenses), paintDevice(&device), unit(device.logicalDpiY() / 96.0),
-          padding(4 * unit), headerFont(fontOf(rowPoints, true)), rowFont(fontOf(rowPoints)) {
+          padding(4 * unit), headerFont(fontOf(rowPoints, true)), rowFont(fontOf(rowPoints)),
+          columns(rowColumns()) {
         qreal x = 0;
         left << x;
-        for (const Column& column : rowColumns) {
+        for (const Column& column : columns) {
             x += width * column.percent / 100;
             left << x;
         }
@@ -228,7 +231,7 @@ private:
     // Lays a cell's text out in lines across its width, breaking at word
     // boundaries where it can and anywhere where it must; its height.
     qreal layOut(QTextLayout& layout, int column) const {
-        QTextOption option(rowColumns[column].alignment);
+        QTextOption option(columns[column].alignment);
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
         const qreal lineWidth = left[column + 1] - left[column] - 2 * padding;
@@ -283,13 +286,16 @@ private:
     qreal padding;
     QFont headerFont;
     QFont rowFont;
+    QList<Column> columns;
     QList<qreal> left; // each column's left edge, and the table's right edge
     qreal header = 0;
     QList<qreal> heights;
 };
 
 QString pageFooter(int page, int pages) {
-    return QStringLiteral("第 %1 页，共 %2 页").arg(page).arg(pages);
+    return QCoreApplication::translate("StatementDocument", "第 %1 页，共 %2 页")
+        .arg(page)
+        .arg(pages);
 }
 
 // Where the rows' table falls: the page it starts on, how far down, and the
@@ -327,7 +333,8 @@ bool printDocument(QTextDocument& document, const QList<RecordedExpense>& rows,
                    QPagedPaintDevice& device, const Progress& progress) {
     QPainter painter;
     if (!painter.begin(&device))
-        throw QuillError(QStringLiteral("无法输出结算单：打印设备没有准备好"));
+        throw QuillError(
+            QCoreApplication::translate("StatementDocument", "无法输出结算单：打印设备没有准备好"));
     QAbstractTextDocumentLayout* layout = document.documentLayout();
     // Point sizes and table lines are measured for this device's resolution.
     layout->setPaintDevice(&device);
@@ -353,7 +360,8 @@ bool printDocument(QTextDocument& document, const QList<RecordedExpense>& rows,
 
     for (int page = 0; page < pages; ++page) {
         if (page > 0 && !device.newPage())
-            throw QuillError(QStringLiteral("无法输出结算单：打印设备不能开始新的一页"));
+            throw QuillError(QCoreApplication::translate(
+                "StatementDocument", "无法输出结算单：打印设备不能开始新的一页"));
         if (page < textPages) {
             painter.save();
             painter.setClipRect(QRectF(0, 0, width, pageHeight));
@@ -386,7 +394,8 @@ bool printDocument(QTextDocument& document, const QList<RecordedExpense>& rows,
                          Qt::AlignHCenter | Qt::AlignBottom, pageFooter(page + 1, pages));
     }
     if (!painter.end())
-        throw QuillError(QStringLiteral("无法输出结算单：打印设备没有完成输出"));
+        throw QuillError(QCoreApplication::translate("StatementDocument",
+                                                     "无法输出结算单：打印设备没有完成输出"));
     return true;
 }
 
@@ -410,31 +419,42 @@ std::unique_ptr<QTextDocument> textPart(const PrintedStatement& statement) {
 
     QTextCursor cursor(document.get());
     cursor.setBlockFormat(blockFormat(Qt::AlignHCenter));
-    cursor.insertText(QStringLiteral("结算单"), textFormat(18, true));
+    cursor.insertText(QCoreApplication::translate("StatementDocument", "结算单"),
+                      textFormat(18, true));
     insertParagraph(cursor, statement.range, textFormat(11), Qt::AlignHCenter, 4);
 
     insertParagraph(cursor,
-                    statement.headCount ? QStringLiteral("人数设置 %1 人").arg(*statement.headCount)
-                                        : QStringLiteral("人数设置 未设置"),
+                    statement.headCount
+                        ? QCoreApplication::translate("StatementDocument", "人数设置 %1 人")
+                              .arg(*statement.headCount)
+                        : QCoreApplication::translate("StatementDocument", "人数设置 未设置"),
                     text, Qt::AlignLeft, 14);
     if (!statement.headCountNote.isEmpty())
         insertParagraph(cursor, statement.headCountNote, text);
-    insertParagraph(cursor, QStringLiteral("总金额 %1 元").arg(statement.total.text()), text);
+    insertParagraph(cursor,
+                    QCoreApplication::translate("StatementDocument", "总金额 %1 元")
+                        .arg(statement.total.text()),
+                    text);
 
-    insertParagraph(cursor, QStringLiteral("分摊"), section, Qt::AlignLeft, 14);
+    insertParagraph(cursor, QCoreApplication::translate("StatementDocument", "分摊"), section,
+                    Qt::AlignLeft, 14);
     insertMembers(cursor, statement);
 
-    insertParagraph(cursor, QStringLiteral("转账"), section, Qt::AlignLeft, 14);
+    insertParagraph(cursor, QCoreApplication::translate("StatementDocument", "转账"), section,
+                    Qt::AlignLeft, 14);
     if (statement.transfers.isEmpty())
-        insertParagraph(cursor, QStringLiteral("无需转账"), text, Qt::AlignLeft, 4);
+        insertParagraph(cursor, QCoreApplication::translate("StatementDocument", "无需转账"), text,
+                        Qt::AlignLeft, 4);
     for (qsizetype i = 0; i < statement.transfers.size(); ++i)
         insertParagraph(cursor, PlanText::transferLine(statement.transfers[i]), text, Qt::AlignLeft,
                         i == 0 ? 4 : 2);
 
-    insertParagraph(cursor, QStringLiteral("记录（%1 笔）").arg(statement.rows.size()), section,
-                    Qt::AlignLeft, 14);
+    insertParagraph(cursor,
+                    QCoreApplication::translate("StatementDocument", "记录（%1 笔）")
+                        .arg(statement.rows.size()),
+                    section, Qt::AlignLeft, 14);
     if (statement.rows.isEmpty())
-        insertParagraph(cursor, QStringLiteral("没有记录"), text);
+        insertParagraph(cursor, QCoreApplication::translate("StatementDocument", "没有记录"), text);
     return document;
 }
 
@@ -469,7 +489,8 @@ std::optional<QByteArray> pdf(const PrintedStatement& statement, const Progress&
         QPdfWriter writer(&buffer);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                          QMarginsF(15, 15, 15, 12), QPageLayout::Millimeter));
-        writer.setTitle(QStringLiteral("结算单 ") + statement.range);
+        writer.setTitle(
+            QCoreApplication::translate("StatementDocument", "结算单 %1").arg(statement.range));
         writer.setCreator(QStringLiteral("Quillmere"));
         if (!printDocument(*document, statement.rows, writer, progress))
             return std::nullopt;
@@ -480,7 +501,8 @@ std::optional<QByteArray> pdf(const PrintedStatement& statement, const Progress&
 
 bool writePdf(const PrintedStatement& statement, const QString& path, const Progress& progress) {
     if (path.isEmpty())
-        throw QuillError(QStringLiteral("无法保存结算单：没有给出文件名"));
+        throw QuillError(
+            QCoreApplication::translate("StatementDocument", "无法保存结算单：没有给出文件名"));
     const std::optional<QByteArray> content = pdf(statement, progress);
     if (!content)
         return false;

@@ -36,15 +36,15 @@ void StatementPrinter::chooseOutput(const PrintedStatement& statement) {
         output(statement);
         return;
     }
-    QMessageBox choice(QMessageBox::NoIcon, QStringLiteral("打印结算单"),
-                       QStringLiteral("结算单：%1\n%2 笔记录，总金额 %3 元")
+    QMessageBox choice(QMessageBox::NoIcon, tr("打印结算单"),
+                       tr("结算单：%1\n%2 笔记录，总金额 %3 元")
                            .arg(statement.range)
                            .arg(statement.rows.size())
                            .arg(statement.total.text()),
                        QMessageBox::NoButton, window);
-    QPushButton* paper = choice.addButton(QStringLiteral("打印…"), QMessageBox::AcceptRole);
-    QPushButton* pdf = choice.addButton(QStringLiteral("保存为PDF…"), QMessageBox::AcceptRole);
-    choice.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    QPushButton* paper = choice.addButton(tr("打印…"), QMessageBox::AcceptRole);
+    QPushButton* pdf = choice.addButton(tr("保存为PDF…"), QMessageBox::AcceptRole);
+    choice.addButton(tr("取消"), QMessageBox::RejectRole);
     choice.exec();
     if (choice.clickedButton() == paper)
         printOnPaper(statement);
@@ -55,7 +55,7 @@ void StatementPrinter::chooseOutput(const PrintedStatement& statement) {
 void StatementPrinter::printOnPaper(const PrintedStatement& statement) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setDocName(QStringLiteral("结算单"));
+    printer.setDocName(tr("结算单"));
     QPrintDialog dialog(&printer, window);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -65,7 +65,7 @@ void StatementPrinter::printOnPaper(const PrintedStatement& statement) {
         writePdf(statement, printer.outputFileName());
         return;
     }
-    ProgressBar progress(window, "StatementProgress", QStringLiteral("正在打印结算单……"));
+    ProgressBar progress(window, "StatementProgress", tr("正在打印结算单……"));
     StatementDocument::print(statement, printer, [&](qint64 done, qint64 total) {
         if (progress.advance(done, total))
             return true;
@@ -77,21 +77,21 @@ void StatementPrinter::printOnPaper(const PrintedStatement& statement) {
 
 void StatementPrinter::saveAsPdf(const PrintedStatement& statement) {
     const QString path = QFileDialog::getSaveFileName(
-        window, QStringLiteral("保存结算单"), QDir::home().filePath(QStringLiteral("结算单.pdf")),
-        QStringLiteral("PDF 文件 (*.pdf)"));
+        window, tr("保存结算单"), QDir::home().filePath(QStringLiteral("结算单.pdf")),
+        tr("PDF 文件 (*.pdf)"));
     if (!path.isEmpty())
         writePdf(statement, path);
 }
 
 void StatementPrinter::writePdf(const PrintedStatement& statement, const QString& path) {
     try {
-        ProgressBar progress(window, "StatementProgress", QStringLiteral("正在保存结算单……"));
+        ProgressBar progress(window, "StatementProgress", tr("正在保存结算单……"));
         if (!StatementDocument::writePdf(statement, path, progress.callback()))
             return; // cancelled: no file was written
     } catch (const FileWriteError& error) {
-        Dialogs::info(QStringLiteral("无法保存结算单 %1：%2")
+        Dialogs::info(tr("无法保存结算单 %1：%2")
                           .arg(QDir::toNativeSeparators(error.path()), error.reasonInChinese()));
         return;
     }
-    Dialogs::info(QStringLiteral("已保存结算单到 %1").arg(QDir::toNativeSeparators(path)));
+    Dialogs::info(tr("已保存结算单到 %1").arg(QDir::toNativeSeparators(path)));
 }

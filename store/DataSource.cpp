@@ -6,6 +6,7 @@
 #include "store/SqliteCursor.h"
 #include "store/Sql.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -51,8 +52,9 @@ bool DataSource::odbcSourceRegistered(const QString& name) {
 
 QString DataSource::describe() const {
     if (sourceKind == Kind::Odbc)
-        return QStringLiteral("ODBC data source \"%1\"").arg(QString::fromLatin1(odbcName));
-    return QStringLiteral("embedded ledger file %1").arg(file);
+        return QCoreApplication::translate("DataSource", "ODBC data source \"%1\"")
+            .arg(QString::fromLatin1(odbcName));
+    return QCoreApplication::translate("DataSource", "embedded ledger file %1").arg(file);
 }
 
 QSqlDatabase DataSource::connect(const QString& connectionName) const {
@@ -122,9 +124,11 @@ QSqlDatabase DataSource::connect(const QString& connectionName) const {
 }
 
 QString DataSource::emptyLedgerMessage(const QString& file) {
-    return QStringLiteral("%1 is empty (0 bytes): it holds no ledger, and nothing is written into "
-                          "it. Put back a copy of the ledger, or remove the empty file and run "
-                          "quillmere-setup to make a new one")
+    return QCoreApplication::translate(
+               "DataSource",
+               "%1 is empty (0 bytes): it holds no ledger, and nothing is written into "
+               "it. Put back a copy of the ledger, or remove the empty file and run "
+               "quillmere-setup to make a new one")
         .arg(file);
 }
 

@@ -18,6 +18,7 @@
 #include "store/SqliteCursor.h"
 #include "store/Sql.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,7 +48,8 @@ void makeFolder(const QString& path, Report& report) {
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()) ||
         !QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
-        throw QuillError(QStringLiteral("Cannot create the folder %1").arg(path));
+        throw QuillError(
+            QCoreApplication::translate("Installer", "Cannot create the folder %1").arg(path));
     report.created << path;
 }
 
@@ -73,8 +75,9 @@ void writeUnlessUsable(const QString& path, const QByteArray& content, bool usab
     const bool existed = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
     AtomicFile::write(path, content);
     if (existed)
-        report.changed
-            << QStringLiteral("%1 (it was empty or unreadable; written again)").arg(path);
+        report.changed << QCoreApplication::translate(
+                              "Installer", "%1 (it was empty or unreadable; written again)")
+                              .arg(path);
     else
         report.created << path;
 }
@@ -89,14 +92,16 @@ void writeHeadCount(const Options& options, Report& report) {
     try {
         const int count = HeadCountFile(path).count();
         if (count != options.headCount.toInt())
-            report.notApplied << QStringLiteral("--people %1: %2 keeps its head count %3; change "
-                                                "it with \"设置人数\" in the settlement centre")
+            report.notApplied << QCoreApplication::translate(
+                                     "Installer", "--people %1: %2 keeps its head count %3; change "
+                                                  "it with \"设置人数\" in the settlement centre")
                                      .arg(options.headCount, path)
                                      .arg(count);
     } catch (const QuillError&) {
-        report.notApplied << QStringLiteral("--people %1: %2 is kept as it is, although it holds "
-                                            "no head count; set one with \"设置人数\" in the "
-                                            "settlement centre")
+        report.notApplied << QCoreApplication::translate(
+                                 "Installer", "--people %1: %2 is kept as it is, although it holds "
+                                              "no head count; set one with \"设置人数\" in the "
+                                              "settlement centre")
                                  .arg(options.headCount, path);
     }
 }
@@ -111,9 +116,10 @@ void writeTune(Report& report) {
 // Another program kept the ledger locked for the whole wait: a healthy
 // ledger, which only needs setup to be run again.
 QString lockedMessage(const DataSource& source) {
-    return QStringLiteral("The %1 is locked by another program, which did not release it within "
-                          "%2 s (%3); nothing was written into it. Run quillmere-setup again "
-                          "once that program has finished or been closed")
+    return QCoreApplication::translate(
+               "Installer", "The %1 is locked by another program, which did not release it within "
+                            "%2 s (%3); nothing was written into it. Run quillmere-setup again "
+                            "once that program has finished or been closed")
         .arg(source.describe())
         .arg(std::chrono::duration_cast<std::chrono::seconds>(LockWait::limit).count())
         .arg(LockWait::message());
@@ -130,31 +136,33 @@ std::optional<LedgerCheck::FileDamage> damageOf(QSqlDatabase& db) {
 void repair(QSqlDatabase& db, const LedgerCheck::FileDamage& damage, Report& report) {
     const QString ledger = InstallFolder::ledgerFile();
     LedgerRepair::Result result;
-    const QString copyNote =
-        QStringLiteral("; the file as it was before the repair is kept as %1");
+    const QString copyNote = QCoreApplication::translate(
+        "Installer", "; the file as it was before the repair is kept as %1");
     try {
         LedgerRepair::run(db, ledger, result);
     } catch (const LockWait::Timeout&) {
         throw;
     } catch (const QuillError& error) {
-        throw QuillError(QStringLiteral("%1 is damaged in %2 and could not be rebuilt from its "
-                                        "tables (%3), so it is left as it was%4. Put back a copy "
-                                        "of the ledger")
+        throw QuillError(QCoreApplication::translate(
+                             "Installer", "%1 is damaged in %2 and could not be rebuilt from its "
+                                          "tables (%3), so it is left as it was%4. Put back a copy "
+                                          "of the ledger")
                              .arg(ledger, damage.summary(), error.message(),
-                                  result.copy.isEmpty() ? QString()
-                                                        : copyNote.arg(result.copy)));
+                                  result.copy.isEmpty() ? QString() : copyNote.arg(result.copy)));
     }
-    report.created << QStringLiteral("%1 (the ledger file as it was before the repair)")
+    report.created << QCoreApplication::translate(
+                          "Installer", "%1 (the ledger file as it was before the repair)")
                           .arg(result.copy);
     if (const std::optional<LedgerCheck::FileDamage> after = damageOf(db))
-        throw QuillError(QStringLiteral("%1 is still damaged after the repair: %2%3. Put back a "
-                                        "copy of the ledger")
+        throw QuillError(QCoreApplication::translate(
+                             "Installer", "%1 is still damaged after the repair: %2%3. Put back a "
+                                          "copy of the ledger")
                              .arg(ledger, after->summary(), copyNote.arg(result.copy)));
-    report.changed << QStringLiteral("%1 (repaired: it was damaged in %2; rebuilt from the rows "
-                                     "of its tables %3, with the indexes %4 made anew; SQLite's "
-                                     "quick_check now finds nothing)")
-                          .arg(ledger, damage.summary(),
-                               result.tables.join(QStringLiteral(", ")),
+    report.changed << QCoreApplication::translate(
+                          "Installer", "%1 (repaired: it was damaged in %2; rebuilt from the rows "
+                                       "of its tables %3, with the indexes %4 made anew; SQLite's "
+                                       "quick_check now finds nothing)")
+                          .arg(ledger, damage.summary(), result.tables.join(QStringLiteral(", ")),
                                result.rebuilt.join(QStringLiteral(", ")));
 }
 
@@ -164,8 +172,9 @@ void checkFile(QSqlDatabase& db, const Options& options, Report& report) {
     const std::optional<LedgerCheck::FileDamage> damage = damageOf(db);
     if (!damage) {
         if (options.repair)
-            report.notApplied << QStringLiteral("--repair: %1 passes SQLite's check; there is "
-                                                "nothing to repair")
+            report.notApplied << QCoreApplication::translate(
+                                     "Installer", "--repair: %1 passes SQLite's check; there is "
+                                                  "nothing to repair")
                                      .arg(InstallFolder::ledgerFile());
         return;
     }
@@ -174,13 +183,16 @@ void checkFile(QSqlDatabase& db, const Options& options, Report& report) {
         return;
     }
     throw QuillError(
-        QStringLiteral("%1 is damaged: %2. Nothing was written into it. %3")
+        QCoreApplication::translate("Installer",
+                                    "%1 is damaged: %2. Nothing was written into it. %3")
             .arg(InstallFolder::ledgerFile(), damage->summary(),
                  damage->tablesWhole
-                     ? QStringLiteral("Its tables read whole: quillmere-setup --repair keeps a "
-                                      "copy of the file and rebuilds the rest from their rows")
-                     : QStringLiteral("A table is damaged, and the rows in its damaged pages "
-                                      "cannot be rebuilt: put back a copy of the ledger")));
+                     ? QCoreApplication::translate(
+                           "Installer", "Its tables read whole: quillmere-setup --repair keeps a "
+                                        "copy of the file and rebuilds the rest from their rows")
+                     : QCoreApplication::translate(
+                           "Installer", "A table is damaged, and the rows in its damaged pages "
+                                        "cannot be rebuilt: put back a copy of the ledger")));
 }
 
 // A connection to an existing ledger, checked to be one.
@@ -198,9 +210,10 @@ QSqlDatabase connectToExisting(const DataSource& source, const Options& options,
             throw;
         } catch (const QuillError& error) {
             db.close();
-            throw QuillError(QStringLiteral("%1 is not a ledger file (%2); nothing was written "
-                                            "into it. Put back a copy of the ledger, or move "
-                                            "this file away and run quillmere-setup again")
+            throw QuillError(QCoreApplication::translate(
+                                 "Installer", "%1 is not a ledger file (%2); nothing was written "
+                                              "into it. Put back a copy of the ledger, or move "
+                                              "this file away and run quillmere-setup again")
                                  .arg(InstallFolder::ledgerFile(), error.message()));
         }
         try {
@@ -210,8 +223,9 @@ QSqlDatabase connectToExisting(const DataSource& source, const Options& options,
             throw;
         }
     } else if (options.repair) {
-        report.notApplied << QStringLiteral("--repair: the ledger is on the %1, whose server "
-                                            "keeps its data whole; there is nothing to repair")
+        report.notApplied << QCoreApplication::translate(
+                                 "Installer", "--repair: the ledger is on the %1, whose server "
+                                              "keeps its data whole; there is nothing to repair")
                                  .arg(source.describe());
     }
     return db;
@@ -223,13 +237,14 @@ void addMembers(QSqlDatabase& db, const QStringList& members, Report& report) {
         present.insert(name.toString());
     for (const QString& member : members) {
         if (present.contains(member)) {
-            report.notApplied
-                << QStringLiteral("--member %1: already in the member table").arg(member);
+            report.notApplied << QCoreApplication::translate(
+                                     "Installer", "--member %1: already in the member table")
+                                     .arg(member);
             continue;
         }
         Direct::run(db, Sql::addMember(member));
         present.insert(member);
-        report.created << QStringLiteral("member %1").arg(member);
+        report.created << QCoreApplication::translate("Installer", "member %1").arg(member);
     }
 }
 
@@ -249,20 +264,23 @@ void fillLedger(QSqlDatabase& db, const DataSource& source, const Options& optio
     try {
         const Schema::Report schema = Schema::ensure(db, storedCode);
         for (const QString& item : schema.found)
-            report.found << QStringLiteral("%1 in the %2").arg(item, source.describe());
+            report.found << QCoreApplication::translate("Installer", "%1 in the %2")
+                                .arg(item, source.describe());
         for (const QString& item : schema.created)
-            report.created << QStringLiteral("%1 in the %2").arg(item, source.describe());
+            report.created << QCoreApplication::translate("Installer", "%1 in the %2")
+                                  .arg(item, source.describe());
         report.changed << schema.changed;
         if (schema.created.contains(QStringLiteral("password row")))
             report.startingCode = options.code;
         if (schema.found.contains(QStringLiteral("password row"))) {
             if (options.resetCode) {
                 Direct::run(db, Sql::setPassword(storedCode));
-                report.changed << QStringLiteral("authorisation code (replaced by --reset-code)");
+                report.changed << QCoreApplication::translate(
+                    "Installer", "authorisation code (replaced by --reset-code)");
             } else if (options.codeGiven) {
-                report.notApplied << QStringLiteral(
-                    "--code: the ledger keeps the authorisation code it has; "
-                    "quillmere-setup --reset-code <digits> replaces it");
+                report.notApplied << QCoreApplication::translate(
+                    "Installer", "--code: the ledger keeps the authorisation code it has; "
+                                 "quillmere-setup --reset-code <digits> replaces it");
             }
         }
         addMembers(db, options.members, report);
@@ -341,8 +359,8 @@ void createEmbeddedLedger(const DataSource& source, const Options& options, Repo
         QSqlDatabase::removeDatabase(connectionName);
         QFile::remove(buildingPath);
         QFile::remove(buildingPath + QStringLiteral("-journal"));
-        throw QuillError(
-            QStringLiteral("Cannot create the ledger %1: %2").arg(ledger, error.message()));
+        throw QuillError(QCoreApplication::translate("Installer", "Cannot create the ledger %1: %2")
+                             .arg(ledger, error.message()));
     }
     report.created.insert(ledgerLine, ledger);
 }
@@ -375,8 +393,8 @@ Report run(const Options& options) {
     if (source.kind() == DataSource::Kind::Embedded && !QFileInfo::exists(ledger)) {
         createEmbeddedLedger(source, options, report);
         if (options.repair)
-            report.notApplied << QStringLiteral(
-                "--repair: the ledger was made now; there is nothing to repair");
+            report.notApplied << QCoreApplication::translate(
+                "Installer", "--repair: the ledger was made now; there is nothing to repair");
     } else
         completeLedger(source, options, report);
     return report;

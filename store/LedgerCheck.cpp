@@ -7,6 +7,7 @@
 #include "core/QuillError.h"
 #include "store/Sql.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -19,18 +20,21 @@ void requireWindowParts(const DataSource& source, Dataset& probe) {
         // and write into it.
         const QFileInfo file(InstallFolder::ledgerFile());
         if (!file.exists())
-            throw QuillError(QStringLiteral("%1 does not exist; run quillmere-setup to make it")
+            throw QuillError(QCoreApplication::translate(
+                                 "LedgerCheck", "%1 does not exist; run quillmere-setup to make it")
                                  .arg(source.describe()));
         if (file.isFile() && file.size() == 0)
-            throw QuillError(
-                QStringLiteral("%1 is empty (0 bytes) and holds no ledger; run quillmere-setup "
-                               "to make it")
-                    .arg(source.describe()));
+            throw QuillError(QCoreApplication::translate(
+                                 "LedgerCheck",
+                                 "%1 is empty (0 bytes) and holds no ledger; run quillmere-setup "
+                                 "to make it")
+                                 .arg(source.describe()));
     }
     for (const QString& table : {QStringLiteral("db"), QStringLiteral("mima")}) {
         if (!probe.hasTable(table))
             throw QuillError(
-                QStringLiteral("%1: table %2 is missing; run quillmere-setup to add it")
+                QCoreApplication::translate(
+                    "LedgerCheck", "%1: table %2 is missing; run quillmere-setup to add it")
                     .arg(source.describe(), table));
     }
     probe.setSql(Sql::storedPassword());
@@ -38,8 +42,9 @@ void requireWindowParts(const DataSource& source, Dataset& probe) {
     const bool noPassword = probe.isEmpty();
     probe.close();
     if (noPassword)
-        throw QuillError(QStringLiteral("%1: the password table holds no row; run "
-                                        "quillmere-setup to add one")
+        throw QuillError(QCoreApplication::translate("LedgerCheck",
+                                                     "%1: the password table holds no row; run "
+                                                     "quillmere-setup to add one")
                              .arg(source.describe()));
 }
 
@@ -48,13 +53,15 @@ QString FileDamage::summary() const {
     lines.removeAll(QStringLiteral("*** in database main ***"));
     QString check = lines.value(0);
     if (lines.size() > 1)
-        check += QStringLiteral(", and %1 more line%2")
-                     .arg(lines.size() - 1)
-                     .arg(lines.size() > 2 ? QStringLiteral("s") : QString());
+        check +=
+            (lines.size() > 2 ? QCoreApplication::translate("LedgerCheck", ", and %1 more lines")
+                              : QCoreApplication::translate("LedgerCheck", ", and %1 more line"))
+                .arg(lines.size() - 1);
     if (parts.isEmpty())
-        return QStringLiteral("pages outside every table and index (SQLite's quick_check: %1)")
+        return QCoreApplication::translate(
+                   "LedgerCheck", "pages outside every table and index (SQLite's quick_check: %1)")
             .arg(check);
-    return QStringLiteral("%1 (SQLite's quick_check: %2)")
+    return QCoreApplication::translate("LedgerCheck", "%1 (SQLite's quick_check: %2)")
         .arg(parts.join(QStringLiteral(", ")), check);
 }
 
@@ -96,9 +103,9 @@ std::optional<FileDamage> fileDamage(const RowReader& read) {
         if (owner.isEmpty())
             continue;
         const QString type = typeOf.value(owner, QStringLiteral("table"));
-        const QString part =
-            owner == QLatin1String("sqlite_schema") ? QStringLiteral("the file's catalog")
-                                                    : QStringLiteral("%1 %2").arg(type, owner);
+        const QString part = owner == QLatin1String("sqlite_schema")
+                                 ? QCoreApplication::translate("LedgerCheck", "the file's catalog")
+                                 : QStringLiteral("%1 %2").arg(type, owner);
         if (!damage.parts.contains(part))
             damage.parts << part;
         if (type != QLatin1String("index"))

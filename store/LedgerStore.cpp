@@ -209,11 +209,11 @@ void LedgerStore::requireSoundFile() {
         return;
     throw QuillError(
         damage->tablesWhole
-            ? QStringLiteral("账本文件 %1 已损坏：%2。没有写入任何内容。表中的记录完好：运行 "
-                             "quillmere-setup --repair，它先留一份文件的副本，再从记录重建损坏的部分")
+            ? tr("账本文件 %1 已损坏：%2。没有写入任何内容。表中的记录完好：运行 "
+                 "quillmere-setup --repair，它先留一份文件的副本，再从记录重建损坏的部分")
                   .arg(InstallFolder::ledgerFile(), damage->summary())
-            : QStringLiteral("账本文件 %1 已损坏：%2。没有写入任何内容。损坏在表中，无法从记录重建："
-                             "请放回账本的备份")
+            : tr("账本文件 %1 已损坏：%2。没有写入任何内容。损坏在表中，无法从记录重建："
+                 "请放回账本的备份")
                   .arg(InstallFolder::ledgerFile(), damage->summary()));
 }
 
@@ -365,7 +365,7 @@ SettlementPlan LedgerStore::periodPlan(qlonglong period, std::optional<int> head
             headCount = count.isNull() ? std::nullopt : std::optional<int>(count.toInt());
         });
         if (!found)
-            throw QuillError(QStringLiteral("账期 %1 不存在").arg(period));
+            throw QuillError(tr("账期 %1 不存在").arg(period));
     }
     SettlementPlan::Payments payments;
     for (const RecordedExpense& row : periodRows(period, first, last))
@@ -385,11 +385,11 @@ void LedgerStore::undoAudit(qlonglong period) {
             count = rows.value(row, 1).toLongLong();
         });
         if (period == 0 || newest != period)
-            throw QuillError(QStringLiteral("只能撤销最近一次审核的账期"));
+            throw QuillError(tr("只能撤销最近一次审核的账期"));
         const auto moved = [&](const SqlStatement& statement) {
             writes->setSql(statement);
             if (writes->execute() != count)
-                throw QuillError(QStringLiteral("归档中该账期的记录已有变化，未撤销任何记录"));
+                throw QuillError(tr("归档中该账期的记录已有变化，未撤销任何记录"));
         };
         moved(Sql::Periods::restoreRows(period));
         moved(Sql::Periods::removeArchivedRows(period));
@@ -447,7 +447,7 @@ bool LedgerStore::codeColumnHoldsHash() {
 void LedgerStore::setCode(const QString& code) {
     passwords->setSql(Sql::setPassword(PasswordHash::hash(code)));
     if (passwords->execute() == 0)
-        throw QuillError(QStringLiteral("%1: the password table holds no row; run quillmere-setup "
-                                        "to add one")
+        throw QuillError(tr("%1: the password table holds no row; run quillmere-setup "
+                            "to add one")
                              .arg(passwords->name()));
 }

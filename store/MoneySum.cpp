@@ -4,6 +4,7 @@
 #include "core/QuillError.h"
 #include "core/TextRules.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 
@@ -48,6 +49,6 @@ double moneySum(Dataset& dataset) {
     // largest double on the way; it must never be shown as a number.
     const double sum = total.result();
     if (!std::isfinite(sum))
-        throw QuillError(QStringLiteral("Floating point overflow"));
+        throw QuillError(QCoreApplication::translate("MoneySum", "Floating point overflow"));
     return sum;
 }

@@ -6,6 +6,7 @@
 #include "core/QuillError.h"
 #include "store/Sql.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 #include <optional>
 
@@ -45,8 +46,9 @@ void widenPasswordColumn(QSqlDatabase& db, Report& report) {
         return;
     // The stored value keeps its text: a plain code stays the code it was.
     Direct::run(db, Sql::Tables::widenPasswordColumn());
-    report.changed << QStringLiteral("password column mima.mima widened from %1 to %2 to hold a "
-                                     "password hash; no row changed")
+    report.changed << QCoreApplication::translate(
+                          "Schema", "password column mima.mima widened from %1 to %2 to hold a "
+                                    "password hash; no row changed")
                           .arg(column->text(), Sql::Tables::passwordHashColumn);
 }
 

@@ -649,7 +649,7 @@ private slots:
             auto form = build();
             QVERIFY(form);
             form->show();
-            QCOMPARE(form->windowTitle(), Branding::windowCaption);
+            QCOMPARE(form->windowTitle(), Branding::windowCaption());
             titles << form->windowTitle();
             BoxAnswerer answerer;
             typeCodeAndConfirm(*form, QStringLiteral("9"));
@@ -668,7 +668,7 @@ private slots:
                                           Dialogs::captionRoom,
                          qPrintable(box.title + QStringLiteral(": %1").arg(box.width)));
             }
-            QCOMPARE(titles, (QStringList{Branding::windowCaption, "Quillmere", "Confirm", "删除",
+            QCOMPARE(titles, (QStringList{Branding::windowCaption(), "Quillmere", "Confirm", "删除",
                                           "审核"}));
         }
         {

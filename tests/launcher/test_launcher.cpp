@@ -63,7 +63,7 @@ Started startQuillmere(const QStringList& arguments = {}) {
 void verifyWindowShown(const Started& started) {
     QVERIFY2(started.exitCode == 0, qPrintable(started.err));
     QCOMPARE(started.windows.size(), 1);
-    QCOMPARE(started.windows[0].value(0), Branding::windowCaption);
+    QCOMPARE(started.windows[0].value(0), Branding::windowCaption());
     QCOMPARE(started.windows[0].value(1), QStringLiteral("16,32,48,128,256"));
 }
 

@@ -414,7 +414,7 @@ private slots:
         BoxAnswerer answerer;
         child<QAction>(form.get(), "N2")->trigger();
         const BoxAnswerer::Box box = answerer.only();
-        QCOMPARE(box.text, Branding::creditLine);
+        QCOMPARE(box.text, Branding::creditLine());
         QVERIFY(box.text.contains(QStringLiteral("ver: 1.5")));
         QCOMPARE(box.title, QStringLiteral("Quillmere"));
         QCOMPARE(box.icon, QMessageBox::NoIcon);
