@@ -20,6 +20,10 @@ namespace LedgerCommands {
 
 namespace {
 
+QString tr(const char* text) {
+    return QCoreApplication::translate("LedgerCommands", text);
+}
+
 using Command = Invocation::Command;
 using TextRules::shortened;
 
@@ -100,6 +104,11 @@ QByteArray utf8Line(const QString& text) {
     return text.toUtf8() + '\n';
 }
 
+// Done, with a note for the person on standard error.
+Result noted(const QString& note) {
+    return {succeeded, {}, utf8Line(note)};
+}
+
 Result failed(const QString& message) {
     return {dataError, {}, utf8Line(QStringLiteral("quillmere-ledger: ") + message)};
 }
@@ -124,7 +133,7 @@ QByteArray periodsJson(const QList<PeriodSummary>& periods) {
 QByteArray periodsText(const QList<PeriodSummary>& periods) {
     QByteArray out;
     for (const PeriodSummary& summary : periods) {
-        out += utf8Line(QCoreApplication::translate("LedgerCommands", "%1  %2  %3 条记录  %4 元")
+        out += utf8Line(tr("%1  %2  %3 条记录  %4 元")
                             .arg(summary.id)
                             .arg(LedgerService::periodRangeText(summary))
                             .arg(summary.rows)
@@ -147,9 +156,7 @@ Result periods(LedgerService& ledger, const Invocation& invocation) {
     if (invocation.json)
         return {succeeded, periodsJson(list), {}};
     if (list.isEmpty())
-        return {succeeded,
-                {},
-                utf8Line(QCoreApplication::translate("LedgerCommands", "归档中还没有记录"))};
+        return noted(tr("归档中还没有记录"));
     return {succeeded, periodsText(list), {}};
 }
 
@@ -158,22 +165,15 @@ Result audit(LedgerService& ledger) {
     if (audited.period)
         return {succeeded, QByteArray::number(*audited.period) + '\n', {}};
     if (audited.recordsPeriods)
-        return {succeeded,
-                {},
-                utf8Line(QCoreApplication::translate("LedgerCommands",
-                                                     "账本中没有记录，未记录新的账期"))};
-    return {succeeded,
-            {},
-            utf8Line(QCoreApplication::translate(
-                "LedgerCommands", "这个账本没有账期表：记录照旧移入了归档，未记录账期"
-                                  "（运行 quillmere-setup 可添加账期表）"))};
+        return noted(tr("账本中没有记录，未记录新的账期"));
+    return noted(tr("这个账本没有账期表：记录照旧移入了归档，未记录账期"
+                    "（运行 quillmere-setup 可添加账期表）"));
 }
 
 Result undoAudit(LedgerService& ledger) {
     const PeriodSummary undone = ledger.undoNewestAudit();
     return {succeeded,
-            utf8Line(QCoreApplication::translate("LedgerCommands",
-                                                 "已撤销账期 %1（%2）：%3 条记录回到账本")
+            utf8Line(tr("已撤销账期 %1（%2）：%3 条记录回到账本")
                          .arg(undone.id)
                          .arg(undone.title())
                          .arg(undone.rows)),
@@ -200,11 +200,7 @@ Result exportRows(LedgerService& ledger, const Invocation& invocation) {
     if (invocation.file == QLatin1String("-"))
         return {succeeded, ledger.exportCsv(selection)->bytes, {}};
     const qlonglong rows = *ledger.exportCsv(selection, invocation.file);
-    return {succeeded,
-            {},
-            utf8Line(QCoreApplication::translate("LedgerCommands", "已导出 %1 条记录到 %2")
-                         .arg(rows)
-                         .arg(invocation.file))};
+    return noted(tr("已导出 %1 条记录到 %2").arg(rows).arg(invocation.file));
 }
 
 // Each bad line as "LINE: reason", the ones beyond those kept counted.
@@ -230,28 +226,22 @@ Result importRows(LedgerService& ledger, const Invocation& invocation) {
         added = imported.added;
     }
     if (!checked.fileProblem.isEmpty())
-        return failed(QCoreApplication::translate("LedgerCommands", "%1；没有导入任何记录")
-                          .arg(checked.fileProblem));
+        return failed(tr("%1；没有导入任何记录").arg(checked.fileProblem));
     if (checked.badCount > 0) {
         return {dataError,
                 {},
                 badLinesText(checked) +
-                    utf8Line(QCoreApplication::translate(
-                                 "LedgerCommands",
-                                 "quillmere-ledger: %1 行有错误，没有导入任何记录（%2 行无误）")
+                    utf8Line(tr("quillmere-ledger: %1 行有错误，没有导入任何记录（%2 行无误）")
                                  .arg(checked.badCount)
                                  .arg(checked.goodCount()))};
     }
     if (invocation.dryRun) {
-        return {succeeded,
-                utf8Line(QCoreApplication::translate("LedgerCommands",
-                                                     "%1 条记录都可以导入（只做了检查，没有导入）")
-                             .arg(checked.goodCount())),
-                {}};
-    }
-    return {succeeded,
-            utf8Line(QCoreApplication::translate("LedgerCommands", "已导入 %1 条记录").arg(added)),
+        return {
+            succeeded,
+            utf8Line(tr("%1 条记录都可以导入（只做了检查，没有导入）").arg(checked.goodCount())),
             {}};
+    }
+    return {succeeded, utf8Line(tr("已导入 %1 条记录").arg(added)), {}};
 }
 
 Result statement(LedgerService& ledger, const Invocation& invocation) {
@@ -262,10 +252,7 @@ Result statement(LedgerService& ledger, const Invocation& invocation) {
     if (invocation.file == QLatin1String("-"))
         return {succeeded, *StatementDocument::pdf(printed), {}};
     StatementDocument::writePdf(printed, invocation.file);
-    return {succeeded,
-            {},
-            utf8Line(QCoreApplication::translate("LedgerCommands", "已保存结算单到 %1")
-                         .arg(invocation.file))};
+    return noted(tr("已保存结算单到 %1").arg(invocation.file));
 }
 
 Result stats(LedgerService& ledger, const Invocation& invocation) {
@@ -273,17 +260,15 @@ Result stats(LedgerService& ledger, const Invocation& invocation) {
     if (invocation.json)
         return {succeeded, figures.json() + '\n', {}};
     QByteArray out =
-        utf8Line(QCoreApplication::translate("LedgerCommands", "共 %1 笔，总金额 %2 元")
-                     .arg(figures.rows())
-                     .arg(figures.total().text()));
-    out += utf8Line(QCoreApplication::translate("LedgerCommands", "每人支出："));
+        utf8Line(tr("共 %1 笔，总金额 %2 元").arg(figures.rows()).arg(figures.total().text()));
+    out += utf8Line(tr("每人支出："));
     for (const LedgerStats::MemberTotal& member : figures.byMember())
         out += utf8Line(
             QStringLiteral("  %1\t%2").arg(PlanText::shownName(member.name), member.total.text()));
-    out += utf8Line(QCoreApplication::translate("LedgerCommands", "各项支出："));
+    out += utf8Line(tr("各项支出："));
     for (const LedgerStats::ItemTotal& item : figures.byItem())
         out += utf8Line(QStringLiteral("  %1\t%2").arg(item.item, item.total.text()));
-    out += utf8Line(QCoreApplication::translate("LedgerCommands", "每月支出："));
+    out += utf8Line(tr("每月支出："));
     for (const LedgerStats::MonthTotal& month : figures.byMonth())
         out += utf8Line(QStringLiteral("  %1\t%2").arg(month.month, month.total.text()));
     return {succeeded, out, {}};
@@ -359,26 +344,17 @@ Result change(LedgerService& ledger, const Invocation& invocation) {
     case LedgerService::Change::Made:
         break;
     case LedgerService::Change::ChangedElsewhere:
-        return failed(QCoreApplication::translate(
-                          "LedgerCommands", "序号为 %1 的记录刚被其他人修改，没有改动：请再试一次")
-                          .arg(invocation.id));
+        return failed(
+            tr("序号为 %1 的记录刚被其他人修改，没有改动：请再试一次").arg(invocation.id));
     case LedgerService::Change::Gone:
-        return failed(QCoreApplication::translate("LedgerCommands",
-                                                  "序号为 %1 的记录刚被删除或审核，没有改动")
-                          .arg(invocation.id));
+        return failed(tr("序号为 %1 的记录刚被删除或审核，没有改动").arg(invocation.id));
     }
-    return {succeeded,
-            {},
-            utf8Line(QCoreApplication::translate("LedgerCommands", "已修改序号为 %1 的记录")
-                         .arg(invocation.id))};
+    return noted(tr("已修改序号为 %1 的记录").arg(invocation.id));
 }
 
 Result remove(LedgerService& ledger, const Invocation& invocation) {
     ledger.deleteExpense(invocation.id);
-    return {succeeded,
-            {},
-            utf8Line(QCoreApplication::translate("LedgerCommands", "已删除序号为 %1 的记录")
-                         .arg(invocation.id))};
+    return noted(tr("已删除序号为 %1 的记录").arg(invocation.id));
 }
 
 Result members(LedgerService& ledger, const Invocation& invocation) {
@@ -397,18 +373,12 @@ Result members(LedgerService& ledger, const Invocation& invocation) {
 
 Result addMember(LedgerService& ledger, const Invocation& invocation) {
     ledger.addMember(invocation.member);
-    return {succeeded,
-            {},
-            utf8Line(QCoreApplication::translate("LedgerCommands", "已增加成员“%1”")
-                         .arg(invocation.member))};
+    return noted(tr("已增加成员“%1”").arg(invocation.member));
 }
 
 Result removeMember(LedgerService& ledger, const Invocation& invocation) {
     ledger.removeMember(invocation.member);
-    return {succeeded,
-            {},
-            utf8Line(QCoreApplication::translate("LedgerCommands", "已删除成员“%1”")
-                         .arg(invocation.member))};
+    return noted(tr("已删除成员“%1”").arg(invocation.member));
 }
 
 Result runOn(LedgerService& ledger, const Invocation& invocation) {
@@ -447,82 +417,77 @@ Result runOn(LedgerService& ledger, const Invocation& invocation) {
     case Command::Version:
         break;
     }
-    return failed(
-        QCoreApplication::translate("LedgerCommands", "an unexpected error stopped the command"));
+    return failed(tr("an unexpected error stopped the command"));
 }
 
 } // namespace
 
 QString usageLine() {
-    return QCoreApplication::translate(
-        "LedgerCommands",
-        "usage: quillmere-ledger list [--name NAME] [--from YYYY-MM-DD] "
-        "[--to YYYY-MM-DD] [--json] | add --name NAME --amount AMOUNT --item "
-        "ITEM [--date YYYY-MM-DD] [--info TEXT] | change ID [--name NAME] "
-        "[--amount AMOUNT] [--item ITEM] [--date YYYY-MM-DD] [--info TEXT] | "
-        "delete ID | members [--json] | members add NAME | members remove NAME "
-        "| plan [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
-        "[--json] | plan --period ID [--json] | periods [--json] | audit | "
-        "undo-audit | export [--archive | --period ID] [--name NAME] "
-        "[--from YYYY-MM-DD] [--to YYYY-MM-DD] FILE | import FILE [--dry-run] "
-        "| statement [--period ID] [--from YYYY-MM-DD] [--to YYYY-MM-DD] OUT.pdf | stats "
-        "[--period ID] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--json] | --help");
+    return tr("usage: quillmere-ledger list [--name NAME] [--from YYYY-MM-DD] "
+              "[--to YYYY-MM-DD] [--json] | add --name NAME --amount AMOUNT --item "
+              "ITEM [--date YYYY-MM-DD] [--info TEXT] | change ID [--name NAME] "
+              "[--amount AMOUNT] [--item ITEM] [--date YYYY-MM-DD] [--info TEXT] | "
+              "delete ID | members [--json] | members add NAME | members remove NAME "
+              "| plan [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
+              "[--json] | plan --period ID [--json] | periods [--json] | audit | "
+              "undo-audit | export [--archive | --period ID] [--name NAME] "
+              "[--from YYYY-MM-DD] [--to YYYY-MM-DD] FILE | import FILE [--dry-run] "
+              "| statement [--period ID] [--from YYYY-MM-DD] [--to YYYY-MM-DD] OUT.pdf | stats "
+              "[--period ID] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--json] | --help");
 }
 
 QString helpText() {
-    return QCoreApplication::translate(
-        "LedgerCommands",
-        "Usage: quillmere-ledger COMMAND [OPTIONS]\n"
-        "Keeps, reads and audits the Quillmere ledger the window uses ($FERNCASK_HOME, else\n"
-        "~/.local/share/ferncask, or the ODBC data source \"dateinfo\"), for scripts and\n"
-        "terminals. The head count comes from number.ini in the install folder.\n"
-        "\n"
-        "Commands:\n"
-        "  list [--name NAME] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--json]\n"
-        "                    The ledger's expenses, newest record first: id, name,\n"
-        "                    date, amount, item and remark, one a line.\n"
-        "  add --name NAME --amount AMOUNT --item ITEM [--date YYYY-MM-DD] [--info TEXT]\n"
-        "                    Adds an expense (dated today unless --date says\n"
-        "                    otherwise) by the record editor's rules and prints its\n"
-        "                    record id.\n"
-        "  change ID [--name NAME] [--amount AMOUNT] [--item ITEM] [--date D] [--info T]\n"
-        "                    Changes what the options give of the expense ID.\n"
-        "  delete ID         Deletes the expense ID.\n"
-        "  members [--json]  The members, in the member table's order.\n"
-        "  members add NAME | members remove NAME\n"
-        "                    Adds a member, or removes every member of that name.\n"
-        "  plan [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--json]\n"
-        "                    The settlement plan over the ledger's rows dated within\n"
-        "                    the days (both ends whole; each optional).\n"
-        "  plan --period ID [--json]\n"
-        "                    The plan of an audited period as it was audited (ID 0:\n"
-        "                    the older records).\n"
-        "  periods [--json]  The audited periods, newest first.\n"
-        "  audit             Moves every ledger row into the archive as a new period\n"
-        "                    and prints its id.\n"
-        "  undo-audit        Moves the newest period's rows back into the ledger.\n"
-        "  export [--archive | --period ID] [--name NAME] [--from D] [--to D] FILE\n"
-        "                    Writes the ledger's rows (or the archive's, or a\n"
-        "                    period's) as CSV for a spreadsheet; FILE - is the\n"
-        "                    terminal. With --period, --name, --from and --to\n"
-        "                    choose among the period's rows.\n"
-        "  import FILE [--dry-run]\n"
-        "                    Adds the rows of a CSV file as new expenses, all or\n"
-        "                    none; prints each bad line as LINE: reason.\n"
-        "  statement [--period ID] [--from D] [--to D] OUT.pdf\n"
-        "                    Writes the printable statement of a period or a range\n"
-        "                    of days (A4, PDF): the plan and the rows. With both,\n"
-        "                    the period's rows of those days.\n"
-        "  stats [--period ID] [--from D] [--to D] [--json]\n"
-        "                    Spending per member, per item and per month, as the\n"
-        "                    charts draw it; the days as with statement.\n"
-        "\n"
-        "Options:\n"
-        "  --json            Print JSON (UTF-8) instead of text.\n"
-        "  -h, --help        Show this help.\n"
-        "  -v, --version     Show the version.\n"
-        "\n"
-        "Exit status: 0 done, 1 the ledger could not be read or changed, 2 bad arguments.\n");
+    return tr("Usage: quillmere-ledger COMMAND [OPTIONS]\n"
+              "Keeps, reads and audits the Quillmere ledger the window uses ($FERNCASK_HOME, else\n"
+              "~/.local/share/ferncask, or the ODBC data source \"dateinfo\"), for scripts and\n"
+              "terminals. The head count comes from number.ini in the install folder.\n"
+              "\n"
+              "Commands:\n"
+              "  list [--name NAME] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--json]\n"
+              "                    The ledger's expenses, newest record first: id, name,\n"
+              "                    date, amount, item and remark, one a line.\n"
+              "  add --name NAME --amount AMOUNT --item ITEM [--date YYYY-MM-DD] [--info TEXT]\n"
+              "                    Adds an expense (dated today unless --date says\n"
+              "                    otherwise) by the record editor's rules and prints its\n"
+              "                    record id.\n"
+              "  change ID [--name NAME] [--amount AMOUNT] [--item ITEM] [--date D] [--info T]\n"
+              "                    Changes what the options give of the expense ID.\n"
+              "  delete ID         Deletes the expense ID.\n"
+              "  members [--json]  The members, in the member table's order.\n"
+              "  members add NAME | members remove NAME\n"
+              "                    Adds a member, or removes every member of that name.\n"
+              "  plan [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--json]\n"
+              "                    The settlement plan over the ledger's rows dated within\n"
+              "                    the days (both ends whole; each optional).\n"
+              "  plan --period ID [--json]\n"
+              "                    The plan of an audited period as it was audited (ID 0:\n"
+              "                    the older records).\n"
+              "  periods [--json]  The audited periods, newest first.\n"
+              "  audit             Moves every ledger row into the archive as a new period\n"
+              "                    and prints its id.\n"
+              "  undo-audit        Moves the newest period's rows back into the ledger.\n"
+              "  export [--archive | --period ID] [--name NAME] [--from D] [--to D] FILE\n"
+              "                    Writes the ledger's rows (or the archive's, or a\n"
+              "                    period's) as CSV for a spreadsheet; FILE - is the\n"
+              "                    terminal. With --period, --name, --from and --to\n"
+              "                    choose among the period's rows.\n"
+              "  import FILE [--dry-run]\n"
+              "                    Adds the rows of a CSV file as new expenses, all or\n"
+              "                    none; prints each bad line as LINE: reason.\n"
+              "  statement [--period ID] [--from D] [--to D] OUT.pdf\n"
+              "                    Writes the printable statement of a period or a range\n"
+              "                    of days (A4, PDF): the plan and the rows. With both,\n"
+              "                    the period's rows of those days.\n"
+              "  stats [--period ID] [--from D] [--to D] [--json]\n"
+              "                    Spending per member, per item and per month, as the\n"
+              "                    charts draw it; the days as with statement.\n"
+              "\n"
+              "Options:\n"
+              "  --json            Print JSON (UTF-8) instead of text.\n"
+              "  -h, --help        Show this help.\n"
+              "  -v, --version     Show the version.\n"
+              "\n"
+              "Exit status: 0 done, 1 the ledger could not be read or changed, 2 bad arguments.\n");
 }
 
 std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
@@ -532,7 +497,7 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
     if (arguments.contains(QStringLiteral("-v")) || arguments.contains(QStringLiteral("--version")))
         return invocationOf(Command::Version);
     if (arguments.isEmpty())
-        return Refusal{QCoreApplication::translate("LedgerCommands", "no command given")};
+        return Refusal{tr("no command given")};
 
     // "members add" and "members remove" are commands of two words.
     qsizetype operandsFrom = 1;
@@ -546,11 +511,8 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
                                     [&](const CommandInfo& info) { return info.name == name; });
     if (known == commands().cend()) {
         if (name.startsWith(QLatin1Char('-')))
-            return Refusal{
-                QCoreApplication::translate("LedgerCommands", "the command comes first, before %1")
-                    .arg(shortened(name))};
-        return Refusal{QCoreApplication::translate("LedgerCommands", "unknown command \"%1\"")
-                           .arg(shortened(name))};
+            return Refusal{tr("the command comes first, before %1").arg(shortened(name))};
+        return Refusal{tr("unknown command \"%1\"").arg(shortened(name))};
     }
 
     Invocation invocation = invocationOf(known->command);
@@ -561,9 +523,7 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
         // "-" names standard output or input.
         if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
             if (known->operand == Operand::None || operandGiven)
-                return Refusal{
-                    QCoreApplication::translate("LedgerCommands", "unexpected argument \"%1\"")
-                        .arg(shortened(argument))};
+                return Refusal{tr("unexpected argument \"%1\"").arg(shortened(argument))};
             operandGiven = true;
             if (known->operand == Operand::File) {
                 invocation.file = argument;
@@ -572,11 +532,9 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
             } else if (const std::optional<qlonglong> id = idOf(argument)) {
                 invocation.id = *id;
             } else {
-                return Refusal{
-                    QCoreApplication::translate("LedgerCommands",
-                                                "%1 is not a record id (a whole number as list "
-                                                "shows it)")
-                        .arg(shortened(argument))};
+                return Refusal{tr("%1 is not a record id (a whole number as list "
+                                  "shows it)")
+                                   .arg(shortened(argument))};
             }
             continue;
         }
@@ -587,20 +545,16 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
                 commands().cbegin(), commands().cend(),
                 [&](const CommandInfo& info) { return info.options.contains(option); });
             if (elsewhere)
-                return Refusal{QCoreApplication::translate("LedgerCommands", "%1 takes no %2")
-                                   .arg(known->name, option)};
-            return Refusal{QCoreApplication::translate("LedgerCommands", "unknown option %1")
-                               .arg(shortened(option))};
+                return Refusal{tr("%1 takes no %2").arg(known->name, option)};
+            return Refusal{tr("unknown option %1").arg(shortened(option))};
         }
         if (given.contains(option))
-            return Refusal{
-                QCoreApplication::translate("LedgerCommands", "%1 is given twice").arg(option)};
+            return Refusal{tr("%1 is given twice").arg(option)};
         given << option;
 
         if (!takesValue(option)) {
             if (equals >= 0)
-                return Refusal{
-                    QCoreApplication::translate("LedgerCommands", "%1 takes no value").arg(option)};
+                return Refusal{tr("%1 takes no value").arg(option)};
             (option == json ? invocation.json : option == archive ? invocation.archive
                                                                   : invocation.dryRun) = true;
             continue;
@@ -612,8 +566,7 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
                    arguments[i + 1] != QLatin1String("-")) {
             value = arguments[++i];
         } else {
-            return Refusal{
-                QCoreApplication::translate("LedgerCommands", "%1 needs a value").arg(option)};
+            return Refusal{tr("%1 needs a value").arg(option)};
         }
         if (option == nameOption || option == amountOption || option == itemOption ||
             option == infoOption) {
@@ -626,53 +579,41 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
         if (option == period) {
             invocation.period = idOf(value);
             if (!invocation.period) {
-                return Refusal{
-                    QCoreApplication::translate("LedgerCommands",
-                                                "--period %1 is not a period id (a whole number "
-                                                "as periods lists it)")
-                        .arg(shortened(value))};
+                return Refusal{tr("--period %1 is not a period id (a whole number "
+                                  "as periods lists it)")
+                                   .arg(shortened(value))};
             }
             continue;
         }
         const std::optional<QDate> day = dayOf(value);
         if (!day)
-            return Refusal{
-                QCoreApplication::translate("LedgerCommands", "%1 %2 is not a date YYYY-MM-DD")
-                    .arg(option, shortened(value))};
+            return Refusal{tr("%1 %2 is not a date YYYY-MM-DD").arg(option, shortened(value))};
         (option == from ? invocation.from : option == to ? invocation.to : invocation.date) = day;
     }
 
     // A period's plan is the one recorded at its audit, not a filtered one.
     if (invocation.command == Command::Plan && invocation.period && (invocation.from || invocation.to))
-        return Refusal{QCoreApplication::translate(
-            "LedgerCommands", "plan --period cannot be combined with --from or --to")};
+        return Refusal{tr("plan --period cannot be combined with --from or --to")};
     if (invocation.period && invocation.archive)
-        return Refusal{QCoreApplication::translate("LedgerCommands",
-                                                   "--period cannot be combined with --archive")};
+        return Refusal{tr("--period cannot be combined with --archive")};
     if (known->operand == Operand::File && invocation.file.isEmpty())
-        return Refusal{QCoreApplication::translate("LedgerCommands",
-                                                   "%1 needs a file (\"-\" for the terminal)")
-                           .arg(known->name)};
+        return Refusal{tr("%1 needs a file (\"-\" for the terminal)").arg(known->name)};
     if (known->operand == Operand::Id && !operandGiven)
-        return Refusal{QCoreApplication::translate("LedgerCommands", "%1 needs the record id")
-                           .arg(known->name)};
+        return Refusal{tr("%1 needs the record id").arg(known->name)};
     if (known->operand == Operand::Name && !operandGiven)
-        return Refusal{
-            QCoreApplication::translate("LedgerCommands", "%1 needs a name").arg(known->name)};
+        return Refusal{tr("%1 needs a name").arg(known->name)};
     if (invocation.command == Command::Add) {
         for (const QString& required : {nameOption, amountOption, itemOption}) {
             if (!given.contains(required))
-                return Refusal{
-                    QCoreApplication::translate("LedgerCommands", "add needs %1").arg(required)};
+                return Refusal{tr("add needs %1").arg(required)};
         }
     }
     if (invocation.command == Command::Change && given.isEmpty())
-        return Refusal{QCoreApplication::translate(
-            "LedgerCommands", "change needs at least one of --name, --amount, --item, "
-                              "--date, --info")};
+        return Refusal{tr("change needs at least one of --name, --amount, --item, "
+                          "--date, --info")};
     if (invocation.from && invocation.to && *invocation.from > *invocation.to) {
         return Refusal{
-            QCoreApplication::translate("LedgerCommands", "--from %1 is after --to %2")
+            tr("--from %1 is after --to %2")
                 .arg(invocation.from->toString(Qt::ISODate), invocation.to->toString(Qt::ISODate))};
     }
     return invocation;
@@ -704,11 +645,9 @@ Result run(const Invocation& invocation) {
     } catch (const std::exception& error) {
         return failed(QString::fromUtf8(error.what()));
     } catch (...) {
-        return failed(QCoreApplication::translate("LedgerCommands",
-                                                  "an unexpected error stopped the command"));
+        return failed(tr("an unexpected error stopped the command"));
     }
-    return failed(
-        QCoreApplication::translate("LedgerCommands", "an unexpected error stopped the command"));
+    return failed(tr("an unexpected error stopped the command"));
 }
 
 } // namespace LedgerCommands
