@@ -7,7 +7,7 @@
 
 namespace {
 
-PGresult* run(PgConnection& db, const QByteArray& text, const QVariantList& values) {
+PGresult* runText(PgConnection& db, const QByteArray& text, const QVariantList& values) {
     const PgConnection::Parameters parameters(values);
     return db.check(PQexecParams(db.handle(), text.constData(), int(parameters.pointers.size()),
                                  nullptr, parameters.pointers.constData(), nullptr, nullptr, 0));
@@ -57,7 +57,7 @@ Baseline::Result PgBaseline::select(const SqlStatement& statement, long long lim
         }
     } else {
         db.exec("begin");
-        PQclear(run(db, "declare screenful no scroll cursor for " + text, statement.values));
+        PQclear(runText(db, "declare screenful no scroll cursor for " + text, statement.values));
         PGresult* rows = db.check(PQexec(
             db.handle(),
             QByteArray("fetch " + QByteArray::number(limit) + " from screenful").constData()));
@@ -69,19 +69,17 @@ Baseline::Result PgBaseline::select(const SqlStatement& statement, long long lim
     return result;
 }
 
-Baseline::Result PgBaseline::execute(const QList<SqlStatement>& statements, bool atomic) {
-    Result result;
-    QElapsedTimer timer;
-    timer.start();
-    if (atomic)
-        db.exec("begin isolation level repeatable read");
-    for (const SqlStatement& statement : statements) {
-        PGresult* done = run(db, PgConnection::numberedMarkers(statement.text), statement.values);
-        result.rows += std::atoll(PQcmdTuples(done));
-        PQclear(done);
-    }
-    if (atomic)
-        db.exec("commit");
-    result.ms = double(timer.nsecsElapsed()) / 1e6;
-    return result;
+void PgBaseline::begin() {
+    db.exec("begin isolation level repeatable read");
+}
+
+void PgBaseline::commit() {
+    db.exec("commit");
+}
+
+long long PgBaseline::run(const SqlStatement& statement) {
+    PGresult* done = runText(db, PgConnection::numberedMarkers(statement.text), statement.values);
+    const long long rows = std::atoll(PQcmdTuples(done));
+    PQclear(done);
+    return rows;
 }

@@ -13,8 +13,12 @@ public:
     PgBaseline(const PgServer::Address& address, const QString& database);
 
     Result select(const SqlStatement& statement, long long limit = -1) override;
-    // The atomic form runs in one repeatable-read transaction.
-    Result execute(const QList<SqlStatement>& statements, bool atomic = false) override;
+
+protected:
+    // One repeatable-read transaction.
+    void begin() override;
+    void commit() override;
+    long long run(const SqlStatement& statement) override;
 
 private:
     PgConnection db;

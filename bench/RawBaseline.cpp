@@ -64,20 +64,18 @@ RawBaseline::Result RawBaseline::select(const SqlStatement& statement, long long
     return result;
 }
 
-RawBaseline::Result RawBaseline::execute(const QList<SqlStatement>& statements, bool atomic) {
-    Result result;
-    QElapsedTimer timer;
-    timer.start();
-    if (atomic)
-        check(sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr), db);
-    for (const SqlStatement& statement : statements) {
-        sqlite3_stmt* stmt = prepare(db, statement);
-        check(sqlite3_step(stmt), db);
-        result.rows += sqlite3_changes(db);
-        sqlite3_finalize(stmt);
-    }
-    if (atomic)
-        check(sqlite3_exec(db, "commit", nullptr, nullptr, nullptr), db);
-    result.ms = double(timer.nsecsElapsed()) / 1e6;
-    return result;
+void RawBaseline::begin() {
+    check(sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr), db);
+}
+
+void RawBaseline::commit() {
+    check(sqlite3_exec(db, "commit", nullptr, nullptr, nullptr), db);
+}
+
+long long RawBaseline::run(const SqlStatement& statement) {
+    sqlite3_stmt* stmt = prepare(db, statement);
+    check(sqlite3_step(stmt), db);
+    const long long rows = sqlite3_changes(db);
+    sqlite3_finalize(stmt);
+    return rows;
 }

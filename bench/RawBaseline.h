@@ -15,8 +15,12 @@ public:
 
     // Steps through the rows with sqlite3_step.
     Result select(const SqlStatement& statement, long long limit = -1) override;
-    // The atomic form runs in one immediate transaction.
-    Result execute(const QList<SqlStatement>& statements, bool atomic = false) override;
+
+protected:
+    // One immediate transaction.
+    void begin() override;
+    void commit() override;
+    long long run(const SqlStatement& statement) override;
 
 private:
     sqlite3* db = nullptr;
