@@ -15,17 +15,17 @@ const QList<Description>& all() {
     const Qt::Alignment left = Qt::AlignLeft;
     // The statement's name column holds six ideographs on a line, "（未填姓名）" among them.
     static const QList<Description> columns{
-        {Id, "idon", QT_TRANSLATE_NOOP("ExpenseColumns", "序号"), centre, 41,
+        {"idon", QT_TRANSLATE_NOOP("ExpenseColumns", "序号"), centre, 41,
          QT_TRANSLATE_NOOP("ExpenseColumns", "编号"), 64, false, 8, Qt::AlignHCenter},
-        {Name, "name", QT_TRANSLATE_NOOP("ExpenseColumns", "姓名"), centre, 95,
+        {"name", QT_TRANSLATE_NOOP("ExpenseColumns", "姓名"), centre, 95,
          QT_TRANSLATE_NOOP("ExpenseColumns", "姓名"), 61, true, 13, Qt::AlignHCenter},
-        {DateTime, "datetime", QT_TRANSLATE_NOOP("ExpenseColumns", "日期"), centre, 145,
+        {"datetime", QT_TRANSLATE_NOOP("ExpenseColumns", "日期"), centre, 145,
          QT_TRANSLATE_NOOP("ExpenseColumns", "日期"), 144, true, 20, Qt::AlignHCenter},
-        {Amount, "money", QT_TRANSLATE_NOOP("ExpenseColumns", "金额"), centre, 70,
+        {"money", QT_TRANSLATE_NOOP("ExpenseColumns", "金额"), centre, 70,
          QT_TRANSLATE_NOOP("ExpenseColumns", "金额"), 83, true, 11, Qt::AlignRight},
-        {Item, "something", QT_TRANSLATE_NOOP("ExpenseColumns", "购买物品"), centre, 128,
+        {"something", QT_TRANSLATE_NOOP("ExpenseColumns", "购买物品"), centre, 128,
          QT_TRANSLATE_NOOP("ExpenseColumns", "物品"), 139, true, 18, Qt::AlignLeft},
-        {Remark, "info", QT_TRANSLATE_NOOP("ExpenseColumns", "备注信息"), left, 485,
+        {"info", QT_TRANSLATE_NOOP("ExpenseColumns", "备注信息"), left, 485,
          QT_TRANSLATE_NOOP("ExpenseColumns", "备注"), 224, true, 30, Qt::AlignLeft},
     };
     return columns;

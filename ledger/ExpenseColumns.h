@@ -15,7 +15,6 @@ namespace ExpenseColumns {
 enum Column { Id, Name, DateTime, Amount, Item, Remark };
 
 struct Description {
-    Column column;
     const char* field; // the stored field: "idon", "name", ...
     // The title, marked for translation in the context "ExpenseColumns";
     // title() gives it translated.

@@ -14,10 +14,6 @@
 
 namespace {
 
-QString day(const QDate& date) {
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
 void require(const std::optional<QString>& problem) {
     if (problem)
         throw QuillError(*problem);
@@ -196,8 +192,9 @@ QList<RecordedExpense> LedgerService::periodRows(qlonglong id, const std::option
 
 AuditOutcome LedgerService::audit() {
     AuditOutcome outcome;
-    outcome.recordsPeriods = store->recordsPeriods();
     outcome.period = store->audit(knownHeadCount());
+    // A recorded period says the tables are there; only without one are they asked after.
+    outcome.recordsPeriods = outcome.period.has_value() || store->recordsPeriods();
     emit changed(Part::Expenses | Part::Periods);
     return outcome;
 }
@@ -322,11 +319,11 @@ void LedgerService::setCode(const QString& code) {
 
 QString LedgerService::rangeText(const std::optional<QDate>& from, const std::optional<QDate>& to) {
     if (from && to)
-        return tr("%1 至 %2").arg(day(*from), day(*to));
+        return tr("%1 至 %2").arg(TextRules::dateText(*from), TextRules::dateText(*to));
     if (from)
-        return tr("%1 起").arg(day(*from));
+        return tr("%1 起").arg(TextRules::dateText(*from));
     if (to)
-        return tr("截至 %1").arg(day(*to));
+        return tr("截至 %1").arg(TextRules::dateText(*to));
     return tr("全部记录");
 }
 

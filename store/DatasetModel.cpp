@@ -1,5 +1,6 @@
 #include "store/DatasetModel.h"
 
+#include "ledger/ExpenseColumns.h"
 #include "store/Dataset.h"
 #include "core/QuillError.h"
 
@@ -57,13 +58,6 @@ void DatasetModel::fetchToTheEnd() {
     showFetchedRows();
 }
 
-bool DatasetModel::fetchThrough(int row) {
-    while (row >= source.fetchedRowCount() && source.canFetchMore())
-        source.fetchMore();
-    showFetchedRows();
-    return row < shownRows;
-}
-
 void DatasetModel::dropPendingWalk() {
     walkDropped = walkQueued;
 }
@@ -87,14 +81,15 @@ void DatasetModel::setMarkedRow(int row) {
 std::optional<LoadedExpense> DatasetModel::expenseAt(int row) const {
     if (!source.isOpen() || row < 0 || row >= source.fetchedRowCount())
         return std::nullopt;
-    const auto field = [&](const char* name) {
-        const int column = source.fieldIndex(QString::fromLatin1(name));
-        return column < 0 ? QVariant() : source.valueAt(row, column);
+    using namespace ExpenseColumns;
+    const auto value = [&](Column column) {
+        const int index = source.fieldIndex(field(of(column)));
+        return index < 0 ? QVariant() : source.valueAt(row, index);
     };
-    if (source.fieldIndex(QStringLiteral("idon")) < 0)
+    if (source.fieldIndex(field(of(Id))) < 0)
         return std::nullopt;
-    return LoadedExpense{field("idon").toLongLong(), field("name"),      field("datetime"),
-                         field("money"),             field("something"), field("info")};
+    return LoadedExpense{value(Id).toLongLong(), value(Name), value(DateTime),
+                         value(Amount),          value(Item), value(Remark)};
 }
 
 void DatasetModel::showFetchedRows() {

@@ -47,8 +47,6 @@ public:
     void showFetchedRows();
     // Fetches every remaining row and announces them; throws QuillError.
     void fetchToTheEnd();
-    // Fetches rows until `row` is there; false when the result is shorter.
-    bool fetchThrough(int row);
 
     // Where the store's last walk through the rows ended; -1 for none.
     int walkPosition() const;
@@ -57,7 +55,6 @@ public:
 
     // The grid's current row, marked in the row indicator; -1 for none.
     void setMarkedRow(int row);
-    int markedRow() const { return marked; }
 
     // The expense a ledger row shows, as an editor loads it (a NULL stays
     // null); nothing for a row that is not there or a result without record ids.
