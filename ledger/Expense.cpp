@@ -15,5 +15,5 @@ bool ExpenseSelection::admits(const Expense& expense) const {
 
 Expense LoadedExpense::expense() const {
     return {name.toString(), dateTime.toString(), money.toString(), item.toString(),
-            remark.toString()};
+            remark.toString(), participants};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ledger/Participants.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -13,6 +15,8 @@ struct Expense {
     QString amount;   // number text
     QString item;
     QString remark;
+    // Who it was for; everyone unless it names its own participants.
+    Participants participants = {};
 };
 
 // An expense with the record id the database gave it.
@@ -26,6 +30,7 @@ struct RecordedExpense {
 struct LoadedExpense {
     qlonglong id = 0;
     QVariant name, dateTime, money, item, remark;
+    Participants participants = {};
 
     // The row's texts, a NULL as an empty text.
     Expense expense() const;

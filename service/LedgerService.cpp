@@ -4,6 +4,8 @@
 #include "core/QuillError.h"
 #include "core/TextRules.h"
 #include "ledger/ExpenseRules.h"
+#include "ledger/Participants.h"
+#include "ledger/Reimbursement.h"
 #include "members/MemberRules.h"
 #include "store/DataSource.h"
 #include "store/DatasetModel.h"
@@ -86,8 +88,15 @@ double LedgerService::memberTotal(const QString& name, const QDate& from, const 
     return store->sumOfShownRows();
 }
 
+std::optional<QString> LedgerService::participantProblem(const Expense& expense) {
+    if (expense.participants.isEveryone())
+        return std::nullopt;
+    return ParticipantRules::problem(expense.participants, expense.amount, memberNames());
+}
+
 qlonglong LedgerService::addExpense(const Expense& expense) {
     require(ExpenseRules::addProblem(expense));
+    require(participantProblem(expense));
     const qlonglong id = store->addExpense(expense);
     emit changed(Part::Expenses);
     return id;
@@ -103,6 +112,14 @@ LoadedExpense LedgerService::expense(qlonglong id) {
 LedgerService::Change LedgerService::changeExpense(const LoadedExpense& loaded,
                                                    const Expense& now) {
     require(ExpenseRules::changeProblem(now));
+    if (now.participants != loaded.participants) {
+        require(participantProblem(now));
+    } else if (now.participants.mode == Participants::Mode::Amounts &&
+               now.amount != loaded.money.toString()) {
+        // The same members, who may have left the table since: only the sum counts.
+        require(ParticipantRules::problem(now.participants, now.amount,
+                                          now.participants.names()));
+    }
     switch (store->changeExpense(loaded, now)) {
     case LedgerStore::Change::Made:
         emit changed(Part::Expenses);
@@ -126,6 +143,35 @@ void LedgerService::deleteExpense(qlonglong id) {
     const LoadedExpense row = expense(id);
     if (!deleteExpense(row.name.toString(), id))
         throw QuillError(tr("账本中没有序号为 %1 的记录").arg(id));
+}
+
+qlonglong LedgerService::recordReimbursement(const Reimbursement& reimbursement) {
+    require(ReimbursementRules::problem(reimbursement, memberNames()));
+    const qlonglong id = store->addReimbursement(reimbursement);
+    emit changed(Part::Expenses);
+    return id;
+}
+
+QList<Reimbursement> LedgerService::reimbursements(const std::optional<QDate>& from,
+                                                   const std::optional<QDate>& to) {
+    return store->reimbursements(from, to);
+}
+
+void LedgerService::deleteReimbursement(qlonglong id) {
+    switch (store->removeReimbursement(id)) {
+    case LedgerStore::Removal::Removed:
+        emit changed(Part::Expenses);
+        return;
+    case LedgerStore::Removal::Audited:
+        throw QuillError(tr("还款 %1 已随账期审核，不能删除；先撤销该账期的审核").arg(id));
+    case LedgerStore::Removal::Missing:
+        break;
+    }
+    throw QuillError(tr("没有编号为 %1 的还款").arg(id));
+}
+
+QHash<qlonglong, Participants> LedgerService::ledgerParticipants() {
+    return store->ledgerParticipants();
 }
 
 bool LedgerService::forEachExpense(const ExpenseSelection& selection, const ExpenseVisitor& each) {

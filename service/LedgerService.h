@@ -11,6 +11,7 @@
 #include "statement/PrintedStatement.h"
 
 #include <QFlags>
+#include <QHash>
 #include <QIODevice>
 #include <QObject>
 #include <QStringList>
@@ -75,19 +76,32 @@ public:
     // Shows one member's rows of the days and gives their total.
     double memberTotal(const QString& name, const QDate& from, const QDate& to);
 
-    // Expenses, with the record editor's rules.
+    // Expenses, with the record editor's rules and, for an expense that names
+    // its own participants, ParticipantRules::problem among today's members.
     // Throws, naming the first problem, when the editor would refuse it.
     qlonglong addExpense(const Expense& expense);
     // The ledger row with that record id; throws when the ledger has none.
     LoadedExpense expense(qlonglong id);
     enum class Change { Made, ChangedElsewhere, Gone };
     // Changes the loaded row while it still holds what was loaded (see
-    // LedgerStore::changeExpense); throws when the new values break a rule.
+    // LedgerStore::changeExpense), its participants to now's; throws when the
+    // new values break a rule (kept exact amounts must still add up).
     Change changeExpense(const LoadedExpense& loaded, const Expense& now);
     // Deletes the row while it still has that name; false when no row was deleted.
     bool deleteExpense(const QString& name, qlonglong id);
     // Deletes the ledger row with that record id; throws when there is none.
     void deleteExpense(qlonglong id);
+    // Participants of the ledger's rows that name their own, by record id.
+    QHash<qlonglong, Participants> ledgerParticipants();
+
+    // Reimbursements. Recording one checks ReimbursementRules among today's
+    // members and gives its id; the open ones (not yet audited) are listed
+    // by day; deleting refuses one that an audit holds, or none of that id.
+    qlonglong recordReimbursement(const Reimbursement& reimbursement);
+    QList<Reimbursement> reimbursements(const std::optional<QDate>& from = std::nullopt,
+                                        const std::optional<QDate>& to = std::nullopt);
+    void deleteReimbursement(qlonglong id);
+
     // Calls `each` with every selected expense (see LedgerStore::forEachExpense).
     bool forEachExpense(const ExpenseSelection& selection, const ExpenseVisitor& each);
 
@@ -175,6 +189,7 @@ signals:
     void waitingForLock(qint64 waitedMs);
 
 private:
+    std::optional<QString> participantProblem(const Expense& expense);
     ExpenseSource source(const ExpenseSelection& selection);
     ExpenseSink sink();
 

@@ -11,11 +11,33 @@ QString shownName(const QString& name) {
     return name;
 }
 
-QStringList headings() {
-    return {QCoreApplication::translate("PlanText", "姓名"),
-            QCoreApplication::translate("PlanText", "已付"),
-            QCoreApplication::translate("PlanText", "应摊"),
-            QCoreApplication::translate("PlanText", "差额")};
+QStringList headings(bool withReimbursements) {
+    QStringList list{QCoreApplication::translate("PlanText", "姓名"),
+                     QCoreApplication::translate("PlanText", "已付"),
+                     QCoreApplication::translate("PlanText", "应摊")};
+    if (withReimbursements) {
+        list << QCoreApplication::translate("PlanText", "还出")
+             << QCoreApplication::translate("PlanText", "收回");
+    }
+    list << QCoreApplication::translate("PlanText", "差额");
+    return list;
+}
+
+QStringList memberCells(const SettlementPlan::Member& member, bool withReimbursements) {
+    QStringList cells{shownName(member.name), member.paid.text(), member.share.text()};
+    if (withReimbursements)
+        cells << member.sent.text() << member.received.text();
+    cells << balanceText(member.balance);
+    return cells;
+}
+
+QString reimbursementLine(const Reimbursement& reimbursement) {
+    QString line = QCoreApplication::translate("PlanText", "%1 %2 → %3 %4 元")
+                       .arg(reimbursement.date, shownName(reimbursement.from),
+                            shownName(reimbursement.to), reimbursement.amount);
+    if (!reimbursement.info.isEmpty())
+        line += QStringLiteral("  ") + reimbursement.info;
+    return line;
 }
 
 QString transferLine(const SettlementPlan::Transfer& transfer) {
@@ -45,11 +67,15 @@ QString clipboardText(const SettlementPlan& plan, const QString& range) {
     if (const QString note = plan.headCountNote(); !note.isEmpty())
         lines << note;
     lines << QString();
-    lines << headings().join(QLatin1Char('\t'));
-    for (const SettlementPlan::Member& member : plan.members()) {
-        lines << shownName(member.name) + QLatin1Char('\t') + member.paid.text() +
-                     QLatin1Char('\t') + member.share.text() + QLatin1Char('\t') +
-                     balanceText(member.balance);
+    const bool reimbursed = !plan.reimbursements().isEmpty();
+    lines << headings(reimbursed).join(QLatin1Char('\t'));
+    for (const SettlementPlan::Member& member : plan.members())
+        lines << memberCells(member, reimbursed).join(QLatin1Char('\t'));
+    if (reimbursed) {
+        lines << QString();
+        lines << QCoreApplication::translate("PlanText", "还款：");
+        for (const Reimbursement& reimbursement : plan.reimbursements())
+            lines << reimbursementLine(reimbursement);
     }
     lines << QString();
     if (plan.transfers().isEmpty()) {
@@ -151,6 +177,17 @@ QByteArray json(const SettlementPlan& plan) {
         out += "{\"from\": " + jsonString(transfer.from);
         out += ", \"to\": " + jsonString(transfer.to);
         out += ", \"amount\": " + amount(transfer.amount) + '}';
+    }
+    out += "], \"reimbursements\": [";
+    first = true;
+    for (const Reimbursement& reimbursement : plan.reimbursements()) {
+        if (!first)
+            out += ", ";
+        first = false;
+        out += "{\"from\": " + jsonString(reimbursement.from);
+        out += ", \"to\": " + jsonString(reimbursement.to);
+        out += ", \"amount\": " + amount(Money::parse(reimbursement.amount));
+        out += ", \"date\": " + jsonString(reimbursement.date) + '}';
     }
     out += "]}";
     return out;

@@ -146,6 +146,32 @@ void SettlementPlan::Payments::add(const QString& name, const QString& date,
     ++rows;
 }
 
+void SettlementPlan::Payments::add(const QString& name, const QString& date,
+                                   const QString& amount, const Participants& participants) {
+    if (participants.isEveryone())
+        return add(name, date, amount);
+    const Money rounded = Money::parse(amount); // throws before anything is counted
+    add(name, date, amount);
+    splits.append({rounded, participants});
+    for (const Participants::Part& part : participants.parts)
+        noteTakingPart(part.name, date);
+}
+
+void SettlementPlan::Payments::addReimbursement(const Reimbursement& reimbursement) {
+    Money::parse(reimbursement.amount); // a text it cannot read is refused here
+    repayments.append(reimbursement);
+    noteTakingPart(reimbursement.from, reimbursement.date);
+    noteTakingPart(reimbursement.to, reimbursement.date);
+}
+
+void SettlementPlan::Payments::noteTakingPart(const QString& name, const QString& date) {
+    auto known = takingPart.find(name);
+    if (known == takingPart.end())
+        takingPart.insert(name, date);
+    else if (date < *known)
+        *known = date;
+}
+
 SettlementPlan SettlementPlan::make(const QStringList& memberNames, const QList<Row>& rows,
                                     std::optional<int> headCount) {
     Payments payments;
@@ -168,30 +194,40 @@ SettlementPlan SettlementPlan::fromPayments(const QStringList& memberNames, cons
         }
     }
     // Other payers by the earliest date text of each, for an order that
-    // does not depend on the order of the rows. The sort reads the texts
-    // where the payments keep them, not through a look-up per comparison.
+    // does not depend on the order of the rows; then the same for whoever
+    // takes part only through a split or a reimbursement. The sort reads the
+    // texts where the payments keep them, not through a look-up per comparison.
     struct Other {
         const QString* firstDate;
         const QString* name;
+    };
+    const auto appendInOrder = [&](std::vector<Other>& others) {
+        std::sort(others.begin(), others.end(), [](const Other& a, const Other& b) {
+            return *a.firstDate != *b.firstDate ? *a.firstDate < *b.firstDate : *a.name < *b.name;
+        });
+        for (const Other& other : others) {
+            indexOf.insert(*other.name, int(names.size()));
+            names.append(*other.name);
+        }
     };
     std::vector<Other> others;
     for (auto payer = payments.payers.cbegin(); payer != payments.payers.cend(); ++payer) {
         if (!indexOf.contains(payer.key()))
             others.push_back({&payer->firstDate, &payer.key()});
     }
-    std::sort(others.begin(), others.end(), [](const Other& a, const Other& b) {
-        return *a.firstDate != *b.firstDate ? *a.firstDate < *b.firstDate : *a.name < *b.name;
-    });
-    for (const Other& other : others) {
-        indexOf.insert(*other.name, int(names.size()));
-        names.append(*other.name);
+    appendInOrder(others);
+    const qsizetype sharingPool = names.size();
+    others.clear();
+    for (auto taking = payments.takingPart.cbegin(); taking != payments.takingPart.cend(); ++taking) {
+        if (!indexOf.contains(taking.key()))
+            others.push_back({&taking.value(), &taking.key()});
     }
-
-    std::vector<Money> paid(std::size_t(names.size()));
-    for (auto payer = payments.payers.cbegin(); payer != payments.payers.cend(); ++payer)
-        paid[std::size_t(indexOf.value(payer.key()))] = payer->paid.rounded();
+    appendInOrder(others);
 
     const qsizetype people = names.size();
+    std::vector<Money> paid(static_cast<std::size_t>(people));
+    for (auto payer = payments.payers.cbegin(); payer != payments.payers.cend(); ++payer)
+        paid[std::size_t(indexOf.value(payer.key()))] = payer->paid.rounded();
     for (qsizetype i = 0; i < people; ++i) {
         Member member;
         member.name = names[i];
@@ -202,17 +238,49 @@ SettlementPlan SettlementPlan::fromPayments(const QStringList& memberNames, cons
     if (people == 0)
         return plan;
 
-    const qint64 each = plan.sum.fen() / people;
-    const qint64 leftover = plan.sum.fen() % people; // carries the total's sign
+    // Each expense with participants of its own is divided among them; what
+    // is left of the total is the pool that everyone shares.
+    std::vector<qint64> share(static_cast<std::size_t>(people), 0);
+    qint64 pool = plan.sum.fen();
+    for (const Payments::Split& split : payments.splits) {
+        QList<int> ranks;
+        for (const Participants::Part& part : split.participants.parts)
+            ranks << indexOf.value(part.name);
+        const std::optional<QList<qint64>> parts =
+            ParticipantRules::divide(split.amount.fen(), split.participants, ranks);
+        if (!parts)
+            continue; // weights that add up to 0: the expense stays in the pool
+        for (qsizetype p = 0; p < ranks.size(); ++p)
+            share[std::size_t(ranks[p])] += (*parts)[p];
+        pool -= split.amount.fen();
+    }
+    if (sharingPool > 0) {
+        const qint64 each = pool / sharingPool;
+        const qint64 leftover = pool % sharingPool; // carries the pool's sign
+        for (qsizetype i = 0; i < sharingPool; ++i) {
+            share[std::size_t(i)] += each;
+            if (i < (leftover < 0 ? -leftover : leftover))
+                share[std::size_t(i)] += leftover < 0 ? -1 : 1;
+        }
+    }
+
+    plan.repayments = payments.repayments;
+    std::stable_sort(plan.repayments.begin(), plan.repayments.end(),
+                     [](const Reimbursement& a, const Reimbursement& b) {
+                         return a.date != b.date ? a.date < b.date : a.id < b.id;
+                     });
+    for (const Reimbursement& repayment : std::as_const(plan.repayments)) {
+        const Money amount = Money::parse(repayment.amount);
+        plan.participants[indexOf.value(repayment.from)].sent += amount;
+        plan.participants[indexOf.value(repayment.to)].received += amount;
+    }
+
     std::vector<qint64> balance(static_cast<std::size_t>(people));
     std::vector<int> owing;
     for (qsizetype i = 0; i < people; ++i) {
         Member& member = plan.participants[i];
-        qint64 share = each;
-        if (i < (leftover < 0 ? -leftover : leftover))
-            share += leftover < 0 ? -1 : 1;
-        member.share = Money::fromFen(share);
-        member.balance = member.paid - member.share;
+        member.share = Money::fromFen(share[std::size_t(i)]);
+        member.balance = member.paid - member.share + member.sent - member.received;
         balance[std::size_t(i)] = member.balance.fen();
         if (balance[std::size_t(i)] != 0)
             owing.push_back(int(i));

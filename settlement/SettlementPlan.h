@@ -2,6 +2,8 @@
 
 #include "core/ExactSum.h"
 #include "core/Money.h"
+#include "ledger/Participants.h"
+#include "ledger/Reimbursement.h"
 
 #include <QHash>
 #include <QList>
@@ -10,9 +12,11 @@
 #include <optional>
 
 // Who pays whom, exact to the fen, so that everyone who takes part has paid
-// an equal share of what was spent over a range of the ledger. The plan
-// depends only on the member table and the set of rows, never on the order
-// in which the rows were added.
+// their share of what was spent over a range of the ledger: an equal share
+// of the expenses shared by everyone, and their part of each expense that
+// names its own participants, less what they paid others back. The plan
+// depends only on the member table, the set of rows and the reimbursements,
+// never on the order in which they were added.
 class SettlementPlan {
 public:
     // One expense as stored: who paid, its date text and its amount text.
@@ -20,13 +24,16 @@ public:
         QString name;
         QString date;
         QString amount;
+        Participants participants = {};
     };
-    // A participant's line. balance = paid - share: above 0 they get money
-    // back, below 0 they owe it.
+    // A participant's line. balance = paid - share + sent - received: above
+    // 0 they get money back, below 0 they owe it.
     struct Member {
         QString name;
-        Money paid;
-        Money share;
+        Money paid;     // the expenses they paid
+        Money share;    // what they consumed of the expenses
+        Money sent;     // reimbursements they paid others
+        Money received; // reimbursements others paid them
         Money balance;
     };
     struct Transfer {
@@ -43,6 +50,12 @@ public:
     public:
         // Throws QuillError as ExactSum::add does, for a text it cannot add.
         void add(const QString& name, const QString& date, const QString& amount);
+        // An expense with participants of its own (everyone: as above).
+        void add(const QString& name, const QString& date, const QString& amount,
+                 const Participants& participants);
+        // Throws QuillError for an amount Money cannot read.
+        void addReimbursement(const Reimbursement& reimbursement);
+        bool hasReimbursements() const { return !repayments.isEmpty(); }
         int rowCount() const { return rows; }
         // The earliest and latest date text of the rows (empty when none).
         const QString& firstDate() const { return earliest; }
@@ -54,7 +67,19 @@ public:
             ExactSum paid;
             QString firstDate;
         };
+        // An expense divided among its own participants, apart from the pool.
+        struct Split {
+            Money amount;
+            Participants participants;
+        };
+        // Someone who takes part only through a split or a reimbursement,
+        // with the earliest date they appear on.
+        void noteTakingPart(const QString& name, const QString& date);
+
         QHash<QString, Payer> payers;
+        QList<Split> splits;
+        QList<Reimbursement> repayments;
+        QHash<QString, QString> takingPart;
         int rows = 0;
         QString earliest;
         QString latest;
@@ -69,12 +94,17 @@ public:
     // Participants: memberNames in their order (a repeated name counts once),
     // then every other payer of the rows, ordered by the earliest date text
     // among their rows, then by name (texts compared by their UTF-16 code
-    // units). Names match exactly. Each participant's paid total is the exact
-    // sum of their amount texts rounded half away from zero to the fen; the
-    // total is the sum of those. Each share is the total divided by the
-    // participants, truncated toward zero to the fen; the fen left over go
-    // one each to the first participants, so the shares add up to the total
-    // (a negative total is divided the same way, mirrored). headCount is the
+    // units); these share the expenses without participants of their own.
+    // After them, anyone else named by an expense's participants or a
+    // reimbursement, ordered the same way. Names match exactly. Each
+    // participant's paid total is the exact sum of their amount texts
+    // rounded half away from zero to the fen; the total is the sum of those.
+    // Each expense with participants of its own is rounded to the fen and
+    // divided among them by ParticipantRules::divide; the rest of the total
+    // (the pool) is divided by those sharing it, truncated toward zero to the
+    // fen, the fen left over one each to the first of them (a negative pool
+    // is divided the same way, mirrored). So the shares add up to the total
+    // and the balances to 0. headCount is the
     // count in the head-count file, or nothing when it has none; it changes
     // no figure. Throws QuillError for an amount that ExactSum cannot add or
     // a total beyond Money's range.
@@ -85,6 +115,8 @@ public:
 
     // In participant order.
     const QList<Member>& members() const { return participants; }
+    // The reimbursements counted, by date, then as given.
+    const QList<Reimbursement>& reimbursements() const { return repayments; }
     int people() const { return int(participants.size()); }
     std::optional<int> headCount() const { return count; }
     Money total() const { return sum; }
@@ -103,6 +135,7 @@ public:
 private:
     QList<Member> participants;
     QList<Transfer> moves;
+    QList<Reimbursement> repayments;
     std::optional<int> count;
     Money sum;
     bool proven = true;

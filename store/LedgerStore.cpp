@@ -101,11 +101,24 @@ double LedgerStore::sumOfShownRows() {
     return moneySum(*ledger);
 }
 
-qlonglong LedgerStore::addExpense(const Expense& expense) {
-    const QVariant id = writes->runReturning(Sql::addExpenseGivingId(expense));
+namespace {
+qlonglong insertedId(const QVariant& id) {
     if (!id.isValid())
         throw QuillError(QStringLiteral("the new expense got no record id"));
     return id.toLongLong();
+}
+} // namespace
+
+qlonglong LedgerStore::addExpense(const Expense& expense) {
+    if (expense.participants.isEveryone())
+        return insertedId(writes->runReturning(Sql::addExpenseGivingId(expense)));
+    requireParticipantTables();
+    qlonglong id = 0;
+    writes->atomically([&] {
+        id = insertedId(writes->runReturning(Sql::addExpenseGivingId(expense)));
+        writeParticipants(id, expense.participants);
+    });
+    return id;
 }
 
 std::optional<LoadedExpense> LedgerStore::expense(qlonglong id) {
@@ -118,22 +131,150 @@ std::optional<LoadedExpense> LedgerStore::expense(qlonglong id) {
                               rows.value(row, ItemColumn),
                               rows.value(row, RemarkColumn)};
     });
+    if (found)
+        found->participants = participantsBy(Sql::Shares::ofExpense(id)).value(id);
     return found;
 }
 
 LedgerStore::Change LedgerStore::changeExpense(const LoadedExpense& loaded,
                                                const Expense& now) {
-    writes->setSql(Sql::changeExpense(loaded, now.name, now.dateTime, now.amount,
-                                                   now.item, now.remark));
-    if (writes->execute() > 0)
-        return Change::Made;
+    const SqlStatement change =
+        Sql::changeExpense(loaded, now.name, now.dateTime, now.amount, now.item, now.remark);
     // Another computer changed the row meanwhile, or deleted or audited it.
-    return expense(loaded.id) ? Change::ChangedElsewhere : Change::Gone;
+    const auto notMade = [&] {
+        return expense(loaded.id) ? Change::ChangedElsewhere : Change::Gone;
+    };
+    if (now.participants == loaded.participants) {
+        writes->setSql(change);
+        return writes->execute() > 0 ? Change::Made : notMade();
+    }
+    requireParticipantTables();
+    Change outcome = Change::Made;
+    writes->atomically([&] {
+        writes->setSql(change);
+        if (writes->execute() == 0) {
+            outcome = notMade();
+            return;
+        }
+        writeParticipants(loaded.id, now.participants);
+    });
+    return outcome;
 }
 
 bool LedgerStore::removeExpense(const QString& name, qlonglong id) {
-    writes->setSql(Sql::deleteExpense(name, id));
-    return writes->execute() > 0;
+    if (!recordsParticipants()) {
+        writes->setSql(Sql::deleteExpense(name, id));
+        return writes->execute() > 0;
+    }
+    bool removed = false;
+    writes->atomically([&] {
+        writes->setSql(Sql::deleteExpense(name, id));
+        removed = writes->execute() > 0;
+        if (removed) {
+            writes->setSql(Sql::Shares::remove(id));
+            writes->execute();
+        }
+    });
+    return removed;
+}
+
+bool LedgerStore::recordsParticipants() {
+    for (const QString& table : Schema::participantTables) {
+        if (!writes->hasTable(table))
+            return false;
+    }
+    return true;
+}
+
+void LedgerStore::requireParticipantTables() {
+    if (!recordsParticipants())
+        throw QuillError(tr("账本还没有记录分摊和还款的表：请先运行 quillmere-setup，"
+                            "它只添加缺少的表，不改动已有的记录"));
+}
+
+QHash<qlonglong, Participants> LedgerStore::participantsBy(const SqlStatement& statement) {
+    QHash<qlonglong, Participants> found;
+    if (!recordsParticipants())
+        return found;
+    enum { Id, Position, Name, Share, Amount };
+    writes->scan(statement, [&](const RowStore& rows, int row) {
+        Participants& participants = found[rows.value(row, Id).toLongLong()];
+        Participants::Part part{textCell(rows, row, Name), {}};
+        Participants::Mode mode = Participants::Mode::Evenly;
+        if (const QVariant share = rows.value(row, Share); !share.isNull()) {
+            mode = Participants::Mode::Shares;
+            part.value = share.toString();
+        } else if (const QVariant amount = rows.value(row, Amount); !amount.isNull()) {
+            mode = Participants::Mode::Amounts;
+            part.value = amount.toString();
+        }
+        if (participants.parts.isEmpty())
+            participants.mode = mode;
+        participants.parts.append(part);
+    });
+    return found;
+}
+
+QHash<qlonglong, Participants> LedgerStore::ledgerParticipants() {
+    return participantsBy(Sql::Shares::ofLedger(std::nullopt, std::nullopt));
+}
+
+void LedgerStore::writeParticipants(qlonglong id, const Participants& participants) {
+    writes->setSql(Sql::Shares::remove(id));
+    writes->execute();
+    for (qsizetype i = 0; i < participants.parts.size(); ++i) {
+        const Participants::Part& part = participants.parts[i];
+        const bool shares = participants.mode == Participants::Mode::Shares;
+        const bool amounts = participants.mode == Participants::Mode::Amounts;
+        writes->setSql(Sql::Shares::add(id, int(i), part.name,
+                                        shares ? QVariant(part.value) : QVariant(),
+                                        amounts ? QVariant(part.value) : QVariant()));
+        writes->execute();
+    }
+}
+
+QList<Reimbursement> LedgerStore::reimbursementsBy(const SqlStatement& statement) {
+    QList<Reimbursement> list;
+    if (!recordsParticipants())
+        return list;
+    writes->scan(statement, [&](const RowStore& rows, int row) {
+        list.append({rows.value(row, 0).toLongLong(), textCell(rows, row, 1),
+                     textCell(rows, row, 2), textCell(rows, row, 3), textCell(rows, row, 4),
+                     textCell(rows, row, 5)});
+    });
+    return list;
+}
+
+qlonglong LedgerStore::addReimbursement(const Reimbursement& reimbursement) {
+    requireParticipantTables();
+    const QVariant id = writes->runReturning(Sql::Reimbursements::add(reimbursement));
+    if (!id.isValid())
+        throw QuillError(QStringLiteral("the new reimbursement got no id"));
+    return id.toLongLong();
+}
+
+QList<Reimbursement> LedgerStore::reimbursements(const std::optional<QDate>& from,
+                                                 const std::optional<QDate>& to) {
+    return reimbursementsBy(Sql::Reimbursements::open(from, to));
+}
+
+QList<Reimbursement> LedgerStore::periodReimbursements(qlonglong period,
+                                                       const std::optional<QDate>& from,
+                                                       const std::optional<QDate>& to) {
+    if (period == 0)
+        return {}; // the older records came before reimbursements
+    return reimbursementsBy(Sql::Reimbursements::ofPeriod(period, from, to));
+}
+
+LedgerStore::Removal LedgerStore::removeReimbursement(qlonglong id) {
+    requireParticipantTables();
+    writes->setSql(Sql::Reimbursements::remove(id));
+    if (writes->execute() > 0)
+        return Removal::Removed;
+    bool found = false;
+    writes->scan(Sql::Reimbursements::periodOf(id),
+                 [&](const RowStore&, int) { found = true; });
+    return found ? Removal::Audited : Removal::Missing;
 }
 
 bool LedgerStore::forEachExpense(const ExpenseSelection& selection,
@@ -157,14 +298,18 @@ bool LedgerStore::forEachExpense(const ExpenseSelection& selection,
                                           : Sql::archiveOldestFirst();
         break;
     }
+    // Few expenses name their participants: they are read first, by record id.
+    const QHash<qlonglong, Participants> participants = participantsBy(Sql::Shares::all());
     struct Stopped {};
     try {
         writes->scan(statement, [&](const RowStore& rows, int row) {
+            const qlonglong id = rows.value(row, IdColumn).toLongLong();
             const RecordedExpense expense{
-                rows.value(row, IdColumn).toLongLong(),
+                id,
                 {textCell(rows, row, NameColumn), textCell(rows, row, DateColumn),
                  textCell(rows, row, MoneyColumn), textCell(rows, row, ItemColumn),
-                 textCell(rows, row, RemarkColumn)}};
+                 textCell(rows, row, RemarkColumn),
+                 participants.isEmpty() ? Participants{} : participants.value(id)}};
             // A period's SQL takes no conditions: its rows are filtered as they pass.
             if (selection.from == ExpenseSelection::From::Period && !selection.admits(expense.expense))
                 return;
@@ -181,14 +326,30 @@ qlonglong LedgerStore::addExpenses(const std::function<bool(Expense& expense)>& 
     qlonglong added = 0;
     writes->atomically([&] {
         Expense expense;
-        writes->runForEach(Sql::addExpenseText(), [&](QStringList& values) {
-            if (!next(expense))
-                return false;
-            values = {expense.name, expense.dateTime, expense.amount, expense.item,
-                      expense.remark};
-            ++added;
-            return true;
-        });
+        // The prepared insert runs until an expense with participants of its
+        // own, which needs its record id; then it starts again after it.
+        bool withParticipants = false;
+        do {
+            withParticipants = false;
+            writes->runForEach(Sql::addExpenseText(), [&](QStringList& values) {
+                if (!next(expense))
+                    return false;
+                if (!expense.participants.isEveryone()) {
+                    withParticipants = true;
+                    return false;
+                }
+                values = {expense.name, expense.dateTime, expense.amount, expense.item,
+                          expense.remark};
+                ++added;
+                return true;
+            });
+            if (withParticipants) {
+                requireParticipantTables();
+                const qlonglong id = insertedId(writes->runReturning(Sql::addExpenseGivingId(expense)));
+                writeParticipants(id, expense.participants);
+                ++added;
+            }
+        } while (withParticipants);
     });
     return added;
 }
@@ -240,12 +401,7 @@ std::optional<qlonglong> LedgerStore::audit(std::optional<int> headCount) {
         requireSoundFile();
         // The rows are read in the transaction that moves them, so the period
         // holds exactly what the audit moved.
-        SettlementPlan::Payments payments;
-        writes->scan(Sql::paymentsOf(std::nullopt, std::nullopt),
-                     [&](const RowStore& rows, int row) {
-            payments.add(textCell(rows, row, NameColumn), textCell(rows, row, DateColumn),
-                         textCell(rows, row, MoneyColumn));
-        });
+        const SettlementPlan::Payments payments = paymentsOfLedger(std::nullopt, std::nullopt);
         period.reset();
         if (payments.rowCount() > 0) {
             const SettlementPlan plan = SettlementPlan::fromPayments(members, payments, headCount);
@@ -260,6 +416,12 @@ std::optional<qlonglong> LedgerStore::audit(std::optional<int> headCount) {
             period = id.toLongLong();
             writes->setSql(Sql::Periods::recordRows(*period));
             writes->execute();
+            // The reimbursements of the period's days, and any recorded since
+            // the last audit, leave the open ledger with it.
+            if (payments.hasReimbursements()) {
+                writes->setSql(Sql::Reimbursements::close(*period));
+                writes->execute();
+            }
         }
         writes->setSql(Sql::archiveLedger());
         writes->execute();
@@ -272,13 +434,27 @@ std::optional<qlonglong> LedgerStore::audit(std::optional<int> headCount) {
 SettlementPlan LedgerStore::plan(const std::optional<QDate>& from, const std::optional<QDate>& to,
                                  std::optional<int> headCount) {
     const QStringList members = participantsOfTable();
+    return SettlementPlan::fromPayments(members, paymentsOfLedger(from, to), headCount);
+}
+
+SettlementPlan::Payments LedgerStore::paymentsOfLedger(const std::optional<QDate>& from,
+                                                       const std::optional<QDate>& to) {
+    const QHash<qlonglong, Participants> participants =
+        participantsBy(Sql::Shares::ofLedger(from, to));
     SettlementPlan::Payments payments;
     writes->scan(Sql::paymentsOf(from, to), [&](const RowStore& rows, int row) {
-                     payments.add(textCell(rows, row, NameColumn),
-                                  textCell(rows, row, DateColumn),
-                                  textCell(rows, row, MoneyColumn));
-                 });
-    return SettlementPlan::fromPayments(members, payments, headCount);
+        if (participants.isEmpty()) {
+            payments.add(textCell(rows, row, NameColumn), textCell(rows, row, DateColumn),
+                         textCell(rows, row, MoneyColumn));
+            return;
+        }
+        payments.add(textCell(rows, row, NameColumn), textCell(rows, row, DateColumn),
+                     textCell(rows, row, MoneyColumn),
+                     participants.value(rows.value(row, IdColumn).toLongLong()));
+    });
+    for (const Reimbursement& reimbursement : reimbursements(from, to))
+        payments.addReimbursement(reimbursement);
+    return payments;
 }
 
 QStringList LedgerStore::participantsOfTable() {
@@ -369,7 +545,10 @@ SettlementPlan LedgerStore::periodPlan(qlonglong period, std::optional<int> head
     }
     SettlementPlan::Payments payments;
     for (const RecordedExpense& row : periodRows(period, first, last))
-        payments.add(row.expense.name, row.expense.dateTime, row.expense.amount);
+        payments.add(row.expense.name, row.expense.dateTime, row.expense.amount,
+                     row.expense.participants);
+    for (const Reimbursement& reimbursement : periodReimbursements(period, first, last))
+        payments.addReimbursement(reimbursement);
     return SettlementPlan::fromPayments(participants, payments, headCount);
 }
 
@@ -396,6 +575,10 @@ void LedgerStore::undoAudit(qlonglong period) {
         moved(Sql::Periods::forgetRows(period));
         writes->setSql(Sql::Periods::forget(period));
         writes->execute();
+        if (recordsParticipants()) {
+            writes->setSql(Sql::Reimbursements::reopen(period));
+            writes->execute();
+        }
     });
 }
 

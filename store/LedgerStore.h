@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QObject>
+#include <QHash>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -52,19 +53,20 @@ public:
     // mark ends on the last row.
     double sumOfShownRows();
 
-    // Adds the expense; gives its new record id.
+    // Adds the expense with its participants; gives its new record id.
     qlonglong addExpense(const Expense& expense);
     // The ledger row with that record id, read afresh; nothing when the
     // ledger holds no such row (deleted, audited, never there).
     std::optional<LoadedExpense> expense(qlonglong id);
     enum class Change { Made, ChangedElsewhere, Gone };
-    // Changes the loaded row while it still holds what was loaded. When it
-    // does not, nothing is written: ChangedElsewhere when the row is still
+    // Changes the loaded row while it still holds what was loaded, and its
+    // participants where `now` names others. When it does not, nothing is
+    // written: ChangedElsewhere when the row is still
     // there (the ledger then shows again what it showed), Gone when it was
     // deleted or audited. What the grid shows is left as it is.
     Change changeExpense(const LoadedExpense& loaded, const Expense& now);
-    // Deletes the row; false when no row was deleted. The grid keeps what it
-    // shows either way.
+    // Deletes the row and its participants; false when no row was deleted.
+    // The grid keeps what it shows either way.
     bool removeExpense(const QString& name, qlonglong id);
 
     // Calls `each` with every selected expense: the rows the ledger grid
@@ -94,6 +96,24 @@ public:
                         std::optional<int> headCount);
     // Whether the ledger has the tables audits record periods in.
     bool recordsPeriods();
+    // Whether the ledger has the tables for participants and reimbursements;
+    // without them every expense is shared by everyone.
+    bool recordsParticipants();
+
+    // Reimbursements: recorded (gives the new id), the open ones or a
+    // period's dated within the days, by day. Removing refuses, writing
+    // nothing, one that an audit holds: Removed, Audited, or Missing.
+    qlonglong addReimbursement(const Reimbursement& reimbursement);
+    QList<Reimbursement> reimbursements(const std::optional<QDate>& from = std::nullopt,
+                                        const std::optional<QDate>& to = std::nullopt);
+    QList<Reimbursement> periodReimbursements(qlonglong period,
+                                              const std::optional<QDate>& from = std::nullopt,
+                                              const std::optional<QDate>& to = std::nullopt);
+    enum class Removal { Removed, Audited, Missing };
+    Removal removeReimbursement(qlonglong id);
+    // The participants of the ledger's rows, by record id (every row with
+    // its own; others are shared by everyone).
+    QHash<qlonglong, Participants> ledgerParticipants();
     // Newest first; the older records, when there are any, last.
     QList<PeriodSummary> periods();
     // A period's archived rows by record id, and its plan as it was audited
@@ -142,6 +162,18 @@ private:
     // The member table's names in table order, read without moving the
     // member grid's cursor.
     QStringList participantsOfTable();
+    // Participants by record id, read with a statement of Sql::Shares
+    // (nothing when the ledger has no table for them).
+    QHash<qlonglong, Participants> participantsBy(const SqlStatement& statement);
+    // Replaces the expense's participants; inside a transaction.
+    void writeParticipants(qlonglong id, const Participants& participants);
+    // Throws, naming the cure, when the ledger has no tables for participants.
+    void requireParticipantTables();
+    QList<Reimbursement> reimbursementsBy(const SqlStatement& statement);
+    // What a plan of the ledger's rows of the days needs: each row's payer,
+    // date, amount and participants, and the open reimbursements of the days.
+    SettlementPlan::Payments paymentsOfLedger(const std::optional<QDate>& from,
+                                              const std::optional<QDate>& to);
 
     DataSource dataSource;
     Dataset* ledger = nullptr;

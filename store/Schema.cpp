@@ -101,7 +101,7 @@ bool tableExists(QSqlDatabase& db, const QString& table) {
 Report ensure(QSqlDatabase& db, const QString& storedCode) {
     const bool sqlite = DataSource::isSqlite(db);
     Report report;
-    for (const QString& table : tables + periodTables) {
+    for (const QString& table : tables + periodTables + participantTables) {
         if (tableExists(db, table)) {
             report.found << table;
             continue;
@@ -133,6 +133,14 @@ Report ensure(QSqlDatabase& db, const QString& storedCode) {
         }
         Direct::run(db, Sql::Tables::createPeriodRowsIndex(index, column));
         report.created << index;
+    }
+    const QString byPeriod = QStringLiteral("reimbursements_by_period");
+    if (!report.created.contains(QStringLiteral("reimbursements")) &&
+        indexExists(db, byPeriod, sqlite)) {
+        report.found << byPeriod;
+    } else {
+        Direct::run(db, Sql::Tables::createReimbursementIndex());
+        report.created << byPeriod;
     }
     if (countOf(db, Sql::Tables::passwordRowCount()) == 0) {
         Direct::run(db, Sql::Tables::addPasswordRow(storedCode));

@@ -16,6 +16,11 @@ inline const QStringList tables{QStringLiteral("db"), QStringLiteral("shenhe"),
 // its archive then being one period of older records.
 inline const QStringList periodTables{QStringLiteral("periods"), QStringLiteral("period_rows")};
 
+// Who an expense was for and the reimbursements; without them every expense
+// is shared by everyone and none can be recorded.
+inline const QStringList participantTables{QStringLiteral("expense_shares"),
+                                           QStringLiteral("reimbursements")};
+
 struct Report {
     QStringList found;   // what was there already
     QStringList created; // what was made now

@@ -206,6 +206,114 @@ SqlStatement forget(qlonglong period) {
 
 } // namespace Periods
 
+namespace Shares {
+
+namespace {
+const QString shareColumns =
+    QStringLiteral("s.idon, s.position, s.name, s.share, s.amount from expense_shares s");
+const QString shareOrder = QStringLiteral(" order by s.idon, s.position");
+} // namespace
+
+SqlStatement all() {
+    return {QStringLiteral("select ") + shareColumns + shareOrder, {}};
+}
+
+SqlStatement ofLedger(const std::optional<QDate>& from, const std::optional<QDate>& to) {
+    const QString joined = QStringLiteral("select ") + shareColumns +
+                           QStringLiteral(" join db on db.idon = s.idon");
+    if (!from && !to)
+        return {joined + shareOrder, {}};
+    return {joined + QStringLiteral(" where db.datetime >= ? and db.datetime < ?") + shareOrder,
+            dayRange(from.value_or(QDate(1, 1, 1)), to.value_or(QDate(9999, 12, 31)))};
+}
+
+SqlStatement ofPeriod(qlonglong period) {
+    return {QStringLiteral("select ") + shareColumns +
+                QStringLiteral(" join period_rows p on p.idon = s.idon where p.period_id = ?") +
+                shareOrder,
+            {period}};
+}
+
+SqlStatement ofExpense(qlonglong id) {
+    return {QStringLiteral("select ") + shareColumns + QStringLiteral(" where s.idon = ?") +
+                shareOrder,
+            {id}};
+}
+
+SqlStatement add(qlonglong id, int position, const QString& name, const QVariant& share,
+                 const QVariant& amount) {
+    // A missing value is bound as a null text, so that every driver binds it as text.
+    const auto orNull = [](const QVariant& value) {
+        return value.isValid() ? value : QVariant(QMetaType::fromType<QString>());
+    };
+    return {QStringLiteral("insert into expense_shares (idon, position, name, share, amount) "
+                           "values (?, ?, ?, ?, ?)"),
+            {id, position, text(name), orNull(share), orNull(amount)}};
+}
+
+SqlStatement remove(qlonglong id) {
+    return {QStringLiteral("delete from expense_shares where idon = ?"), {id}};
+}
+
+} // namespace Shares
+
+namespace Reimbursements {
+
+namespace {
+const QString columns = QStringLiteral("id, payer, receiver, amount, day, info");
+
+SqlStatement listed(const QString& condition, QVariantList values,
+                    const std::optional<QDate>& from, const std::optional<QDate>& to) {
+    QString where = condition;
+    if (from) {
+        where += QStringLiteral(" and day >= ?");
+        values << TextRules::dateText(*from);
+    }
+    if (to) {
+        where += QStringLiteral(" and day <= ?");
+        values << TextRules::dateText(*to);
+    }
+    return {QStringLiteral("select %1 from reimbursements where %2 order by day, id")
+                .arg(columns, where),
+            values};
+}
+} // namespace
+
+SqlStatement add(const Reimbursement& r) {
+    return {QStringLiteral("insert into reimbursements (payer, receiver, amount, day, info) "
+                           "values (?, ?, ?, ?, ?) returning id"),
+            {text(r.from), text(r.to), text(r.amount), text(r.date), text(r.info)}};
+}
+
+SqlStatement open(const std::optional<QDate>& from, const std::optional<QDate>& to) {
+    return listed(QStringLiteral("period_id is null"), {}, from, to);
+}
+
+SqlStatement ofPeriod(qlonglong period, const std::optional<QDate>& from,
+                      const std::optional<QDate>& to) {
+    return listed(QStringLiteral("period_id = ?"), {period}, from, to);
+}
+
+SqlStatement periodOf(qlonglong id) {
+    return {QStringLiteral("select period_id from reimbursements where id = ?"), {id}};
+}
+
+SqlStatement remove(qlonglong id) {
+    return {QStringLiteral("delete from reimbursements where id = ? and period_id is null"), {id}};
+}
+
+SqlStatement close(qlonglong period) {
+    return {QStringLiteral("update reimbursements set period_id = ? where period_id is null"),
+            {period}};
+}
+
+SqlStatement reopen(qlonglong period) {
+    return {QStringLiteral("update reimbursements set period_id = null where period_id = ?"),
+            {period}};
+}
+
+} // namespace Reimbursements
+
 SqlStatement archiveInStoredOrder() {
     return {QStringLiteral("select %1 from shenhe").arg(ledgerColumns), {}};
 }
@@ -419,6 +527,17 @@ QString definition(const QString& table, bool sqlite) {
     }
     if (table == QLatin1String("period_rows"))
         return QStringLiteral("(period_id integer, idon integer)");
+    if (table == QLatin1String("expense_shares")) {
+        return QStringLiteral("(idon integer not null, position integer not null, "
+                              "name varchar(50) not null, share varchar(20), amount varchar(40), "
+                              "primary key (idon, position))");
+    }
+    if (table == QLatin1String("reimbursements")) {
+        return QStringLiteral("(%1, payer varchar(50), receiver varchar(50), amount varchar(40), "
+                              "day varchar(10), info varchar(50), period_id integer)")
+            .arg(sqlite ? QStringLiteral("id integer primary key autoincrement")
+                        : QStringLiteral("id integer generated by default as identity primary key"));
+    }
     return QStringLiteral("(mima %1)").arg(passwordHashColumn);
 }
 
@@ -449,6 +568,12 @@ SqlStatement createLedgerIndex(const QString& index, const QString& column) {
 
 SqlStatement createPeriodRowsIndex(const QString& index, const QString& column) {
     return {QStringLiteral("create index if not exists %1 on period_rows (%2)").arg(index, column),
+            {}};
+}
+
+SqlStatement createReimbursementIndex() {
+    return {QStringLiteral("create index if not exists reimbursements_by_period on reimbursements "
+                           "(period_id)"),
             {}};
 }
 

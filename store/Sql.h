@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ledger/Expense.h"
+#include "ledger/Reimbursement.h"
 #include "store/SqlStatement.h"
 
 #include <QDate>
@@ -78,6 +79,42 @@ SqlStatement removeArchivedRows(qlonglong period);
 SqlStatement forgetRows(qlonglong period);
 SqlStatement forget(qlonglong period);
 } // namespace Periods
+
+// Who an expense was for, when not everyone: expense_shares, one row a
+// participant, keyed by the expense's record id (ledger and archive alike:
+// an archived row keeps its id, so its participants stay with it).
+namespace Shares {
+// idon, position, name, share, amount, by record id and position; every
+// expense's, or those of the ledger's rows of the days (each end optional),
+// of a period's rows, or of one expense.
+SqlStatement all();
+SqlStatement ofLedger(const std::optional<QDate>& from, const std::optional<QDate>& to);
+SqlStatement ofPeriod(qlonglong period);
+SqlStatement ofExpense(qlonglong id);
+// One participant; share and amount as a NULL when not given.
+SqlStatement add(qlonglong id, int position, const QString& name, const QVariant& share,
+                 const QVariant& amount);
+SqlStatement remove(qlonglong id);
+} // namespace Shares
+
+// Reimbursements: id, payer, receiver, amount, day, info, and the period
+// that audited them (NULL while the ledger is open).
+namespace Reimbursements {
+// Returns the new id.
+SqlStatement add(const Reimbursement& reimbursement);
+// id, payer, receiver, amount, day, info, by day and id; the open ones or a
+// period's, dated within the days (each end optional).
+SqlStatement open(const std::optional<QDate>& from, const std::optional<QDate>& to);
+SqlStatement ofPeriod(qlonglong period, const std::optional<QDate>& from,
+                      const std::optional<QDate>& to);
+// period_id of one reimbursement.
+SqlStatement periodOf(qlonglong id);
+// Removes an open one.
+SqlStatement remove(qlonglong id);
+// The audit gives every open one to its period; its undo opens them again.
+SqlStatement close(qlonglong period);
+SqlStatement reopen(qlonglong period);
+} // namespace Reimbursements
 
 // The password table mima.
 SqlStatement storedPassword();
@@ -158,13 +195,15 @@ inline const QString passwordHashColumn = QStringLiteral("varchar(128)");
 // One row with how many tables / indexes of that name there are.
 SqlStatement tableCount(const QString& table, bool sqlite);
 SqlStatement indexCount(const QString& index, bool sqlite);
-// One of the four tables db, shenhe, xmb, mima, or the period tables
-// periods and period_rows.
+// One of the four tables db, shenhe, xmb, mima, the period tables periods
+// and period_rows, or expense_shares and reimbursements.
 SqlStatement createTable(const QString& table, bool sqlite);
 // An index on a column of the ledger table db.
 SqlStatement createLedgerIndex(const QString& index, const QString& column);
 // An index on a column of period_rows.
 SqlStatement createPeriodRowsIndex(const QString& index, const QString& column);
+// The reimbursements by the period that audited them.
+SqlStatement createReimbursementIndex();
 // PostgreSQL: makes the password column passwordHashColumn, keeping its text.
 SqlStatement widenPasswordColumn();
 SqlStatement passwordRowCount();

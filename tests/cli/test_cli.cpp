@@ -113,7 +113,8 @@ const QByteArray wholeMonthPlan = QStringLiteral(
     "{\"name\": \"李四\", \"paid\": \"39.50\", \"share\": \"66.67\", \"balance\": \"-27.17\"}, "
     "{\"name\": \"王五\", \"paid\": \"40.00\", \"share\": \"66.66\", \"balance\": \"-26.66\"}], "
     "\"transfers\": [{\"from\": \"李四\", \"to\": \"张三\", \"amount\": \"27.17\"}, "
-    "{\"from\": \"王五\", \"to\": \"张三\", \"amount\": \"26.66\"}]}\n").toUtf8();
+    "{\"from\": \"王五\", \"to\": \"张三\", \"amount\": \"26.66\"}], "
+    "\"reimbursements\": []}\n").toUtf8();
 
 const QByteArray olderRecordsJson =
     "{\"id\": 0, \"auditedAt\": null, \"from\": \"2025-12-31\", \"to\": \"2025-12-31\", "

@@ -550,7 +550,8 @@ private slots:
                 "{\"name\": \"王五\", \"paid\": \"60.50\", \"share\": \"66.66\", \"balance\": "
                 "\"-6.16\"}], "
                 "\"transfers\": [{\"from\": \"张三\", \"to\": \"李四\", \"amount\": \"27.17\"}, "
-                "{\"from\": \"王五\", \"to\": \"李四\", \"amount\": \"6.16\"}]}"));
+                "{\"from\": \"王五\", \"to\": \"李四\", \"amount\": \"6.16\"}], "
+                "\"reimbursements\": []}"));
 
         const QString awkward = QStringLiteral("a\"b\\c\td\ne\x01");
         const Plan escaped = Plan::make({awkward, QStringLiteral("😀 €")},
@@ -563,7 +564,8 @@ private slots:
                        "\"0.01\", "
                        "\"balance\": \"-0.01\"}, {\"name\": \"😀 €\", \"paid\": \"0.01\", "
                        "\"share\": \"0.00\", \"balance\": \"0.01\"}], \"transfers\": [{\"from\": "
-                       "\"a\\\"b\\\\c\\td\\ne\\u0001\", \"to\": \"😀 €\", \"amount\": \"0.01\"}]}"));
+                       "\"a\\\"b\\\\c\\td\\ne\\u0001\", \"to\": \"😀 €\", \"amount\": \"0.01\"}], "
+                       "\"reimbursements\": []}"));
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(text, &error);
         QCOMPARE(error.error, QJsonParseError::NoError);
