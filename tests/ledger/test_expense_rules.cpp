@@ -1,6 +1,10 @@
 #include "ledger/ExpenseRules.h"
+#include "ledger/Participants.h"
+#include "ledger/Reimbursement.h"
 
 #include <QTest>
+
+Q_DECLARE_METATYPE(Reimbursement)
 
 class TestExpenseRules : public QObject {
     Q_OBJECT
@@ -118,6 +122,127 @@ private slots:
         QFETCH(QDate, to);
         QFETCH(QString, problem);
         QCOMPARE(ExpenseRules::rangeProblem(from, to).value_or(QString()), problem);
+    }
+    // The written form reads back to what was written, and every refusal
+    // names the part at fault.
+    void participantTexts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("written"); // as text() writes it back
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("everyone") << "" << "" << "";
+        QTest::newRow("blanks only") << "  " << "" << "";
+        QTest::newRow("evenly") << "张三;李四" << "张三;李四" << "";
+        QTest::newRow("shares, blanks dropped") << " 张三 : 2 ; 王五:1.5 ;" << "张三:2;王五:1.5" << "";
+        QTest::newRow("amounts") << "张三=12.30;李四=7.7" << "张三=12.30;李四=7.7" << "";
+        QTest::newRow("mixed") << "张三:2;李四=3" << ""
+                               << "分摊方式不能混用：“张三:2”与“李四=3”";
+        QTest::newRow("evenly then shares") << "张三;李四:1" << ""
+                                            << "分摊方式不能混用：“张三”与“李四:1”";
+        QTest::newRow("share of 0") << "张三:0;李四:1" << ""
+                                    << "张三 的份数“0”不是大于 0、最多两位小数的数";
+        QTest::newRow("share with three decimals") << "张三:1.125" << ""
+                                                   << "张三 的份数“1.125”不是大于 0、最多两位小数的数";
+        QTest::newRow("negative amount") << "张三=-1" << ""
+                                         << "张三 的金额“-1”不是最多两位小数的金额";
+        QTest::newRow("no name") << "=5" << "" << "分摊“=5”没有姓名";
+    }
+    void participantTexts() {
+        QFETCH(QString, text);
+        QFETCH(QString, written);
+        QFETCH(QString, problem);
+        const ParticipantRules::Read read = ParticipantRules::fromText(text);
+        QCOMPARE(read.problem, problem);
+        QCOMPARE(read.participants.has_value(), problem.isEmpty());
+        if (read.participants) {
+            QCOMPARE(ParticipantRules::text(*read.participants), written);
+            QCOMPARE(ParticipantRules::fromText(written).participants, read.participants);
+        }
+    }
+
+    // What the editor, the terminal and the import refuse to store.
+    void participantProblems_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("evenly") << "张三;李四" << "10" << "";
+        QTest::newRow("exact to the fen") << "张三=12.30;李四=7.70" << "20" << "";
+        QTest::newRow("exact, the amount rounded") << "张三=0.01" << "0.005" << "";
+        QTest::newRow("not a member") << "张三;赵六" << "10" << "赵六 不是成员";
+        QTest::newRow("named twice") << "张三:1;张三:2" << "10" << "张三 在分摊中出现了两次";
+        QTest::newRow("amounts short") << "张三=12.30;李四=7.69" << "20"
+                                       << "分摊金额合计 19.99，与金额 20.00 不符";
+        QTest::newRow("amounts over") << "张三=20;李四=0.01" << "20"
+                                      << "分摊金额合计 20.01，与金额 20.00 不符";
+    }
+    void participantProblems() {
+        QFETCH(QString, text);
+        QFETCH(QString, amount);
+        QFETCH(QString, problem);
+        const std::optional<Participants> participants =
+            ParticipantRules::fromText(text).participants;
+        QVERIFY(participants);
+        QCOMPARE(ParticipantRules::problem(*participants, amount, {"张三", "李四", "王五"})
+                     .value_or(QString()),
+                 problem);
+    }
+
+    // Largest remainder to the fen: the parts add up to the amount, and a
+    // tie goes to the participant ranked first, whatever their place in the list.
+    void dividing_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("fen");
+        QTest::addColumn<QList<int>>("ranks");
+        QTest::addColumn<QList<qint64>>("parts");
+        QTest::newRow("evenly, a fen left") << "李四;张三" << qint64(1001) << QList<int>{1, 0}
+                                            << QList<qint64>{500, 501};
+        QTest::newRow("three ways") << "张三;李四;王五" << qint64(10000) << QList<int>{0, 1, 2}
+                                    << QList<qint64>{3334, 3333, 3333};
+        QTest::newRow("shares 2:1") << "张三:2;李四:1" << qint64(30000) << QList<int>{0, 1}
+                                    << QList<qint64>{20000, 10000};
+        QTest::newRow("shares 2:1, a fen over") << "张三:2;李四:1" << qint64(100) << QList<int>{0, 1}
+                                                << QList<qint64>{67, 33};
+        QTest::newRow("the larger remainder wins") << "张三:1;李四:2" << qint64(100)
+                                                   << QList<int>{0, 1} << QList<qint64>{33, 67};
+        QTest::newRow("exact amounts give themselves") << "张三=12.30;李四=7.70" << qint64(2000)
+                                                       << QList<int>{0, 1}
+                                                       << QList<qint64>{1230, 770};
+        QTest::newRow("exact amounts after the amount changed")
+            << "张三=10;李四=10" << qint64(2001) << QList<int>{1, 0} << QList<qint64>{1000, 1001};
+        QTest::newRow("negative, mirrored") << "张三;李四;王五" << qint64(-100) << QList<int>{0, 1, 2}
+                                            << QList<qint64>{-34, -33, -33};
+    }
+    void dividing() {
+        QFETCH(QString, text);
+        QFETCH(qint64, fen);
+        QFETCH(QList<int>, ranks);
+        QFETCH(QList<qint64>, parts);
+        const Participants participants = *ParticipantRules::fromText(text).participants;
+        QCOMPARE(ParticipantRules::divide(fen, participants, ranks), parts);
+    }
+
+    void reimbursementProblems_data() {
+        QTest::addColumn<Reimbursement>("reimbursement");
+        QTest::addColumn<QString>("problem");
+        const auto paid = [](const char* from, const char* to, const char* amount,
+                             const char* date = "2026-12-01") {
+            return Reimbursement{0, from, to, amount, date, {}};
+        };
+        QTest::newRow("sound") << paid("张三", "王五", "27.17") << "";
+        QTest::newRow("to oneself") << paid("张三", "张三", "5") << "付款人和收款人不能是同一人";
+        QTest::newRow("not a member") << paid("张三", "赵六", "5") << "赵六 不是成员";
+        QTest::newRow("zero") << paid("张三", "王五", "0")
+                              << "还款金额“0”不是大于 0、最多两位小数的金额";
+        QTest::newRow("three decimals") << paid("张三", "王五", "1.005")
+                                        << "还款金额“1.005”不是大于 0、最多两位小数的金额";
+        QTest::newRow("no such day") << paid("张三", "王五", "5", "2026-02-30")
+                                     << "日期“2026-02-30”不是 YYYY-MM-DD 形式的日期";
+    }
+    void reimbursementProblems() {
+        QFETCH(Reimbursement, reimbursement);
+        QFETCH(QString, problem);
+        QCOMPARE(ReimbursementRules::problem(reimbursement, {"张三", "李四", "王五"})
+                     .value_or(QString()),
+                 problem);
     }
 };
 

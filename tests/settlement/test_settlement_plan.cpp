@@ -156,7 +156,85 @@ Plan patternPlan(int times) {
     return Plan::make(members, rows, std::nullopt);
 }
 
+
+// "name|date|amount|participants", participants in their written form.
+QList<Plan::Row> sharedRowsOf(const QStringList& lines) {
+    QList<Plan::Row> rows;
+    for (const QString& line : lines) {
+        const QStringList parts = line.split(QLatin1Char('|'));
+        rows.append({parts.value(0), parts.value(1), parts.value(2),
+                     ParticipantRules::fromText(parts.value(3)).participants.value()});
+    }
+    return rows;
+}
+
+// "from|to|amount|date"
+QList<Reimbursement> reimbursementsOf(const QStringList& lines) {
+    QList<Reimbursement> list;
+    for (const QString& line : lines) {
+        const QStringList parts = line.split(QLatin1Char('|'));
+        list.append({list.size() + 1, parts.value(0), parts.value(1), parts.value(2),
+                     parts.value(3), {}});
+    }
+    return list;
+}
+
+Plan sharedPlan(const QStringList& members, const QList<Plan::Row>& rows,
+                const QList<Reimbursement>& reimbursements) {
+    Plan::Payments payments;
+    for (const Plan::Row& row : rows)
+        payments.add(row.name, row.date, row.amount, row.participants);
+    for (const Reimbursement& reimbursement : reimbursements)
+        payments.addReimbursement(reimbursement);
+    return Plan::fromPayments(members, payments, std::nullopt);
+}
+
+// "name|paid|share|sent|received|balance", in participant order.
+QStringList fullTableOf(const Plan& plan) {
+    QStringList lines;
+    for (const Plan::Member& member : plan.members()) {
+        lines << QStringList{member.name,        member.paid.text(),     member.share.text(),
+                             member.sent.text(), member.received.text(), member.balance.text()}
+                     .join(QLatin1Char('|'));
+    }
+    return lines;
+}
+
+// What every plan keeps once expenses name their own participants and
+// reimbursements count: shares add up to the total, each balance is paid -
+// share + sent - received, balances add up to 0, and the transfers (each
+// from a debtor to a creditor) settle every balance. Empty when all hold.
+QString brokenRule(const Plan& plan) {
+    Money paid, shares, balances;
+    std::map<QString, qint64> open;
+    for (const Plan::Member& member : plan.members()) {
+        paid += member.paid;
+        shares += member.share;
+        balances += member.balance;
+        if (member.balance != member.paid - member.share + member.sent - member.received)
+            return QStringLiteral("balance of ") + member.name;
+        open[member.name] = member.balance.fen();
+    }
+    if (paid != plan.total() || shares != plan.total())
+        return QStringLiteral("shares do not add up to the total");
+    if (!balances.isZero())
+        return QStringLiteral("balances do not add up to 0");
+    for (const Plan::Transfer& transfer : plan.transfers()) {
+        if (open[transfer.from] >= 0 || open[transfer.to] <= 0 || transfer.amount <= Money())
+            return QStringLiteral("transfer ") + PlanText::transferLine(transfer);
+        open[transfer.from] += transfer.amount.fen();
+        open[transfer.to] -= transfer.amount.fen();
+    }
+    for (const auto& [name, balance] : open) {
+        if (balance != 0)
+            return QStringLiteral("unsettled ") + name;
+    }
+    return {};
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(QList<Plan::Row>)
 
 class TestSettlementPlan : public QObject {
     Q_OBJECT
@@ -272,6 +350,145 @@ private slots:
         QCOMPARE(plan.headCount(), headCountOf(headCount));
         QVERIFY(plan.fewestProven());
         QVERIFY(checkPlanRules(plan) >= 0);
+    }
+
+    // Ledgers whose plans were worked out by hand, with expenses for some of
+    // the flat and reimbursements. Members 张三, 李四, 王五 unless said.
+    void participantsAndReimbursements_data() {
+        QTest::addColumn<QStringList>("rows");           // name|date|amount|participants
+        QTest::addColumn<QStringList>("reimbursements"); // from|to|amount|date
+        QTest::addColumn<QStringList>("table");          // name|paid|share|sent|received|balance
+        QTest::addColumn<QStringList>("transfers");
+
+        // 10.01 between 李四 and 张三: 5.00 each and the fen over to 张三,
+        // who comes first in the plan although second in the expense.
+        QTest::newRow("a subset evenly, a fen left over")
+            << QStringList{"张三|2026-12-01|10.01|李四;张三"} << QStringList()
+            << QStringList{"张三|10.01|5.01|0.00|0.00|5.00", "李四|0.00|5.00|0.00|0.00|-5.00",
+                           "王五|0.00|0.00|0.00|0.00|0.00"}
+            << QStringList{"李四 → 张三 5.00 元"};
+        // Rent 300 split 2:1 (200 and 100) beside 30 of shopping for all (10 each).
+        QTest::newRow("shares 2:1 beside a shared expense")
+            << QStringList{"王五|2026-12-01|300|张三:2;李四:1", "张三|2026-12-02|30|"}
+            << QStringList()
+            << QStringList{"张三|30.00|210.00|0.00|0.00|-180.00",
+                           "李四|0.00|110.00|0.00|0.00|-110.00",
+                           "王五|300.00|10.00|0.00|0.00|290.00"}
+            << QStringList{"张三 → 王五 180.00 元", "李四 → 王五 110.00 元"};
+        QTest::newRow("exact amounts")
+            << QStringList{"张三|2026-12-01|20|张三=12.30;李四=7.70"} << QStringList()
+            << QStringList{"张三|20.00|12.30|0.00|0.00|7.70", "李四|0.00|7.70|0.00|0.00|-7.70",
+                           "王五|0.00|0.00|0.00|0.00|0.00"}
+            << QStringList{"李四 → 张三 7.70 元"};
+        // 30 for all: 李四 and 王五 owe 10 each; 李四 has paid his back.
+        QTest::newRow("a reimbursement settles a debt")
+            << QStringList{"张三|2026-12-01|30|"} << QStringList{"李四|张三|10|2026-12-02"}
+            << QStringList{"张三|30.00|10.00|0.00|10.00|10.00", "李四|0.00|10.00|10.00|0.00|0.00",
+                           "王五|0.00|10.00|0.00|0.00|-10.00"}
+            << QStringList{"王五 → 张三 10.00 元"};
+        // 李四 paid 15 for a debt of 10: 张三 now owes him 5, 王五 still 10.
+        QTest::newRow("a reimbursement overshoots")
+            << QStringList{"张三|2026-12-01|30|"} << QStringList{"李四|张三|15|2026-12-02"}
+            << QStringList{"张三|30.00|10.00|0.00|15.00|5.00", "李四|0.00|10.00|15.00|0.00|5.00",
+                           "王五|0.00|10.00|0.00|0.00|-10.00"}
+            << QStringList{"王五 → 张三 5.00 元", "王五 → 李四 5.00 元"};
+        // Rent 300 split 2:1, a dinner of 45.50 for two, and 张三 paying his rent back.
+        QTest::newRow("participants and reimbursements together")
+            << QStringList{"王五|2026-12-01|300|张三:2;李四:1", "李四|2026-12-03|45.50|李四;王五"}
+            << QStringList{"张三|王五|200|2026-12-05"}
+            << QStringList{"张三|0.00|200.00|200.00|0.00|0.00",
+                           "李四|45.50|122.75|0.00|0.00|-77.25",
+                           "王五|300.00|22.75|0.00|200.00|77.25"}
+            << QStringList{"李四 → 王五 77.25 元"};
+        // 赵六 left the flat after the dinner: he still owes his part.
+        QTest::newRow("a participant no longer a member")
+            << QStringList{"张三|2026-12-01|10|张三;赵六"} << QStringList()
+            << QStringList{"张三|10.00|5.00|0.00|0.00|5.00", "李四|0.00|0.00|0.00|0.00|0.00",
+                           "王五|0.00|0.00|0.00|0.00|0.00", "赵六|0.00|5.00|0.00|0.00|-5.00"}
+            << QStringList{"赵六 → 张三 5.00 元"};
+    }
+    void participantsAndReimbursements() {
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, reimbursements);
+        QFETCH(QStringList, table);
+        QFETCH(QStringList, transfers);
+        const Plan plan = sharedPlan({"张三", "李四", "王五"}, sharedRowsOf(rows),
+                                     reimbursementsOf(reimbursements));
+        QCOMPARE(fullTableOf(plan), table);
+        QCOMPARE(transferLines(plan), transfers);
+        QCOMPARE(brokenRule(plan), QString());
+        QCOMPARE(plan.reimbursements().size(), reimbursements.size());
+        // Settled as planned, or as recorded: a ledger whose transfers were
+        // all paid back has nothing left to settle.
+        QList<Reimbursement> settled = reimbursementsOf(reimbursements);
+        for (const Plan::Transfer& transfer : plan.transfers())
+            settled.append({0, transfer.from, transfer.to, transfer.amount.text(), "2026-12-31", {}});
+        const Plan after = sharedPlan({"张三", "李四", "王五"}, sharedRowsOf(rows), settled);
+        QVERIFY(after.transfers().isEmpty());
+        for (const Plan::Member& member : after.members())
+            QVERIFY2(member.balance.isZero(), qPrintable(member.name));
+    }
+
+    // Generated ledgers of expenses shared by all, by some evenly, by shares
+    // and by exact amounts, with reimbursements: the rules hold, paying the
+    // transfers back settles everyone, and no order of the rows changes the plan.
+    void participantPropertiesHold() {
+        const QStringList pool{"张三", "李四", "王五", "赵六", "孙七", "Amy"};
+        std::mt19937 random(22);
+        const auto below = [&](int n) { return int(random() % unsigned(n)); };
+        for (int ledger = 0; ledger < 2000; ++ledger) {
+            const QStringList members = pool.mid(0, 1 + below(5));
+            QList<Plan::Row> rows;
+            for (int r = below(12); r > 0; --r) {
+                const qint64 fen = below(100000);
+                const QString amount = Money::fromFen(fen).text();
+                Participants participants;
+                const int mode = below(4);
+                if (mode > 0) {
+                    participants.mode = Participants::Mode(mode);
+                    QStringList chosen = pool;
+                    std::shuffle(chosen.begin(), chosen.end(), random);
+                    chosen = chosen.mid(0, 1 + below(4));
+                    qint64 left = fen;
+                    for (qsizetype i = 0; i < chosen.size(); ++i) {
+                        QString value;
+                        if (participants.mode == Participants::Mode::Shares) {
+                            value = QString::number(1 + below(300)) + QStringLiteral(".5");
+                        } else if (participants.mode == Participants::Mode::Amounts) {
+                            const qint64 part = i + 1 == chosen.size() ? left : below(int(left) + 1);
+                            left -= part;
+                            value = Money::fromFen(part).text();
+                        }
+                        participants.parts.append({chosen[i], value});
+                    }
+                }
+                rows.append({pool[below(int(pool.size()))],
+                             QStringLiteral("2026-12-%1").arg(1 + below(28), 2, 10, QLatin1Char('0')),
+                             amount, participants});
+            }
+            QList<Reimbursement> repaid;
+            for (int r = below(3); r > 0; --r) {
+                repaid.append({r, pool[below(3)], pool[3 + below(3)],
+                               Money::fromFen(1 + below(5000)).text(), "2026-12-15", {}});
+            }
+            const Plan plan = sharedPlan(members, rows, repaid);
+            QVERIFY2(brokenRule(plan).isEmpty(),
+                     qPrintable(brokenRule(plan) + QString::fromUtf8(PlanText::json(plan))));
+
+            QList<Plan::Row> shuffled = rows;
+            std::shuffle(shuffled.begin(), shuffled.end(), random);
+            QList<Reimbursement> reordered = repaid;
+            std::reverse(reordered.begin(), reordered.end());
+            const Plan again = sharedPlan(members, shuffled, reordered);
+            QCOMPARE(fullTableOf(again), fullTableOf(plan));
+            QCOMPARE(again.transfers(), plan.transfers());
+
+            QList<Reimbursement> settled = repaid;
+            for (const Plan::Transfer& transfer : plan.transfers())
+                settled.append({0, transfer.from, transfer.to, transfer.amount.text(), "2026-12-31", {}});
+            for (const Plan::Member& member : sharedPlan(members, rows, settled).members())
+                QVERIFY(member.balance.isZero());
+        }
     }
 
     void refusesABadAmount_data() {

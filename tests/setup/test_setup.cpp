@@ -378,6 +378,8 @@ private slots:
                                                 QStringLiteral("2026-01-01"), QStringLiteral("5"));
         // What a setup stopped half way left: no archive, no password row, one member.
         install.exec(QStringLiteral("drop table shenhe"));
+        install.exec(QStringLiteral("drop table expense_shares"));
+        install.exec(QStringLiteral("drop table reimbursements"));
         install.exec(QStringLiteral("delete from mima"));
         install.exec(QStringLiteral("delete from xmb where xingming = ?"),
                      {QStringLiteral("李四")});
@@ -391,6 +393,8 @@ private slots:
                  qPrintable(run.out));
         QVERIFY(run.out.contains(QStringLiteral("  created: password row in the ")));
         QVERIFY(run.out.contains(QStringLiteral("  created: member 李四")));
+        QVERIFY(run.out.contains(QStringLiteral("  created: expense_shares in the ")));
+        QVERIFY(run.out.contains(QStringLiteral("  created: reimbursements in the ")));
         QVERIFY(!run.out.contains(QStringLiteral("not applied: --code")));
         QCOMPARE(install.archiveCount(), 0);
         QCOMPARE(install.scalar(QStringLiteral("select idon from db")).toLongLong(), id);
