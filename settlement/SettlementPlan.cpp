@@ -217,6 +217,7 @@ SettlementPlan SettlementPlan::fromPayments(const QStringList& memberNames, cons
     }
     appendInOrder(others);
     const qsizetype sharingPool = names.size();
+    plan.sharers = int(sharingPool);
     others.clear();
     for (auto taking = payments.takingPart.cbegin(); taking != payments.takingPart.cend(); ++taking) {
         if (!indexOf.contains(taking.key()))
@@ -305,13 +306,13 @@ SettlementPlan SettlementPlan::fromPayments(const QStringList& memberNames, cons
 }
 
 QString SettlementPlan::headCountNote() const {
-    if (!count || *count == people())
+    if (!count || *count == sharers)
         return {};
-    if (people() == 0)
+    if (sharers == 0)
         return QCoreApplication::translate("SettlementPlan", "人数设置为 %1 人，本期没有参与者。")
             .arg(*count);
     return QCoreApplication::translate("SettlementPlan",
                                        "人数设置为 %1 人，与参与者人数 %2 人不同，仍按 %2 人平摊。")
         .arg(*count)
-        .arg(people());
+        .arg(sharers);
 }

@@ -129,7 +129,8 @@ public:
     // search ran); false when they came from the step-by-step rule.
     bool fewestProven() const { return proven; }
     // One line when the head count is known and differs from the number of
-    // participants; empty otherwise.
+    // participants sharing the expenses shared by everyone (the members and
+    // the other payers); empty otherwise.
     QString headCountNote() const;
 
 private:
@@ -137,6 +138,7 @@ private:
     QList<Transfer> moves;
     QList<Reimbursement> repayments;
     std::optional<int> count;
+    int sharers = 0;
     Money sum;
     bool proven = true;
 };

@@ -180,13 +180,14 @@ QList<Reimbursement> reimbursementsOf(const QStringList& lines) {
 }
 
 Plan sharedPlan(const QStringList& members, const QList<Plan::Row>& rows,
-                const QList<Reimbursement>& reimbursements) {
+                const QList<Reimbursement>& reimbursements,
+                std::optional<int> headCount = std::nullopt) {
     Plan::Payments payments;
     for (const Plan::Row& row : rows)
         payments.add(row.name, row.date, row.amount, row.participants);
     for (const Reimbursement& reimbursement : reimbursements)
         payments.addReimbursement(reimbursement);
-    return Plan::fromPayments(members, payments, std::nullopt);
+    return Plan::fromPayments(members, payments, headCount);
 }
 
 // "name|paid|share|sent|received|balance", in participant order.
@@ -418,6 +419,11 @@ private slots:
         QCOMPARE(transferLines(plan), transfers);
         QCOMPARE(brokenRule(plan), QString());
         QCOMPARE(plan.reimbursements().size(), reimbursements.size());
+        // Three share what everyone shares, whoever else took part.
+        QCOMPARE(sharedPlan({"张三", "李四", "王五"}, sharedRowsOf(rows),
+                            reimbursementsOf(reimbursements), 3)
+                     .headCountNote(),
+                 QString());
         // Settled as planned, or as recorded: a ledger whose transfers were
         // all paid back has nothing left to settle.
         QList<Reimbursement> settled = reimbursementsOf(reimbursements);
