@@ -6,6 +6,8 @@
 #include "core/TextRules.h"
 #include "exchange/ExpenseCsv.h"
 #include "ledger/ExpenseRules.h"
+#include "ledger/Participants.h"
+#include "ledger/Reimbursement.h"
 #include "service/LedgerService.h"
 #include "settlement/PlanText.h"
 #include "statement/StatementDocument.h"
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <exception>
 #include <new>
+#include <variant>
 
 namespace LedgerCommands {
 
@@ -38,6 +41,8 @@ const QString amountOption = QStringLiteral("--amount");
 const QString itemOption = QStringLiteral("--item");
 const QString dateOption = QStringLiteral("--date");
 const QString infoOption = QStringLiteral("--info");
+const QString forOption = QStringLiteral("--for");
+const QString forAll = QStringLiteral("--for-all");
 
 // What stands on the command line besides the options.
 enum class Operand { None, File, Id, Name };
@@ -62,13 +67,18 @@ const QList<CommandInfo>& commands() {
         {QStringLiteral("stats"), Command::Stats, {period, from, to, json}},
         {QStringLiteral("list"), Command::List, {nameOption, from, to, json}},
         {QStringLiteral("add"), Command::Add,
-         {nameOption, amountOption, itemOption, dateOption, infoOption}},
+         {nameOption, amountOption, itemOption, dateOption, infoOption, forOption}},
         {QStringLiteral("change"), Command::Change,
-         {nameOption, amountOption, itemOption, dateOption, infoOption}, Operand::Id},
+         {nameOption, amountOption, itemOption, dateOption, infoOption, forOption, forAll},
+         Operand::Id},
         {QStringLiteral("delete"), Command::Delete, {}, Operand::Id},
         {QStringLiteral("members"), Command::Members, {json}},
         {QStringLiteral("members add"), Command::AddMember, {}, Operand::Name},
         {QStringLiteral("members remove"), Command::RemoveMember, {}, Operand::Name},
+        // Here --from and --to name the payer and the receiver, not days.
+        {QStringLiteral("pay"), Command::Pay, {from, to, amountOption, dateOption, infoOption}},
+        {QStringLiteral("payments"), Command::Payments, {json}},
+        {QStringLiteral("payments delete"), Command::DeletePayment, {}, Operand::Id},
     };
     return list;
 }
@@ -80,7 +90,7 @@ Invocation invocationOf(Command command) {
 }
 
 bool takesValue(const QString& option) {
-    return option != json && option != archive && option != dryRun;
+    return option != json && option != archive && option != dryRun && option != forAll;
 }
 
 std::optional<QDate> dayOf(const QString& text) {
@@ -274,6 +284,23 @@ Result stats(LedgerService& ledger, const Invocation& invocation) {
     return {succeeded, out, {}};
 }
 
+// [] for everyone; else each participant with the share or exact amount
+// the expense gives them, as stored.
+QByteArray participantsJson(const Participants& participants) {
+    QByteArray out("[");
+    for (const Participants::Part& part : participants.parts) {
+        if (out.size() > 1)
+            out += ", ";
+        out += "{\"name\": " + PlanText::jsonString(part.name);
+        if (participants.mode == Participants::Mode::Shares)
+            out += ", \"share\": " + PlanText::jsonString(part.value);
+        else if (participants.mode == Participants::Mode::Amounts)
+            out += ", \"amount\": " + PlanText::jsonString(part.value);
+        out += '}';
+    }
+    return out + ']';
+}
+
 QByteArray expenseJson(const RecordedExpense& row) {
     const Expense& expense = row.expense;
     return "{\"id\": " + QByteArray::number(row.id) +
@@ -281,7 +308,8 @@ QByteArray expenseJson(const RecordedExpense& row) {
            ", \"date\": " + PlanText::jsonString(expense.dateTime.left(10)) +
            ", \"amount\": " + PlanText::jsonString(expense.amount) +
            ", \"item\": " + PlanText::jsonString(expense.item) +
-           ", \"info\": " + PlanText::jsonString(expense.remark) + '}';
+           ", \"info\": " + PlanText::jsonString(expense.remark) +
+           ", \"for\": " + participantsJson(expense.participants) + '}';
 }
 
 Result list(LedgerService& ledger, const Invocation& invocation) {
@@ -306,14 +334,24 @@ Result list(LedgerService& ledger, const Invocation& invocation) {
     return {succeeded, out, {}};
 }
 
-// The expense as the options give it, over `expense` where they are silent.
-Expense withOptions(Expense expense, const Invocation& invocation) {
+// The expense as the options give it, over `expense` where they are silent;
+// the problem instead when the --for values cannot be read. Whether the
+// participants are members, and exact amounts add up, the ledger checks.
+std::variant<Expense, QString> withOptions(Expense expense, const Invocation& invocation) {
     expense.name = invocation.name.value_or(expense.name);
     if (invocation.date)
         expense.dateTime = TextRules::dateText(*invocation.date);
     expense.amount = invocation.amount.value_or(expense.amount);
     expense.item = invocation.item.value_or(expense.item);
     expense.remark = invocation.info.value_or(expense.remark);
+    if (invocation.forEveryone)
+        expense.participants = {};
+    if (!invocation.participants.isEmpty()) {
+        const ParticipantRules::Read read = ParticipantRules::fromParts(invocation.participants);
+        if (!read.participants)
+            return read.problem;
+        expense.participants = *read.participants;
+    }
     return expense;
 }
 
@@ -332,7 +370,10 @@ Result add(LedgerService& ledger, const Invocation& invocation) {
         return *refused;
     Expense expense;
     expense.dateTime = TextRules::dateText(QDate::currentDate());
-    const qlonglong id = ledger.addExpense(withOptions(expense, invocation));
+    const std::variant<Expense, QString> given = withOptions(expense, invocation);
+    if (const QString* problem = std::get_if<QString>(&given))
+        return failed(*problem);
+    const qlonglong id = ledger.addExpense(std::get<Expense>(given));
     return {succeeded, QByteArray::number(id) + '\n', {}};
 }
 
@@ -340,7 +381,10 @@ Result change(LedgerService& ledger, const Invocation& invocation) {
     if (const std::optional<Result> refused = amountRefusal(invocation))
         return *refused;
     const LoadedExpense loaded = ledger.expense(invocation.id);
-    switch (ledger.changeExpense(loaded, withOptions(loaded.expense(), invocation))) {
+    const std::variant<Expense, QString> given = withOptions(loaded.expense(), invocation);
+    if (const QString* problem = std::get_if<QString>(&given))
+        return failed(*problem);
+    switch (ledger.changeExpense(loaded, std::get<Expense>(given))) {
     case LedgerService::Change::Made:
         break;
     case LedgerService::Change::ChangedElsewhere:
@@ -381,6 +425,45 @@ Result removeMember(LedgerService& ledger, const Invocation& invocation) {
     return noted(tr("已删除成员“%1”").arg(invocation.member));
 }
 
+Result pay(LedgerService& ledger, const Invocation& invocation) {
+    Reimbursement paid;
+    paid.from = invocation.payer;
+    paid.to = invocation.receiver;
+    paid.amount = invocation.amount.value_or(QString());
+    paid.date = TextRules::dateText(invocation.date.value_or(QDate::currentDate()));
+    paid.info = invocation.info.value_or(QString());
+    return {succeeded, QByteArray::number(ledger.recordReimbursement(paid)) + '\n', {}};
+}
+
+Result payments(LedgerService& ledger, const Invocation& invocation) {
+    const QList<Reimbursement> open = ledger.reimbursements();
+    QByteArray out = invocation.json ? QByteArray("[") : QByteArray();
+    for (const Reimbursement& paid : open) {
+        if (!invocation.json) {
+            out += utf8Line(QStringList{QString::number(paid.id), paid.from, paid.to, paid.amount,
+                                        paid.date, paid.info}
+                                .join(QLatin1Char('\t')));
+            continue;
+        }
+        if (out.size() > 1)
+            out += ", ";
+        out += "{\"id\": " + QByteArray::number(paid.id) +
+               ", \"from\": " + PlanText::jsonString(paid.from) +
+               ", \"to\": " + PlanText::jsonString(paid.to) +
+               ", \"amount\": " + PlanText::jsonString(paid.amount) +
+               ", \"date\": " + PlanText::jsonString(paid.date) +
+               ", \"info\": " + PlanText::jsonString(paid.info) + '}';
+    }
+    if (invocation.json)
+        out += "]\n";
+    return {succeeded, out, {}};
+}
+
+Result deletePayment(LedgerService& ledger, const Invocation& invocation) {
+    ledger.deleteReimbursement(invocation.id);
+    return noted(tr("已删除编号为 %1 的还款").arg(invocation.id));
+}
+
 Result runOn(LedgerService& ledger, const Invocation& invocation) {
     switch (invocation.command) {
     case Command::Plan:
@@ -413,6 +496,12 @@ Result runOn(LedgerService& ledger, const Invocation& invocation) {
         return addMember(ledger, invocation);
     case Command::RemoveMember:
         return removeMember(ledger, invocation);
+    case Command::Pay:
+        return pay(ledger, invocation);
+    case Command::Payments:
+        return payments(ledger, invocation);
+    case Command::DeletePayment:
+        return deletePayment(ledger, invocation);
     case Command::Help:
     case Command::Version:
         break;
@@ -425,9 +514,12 @@ Result runOn(LedgerService& ledger, const Invocation& invocation) {
 QString usageLine() {
     return tr("usage: quillmere-ledger list [--name NAME] [--from YYYY-MM-DD] "
               "[--to YYYY-MM-DD] [--json] | add --name NAME --amount AMOUNT --item "
-              "ITEM [--date YYYY-MM-DD] [--info TEXT] | change ID [--name NAME] "
-              "[--amount AMOUNT] [--item ITEM] [--date YYYY-MM-DD] [--info TEXT] | "
+              "ITEM [--date YYYY-MM-DD] [--info TEXT] [--for NAME[:SHARE|=AMOUNT]]... | "
+              "change ID [--name NAME] [--amount AMOUNT] [--item ITEM] [--date YYYY-MM-DD] "
+              "[--info TEXT] [--for NAME[:SHARE|=AMOUNT]... | --for-all] | "
               "delete ID | members [--json] | members add NAME | members remove NAME "
+              "| pay --from NAME --to NAME --amount AMOUNT [--date YYYY-MM-DD] [--info TEXT] "
+              "| payments [--json] | payments delete ID "
               "| plan [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
               "[--json] | plan --period ID [--json] | periods [--json] | audit | "
               "undo-audit | export [--archive | --period ID] [--name NAME] "
@@ -445,20 +537,36 @@ QString helpText() {
               "Commands:\n"
               "  list [--name NAME] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--json]\n"
               "                    The ledger's expenses, newest record first: id, name,\n"
-              "                    date, amount, item and remark, one a line.\n"
+              "                    date, amount, item and remark, one a line. In JSON each\n"
+              "                    row's \"for\" lists its participants ([]: everyone).\n"
               "  add --name NAME --amount AMOUNT --item ITEM [--date YYYY-MM-DD] [--info TEXT]\n"
+              "      [--for NAME | --for NAME:SHARE | --for NAME=AMOUNT]...\n"
               "                    Adds an expense (dated today unless --date says\n"
               "                    otherwise) by the record editor's rules and prints its\n"
-              "                    record id.\n"
+              "                    record id. Without --for it is shared by everyone;\n"
+              "                    each --for names a member it is for: evenly, by\n"
+              "                    shares (张三:2 pays twice what 王五:1 pays) or by exact\n"
+              "                    amounts that add up to AMOUNT, one form for all.\n"
               "  change ID [--name NAME] [--amount AMOUNT] [--item ITEM] [--date D] [--info T]\n"
-              "                    Changes what the options give of the expense ID.\n"
+              "      [--for NAME[:SHARE|=AMOUNT]... | --for-all]\n"
+              "                    Changes what the options give of the expense ID; --for\n"
+              "                    replaces its participants, --for-all shares it among\n"
+              "                    everyone again.\n"
               "  delete ID         Deletes the expense ID.\n"
               "  members [--json]  The members, in the member table's order.\n"
               "  members add NAME | members remove NAME\n"
               "                    Adds a member, or removes every member of that name.\n"
+              "  pay --from NAME --to NAME --amount AMOUNT [--date YYYY-MM-DD] [--info TEXT]\n"
+              "                    Records that one member paid another back (today unless\n"
+              "                    --date says otherwise) and prints its id.\n"
+              "  payments [--json] The open payments (not yet audited), by day: id, from,\n"
+              "                    to, amount, date and remark, one a line.\n"
+              "  payments delete ID\n"
+              "                    Deletes the open payment ID.\n"
               "  plan [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--json]\n"
-              "                    The settlement plan over the ledger's rows dated within\n"
-              "                    the days (both ends whole; each optional).\n"
+              "                    The settlement plan over the ledger's rows and open\n"
+              "                    payments dated within the days (both ends whole; each\n"
+              "                    optional).\n"
               "  plan --period ID [--json]\n"
               "                    The plan of an audited period as it was audited (ID 0:\n"
               "                    the older records).\n"
@@ -499,11 +607,13 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
     if (arguments.isEmpty())
         return Refusal{tr("no command given")};
 
-    // "members add" and "members remove" are commands of two words.
+    // "members add", "members remove" and "payments delete" are commands of two words.
     qsizetype operandsFrom = 1;
     QString name = arguments.first();
-    if (name == QLatin1String("members") && arguments.size() > 1 &&
-        (arguments[1] == QLatin1String("add") || arguments[1] == QLatin1String("remove"))) {
+    if (arguments.size() > 1 &&
+        ((name == QLatin1String("members") &&
+          (arguments[1] == QLatin1String("add") || arguments[1] == QLatin1String("remove"))) ||
+         (name == QLatin1String("payments") && arguments[1] == QLatin1String("delete")))) {
         name += QLatin1Char(' ') + arguments[1];
         operandsFrom = 2;
     }
@@ -531,6 +641,10 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
                 invocation.member = argument;
             } else if (const std::optional<qlonglong> id = idOf(argument)) {
                 invocation.id = *id;
+            } else if (known->command == Command::DeletePayment) {
+                return Refusal{tr("%1 is not a payment id (a whole number as payments "
+                                  "shows it)")
+                                   .arg(shortened(argument))};
             } else {
                 return Refusal{tr("%1 is not a record id (a whole number as list "
                                   "shows it)")
@@ -548,15 +662,18 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
                 return Refusal{tr("%1 takes no %2").arg(known->name, option)};
             return Refusal{tr("unknown option %1").arg(shortened(option))};
         }
-        if (given.contains(option))
+        // --for names one participant each time.
+        if (given.contains(option) && option != forOption)
             return Refusal{tr("%1 is given twice").arg(option)};
         given << option;
 
         if (!takesValue(option)) {
             if (equals >= 0)
                 return Refusal{tr("%1 takes no value").arg(option)};
-            (option == json ? invocation.json : option == archive ? invocation.archive
-                                                                  : invocation.dryRun) = true;
+            (option == json      ? invocation.json
+             : option == archive ? invocation.archive
+             : option == forAll  ? invocation.forEveryone
+                                 : invocation.dryRun) = true;
             continue;
         }
         QString value;
@@ -567,6 +684,16 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
             value = arguments[++i];
         } else {
             return Refusal{tr("%1 needs a value").arg(option)};
+        }
+        if (option == forOption) {
+            if (value.trimmed().isEmpty())
+                return Refusal{tr("--for needs a member's name")};
+            invocation.participants << value;
+            continue;
+        }
+        if (invocation.command == Command::Pay && (option == from || option == to)) {
+            (option == from ? invocation.payer : invocation.receiver) = value;
+            continue;
         }
         if (option == nameOption || option == amountOption || option == itemOption ||
             option == infoOption) {
@@ -598,8 +725,11 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
         return Refusal{tr("--period cannot be combined with --archive")};
     if (known->operand == Operand::File && invocation.file.isEmpty())
         return Refusal{tr("%1 needs a file (\"-\" for the terminal)").arg(known->name)};
-    if (known->operand == Operand::Id && !operandGiven)
-        return Refusal{tr("%1 needs the record id").arg(known->name)};
+    if (known->operand == Operand::Id && !operandGiven) {
+        return Refusal{(known->command == Command::DeletePayment ? tr("%1 needs the payment id")
+                                                                 : tr("%1 needs the record id"))
+                           .arg(known->name)};
+    }
     if (known->operand == Operand::Name && !operandGiven)
         return Refusal{tr("%1 needs a name").arg(known->name)};
     if (invocation.command == Command::Add) {
@@ -608,9 +738,18 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
                 return Refusal{tr("add needs %1").arg(required)};
         }
     }
+    if (invocation.command == Command::Pay) {
+        for (const QString& required : {from, to, amountOption}) {
+            if (!given.contains(required))
+                return Refusal{tr("pay needs %1").arg(required)};
+        }
+    }
     if (invocation.command == Command::Change && given.isEmpty())
         return Refusal{tr("change needs at least one of --name, --amount, --item, "
-                          "--date, --info")};
+                          "--date, --info, --for, --for-all")};
+    // Either the expense names its participants or it is everyone's.
+    if (invocation.forEveryone && !invocation.participants.isEmpty())
+        return Refusal{tr("--for cannot be combined with --for-all")};
     if (invocation.from && invocation.to && *invocation.from > *invocation.to) {
         return Refusal{
             tr("--from %1 is after --to %2")

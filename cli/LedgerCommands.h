@@ -20,7 +20,8 @@ constexpr int badArguments = 2;
 struct Invocation {
     enum class Command {
         Help, Version, Plan, Periods, Audit, UndoAudit, Export, Import, Statement, Stats,
-        List, Add, Change, Delete, Members, AddMember, RemoveMember
+        List, Add, Change, Delete, Members, AddMember, RemoveMember, Pay, Payments,
+        DeletePayment
     };
     Command command = Command::Help;
     std::optional<QDate> from;
@@ -29,11 +30,15 @@ struct Invocation {
     bool json = false;
     bool archive = false;        // export: the archive instead of the ledger
     std::optional<QString> name; // export, list: one member's rows; add, change: the payer
-    std::optional<QString> amount;  // add, change
+    std::optional<QString> amount;  // add, change, pay
     std::optional<QString> item;    // add, change
-    std::optional<QDate> date;      // add, change
-    std::optional<QString> info;    // add, change: the remark
-    qlonglong id = 0;               // change, delete: the record id
+    std::optional<QDate> date;      // add, change, pay
+    std::optional<QString> info;    // add, change, pay: the remark
+    QStringList participants;       // add, change: the --for values, as typed
+    bool forEveryone = false;       // change: --for-all
+    QString payer;                  // pay: --from
+    QString receiver;               // pay: --to
+    qlonglong id = 0;               // change, delete: the record id; payments delete: the payment's
     QString member;                 // members add, members remove
     bool dryRun = false;         // import: check only
     QString file;                // export, import: the file ("-": standard output / input)

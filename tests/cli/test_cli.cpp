@@ -80,14 +80,19 @@ struct Flat {
     }
     int ledgerRows() { return install.ledgerCount(); }
     int archiveRows() { return install.archiveCount(); }
-    // Every row of the ledger, the archive and the member table, a NULL told
-    // from an empty text: what a refused command must leave as it was.
+    // Every row of the ledger, the archive, the member table, the expenses'
+    // participants and the payments back, a NULL told from an empty text:
+    // what a refused command must leave as it was.
     QString contents() {
         QString text;
         for (const char* sql :
              {"select idon, name, datetime, money, something, info from db order by idon",
               "select idon, name, datetime, money, something, info from shenhe order by idon",
-              "select xingming from xmb order by xingming"}) {
+              "select xingming from xmb order by xingming",
+              "select idon, position, name, share, amount from expense_shares "
+              "order by idon, position",
+              "select id, payer, receiver, amount, day, info, period_id from reimbursements "
+              "order by id"}) {
             QSqlQuery query(install.db());
             if (!query.exec(QString::fromLatin1(sql)))
                 qFatal("cannot read %s", sql);
@@ -124,6 +129,11 @@ const QByteArray olderRecordsJson =
 const QStringList flatRows{QStringLiteral("3\t王五\t2026-03-20 12:00:00\t40.00\t买菜\t"),
                            QStringLiteral("2\t李四\t2026-03-10 12:00:00\t39.50\t买菜\t"),
                            QStringLiteral("1\t张三\t2026-03-02 12:00:00\t120.50\t买菜\t")};
+
+// Whether the text is an id as the program prints it: a whole number above 0.
+bool idOfRecord(const QString& text) {
+    return QRegularExpression(QStringLiteral("^[1-9][0-9]*$")).match(text).hasMatch();
+}
 
 QByteArray linesOf(const QStringList& rows) {
     QByteArray text;
@@ -419,6 +429,78 @@ private slots:
                 "成员列表中没有“赵六”");
             row("blank member name", {members, add, QStringLiteral("  ")}, 1, "请输入成员姓名！");
             row("member name of 51 characters", {members, add, tooLong}, 1, "姓名超过 50 个字符");
+
+            // Participants: all of one form, members each, shares above 0,
+            // exact amounts adding up to the expense's.
+            const QString forOption = QStringLiteral("--for");
+            const auto sharedBy = [&](const char* money, const QStringList& parts) {
+                QStringList arguments =
+                    adding(payer + groceries + QStringList{amount, QString::fromUtf8(money)});
+                for (const QString& part : parts)
+                    arguments << forOption << part;
+                return arguments;
+            };
+            row("for of mixed forms",
+                sharedBy("30", {QStringLiteral("张三"), QStringLiteral("李四:2")}), 1,
+                "分摊方式不能混用");
+            row("for of someone not a member",
+                sharedBy("30", {QStringLiteral("张三"), QStringLiteral("赵六")}), 1,
+                "赵六 不是成员");
+            row("for of a share of 0",
+                sharedBy("30", {QStringLiteral("张三:0"), QStringLiteral("李四:1")}), 1,
+                "张三 的份数“0”");
+            row("for of amounts not adding up",
+                sharedBy("20", {QStringLiteral("张三=12.30"), QStringLiteral("李四=7")}), 1,
+                "分摊金额合计 19.30，与金额 20.00 不符");
+            row("for without a name", sharedBy("30", {QStringLiteral(" ")}), 2,
+                "--for needs a member's name");
+            row("change to amounts not adding up",
+                {change, QStringLiteral("2"), forOption, QStringLiteral("李四=39")}, 1,
+                "分摊金额合计 39.00，与金额 39.50 不符");
+            row("change to mixed forms",
+                {change, QStringLiteral("2"), forOption, QStringLiteral("李四=39.50"), forOption,
+                 QStringLiteral("张三")},
+                1, "分摊方式不能混用");
+            row("for together with for-all",
+                {change, QStringLiteral("2"), forOption, QStringLiteral("张三"),
+                 QStringLiteral("--for-all")},
+                2, "--for cannot be combined with --for-all");
+            row("for-all on add", sharedBy("30", {}) + QStringList{QStringLiteral("--for-all")}, 2,
+                "add takes no --for-all");
+
+            // Paying back: two different members, an amount above 0.
+            const QString pay = QStringLiteral("pay");
+            const auto paying = [&](const char* payerName, const char* receiver,
+                                    const char* money) {
+                return QStringList{pay,
+                                   from,
+                                   QString::fromUtf8(payerName),
+                                   to,
+                                   QString::fromUtf8(receiver),
+                                   amount,
+                                   QString::fromUtf8(money)};
+            };
+            row("pay to oneself", paying("张三", "张三", "5"), 1, "付款人和收款人不能是同一人");
+            row("pay from someone not a member", paying("赵六", "张三", "5"), 1, "赵六 不是成员");
+            row("pay to someone not a member", paying("张三", "赵六", "5"), 1, "赵六 不是成员");
+            row("pay of 0", paying("张三", "李四", "0.00"), 1, "还款金额“0.00”");
+            row("pay of an amount with an exponent", paying("张三", "李四", "1e3"), 1,
+                "还款金额“1e3”");
+            row("pay without an amount",
+                {pay, from, QStringLiteral("张三"), to, QStringLiteral("李四")}, 2,
+                "pay needs --amount");
+            row("pay on no such day",
+                paying("张三", "李四", "5") +
+                    QStringList{QStringLiteral("--date"), QStringLiteral("2026-02-30")},
+                2, "--date 2026-02-30 is not a date");
+            const QString payments = QStringLiteral("payments");
+            const QString deleting = QStringLiteral("delete");
+            row("payments delete of a payment never there",
+                {payments, deleting, QStringLiteral("99")}, 1, "没有编号为 99 的还款");
+            row("payments delete without an id", {payments, deleting}, 2,
+                "payments delete needs the payment id");
+            row("payments delete of a word", {payments, deleting, QStringLiteral("last")}, 2,
+                "last is not a payment id");
         });
     }
     void badInvocationsAreRefused() {
@@ -475,13 +557,17 @@ private slots:
         escaped.replace(QLatin1Char('"'), QStringLiteral("\\\""));
         QCOMPARE(QString::fromUtf8(json.out),
                  QStringLiteral("[{\"id\": %1, \"name\": \"李四\", \"date\": \"2026-03-15\", "
-                                "\"amount\": \"12.50\", \"item\": \"交网费\", \"info\": \"%2\"}, "
+                                "\"amount\": \"12.50\", \"item\": \"交网费\", \"info\": \"%2\", "
+                                "\"for\": []}, "
                                 "{\"id\": 3, \"name\": \"王五\", \"date\": \"2026-03-20\", "
-                                "\"amount\": \"40.00\", \"item\": \"买菜\", \"info\": \"\"}, "
+                                "\"amount\": \"40.00\", \"item\": \"买菜\", \"info\": \"\", "
+                                "\"for\": []}, "
                                 "{\"id\": 2, \"name\": \"李四\", \"date\": \"2026-03-10\", "
-                                "\"amount\": \"39.50\", \"item\": \"买菜\", \"info\": \"\"}, "
+                                "\"amount\": \"39.50\", \"item\": \"买菜\", \"info\": \"\", "
+                                "\"for\": []}, "
                                 "{\"id\": 1, \"name\": \"张三\", \"date\": \"2026-03-02\", "
-                                "\"amount\": \"120.50\", \"item\": \"买菜\", \"info\": \"\"}]\n")
+                                "\"amount\": \"120.50\", \"item\": \"买菜\", \"info\": \"\", "
+                                "\"for\": []}]\n")
                      .arg(id, escaped));
         QJsonParseError error;
         const QJsonDocument parsed = QJsonDocument::fromJson(json.out, &error);
@@ -601,6 +687,244 @@ private slots:
         rows[1] = changed;
         QCOMPARE(ledger({QStringLiteral("list")}).out, linesOf(rows));
         QCOMPARE(flat.archiveRows(), 1);
+    }
+
+    // Each form of --for is stored as given and listed in the row's "for";
+    // the text list stays as it was.
+    void addForParticipants_data() {
+        QTest::addColumn<QStringList>("parts");
+        QTest::addColumn<QString>("listed");
+        forEachBackend([](const QString& backend) {
+            const auto row = [&](const char* name, const QStringList& parts, const char* listed) {
+                QTest::addRow("%s: %s", qPrintable(backend), name)
+                    << parts << QString::fromUtf8(listed) << backend;
+            };
+            row("everyone", {}, "[]");
+            row("evenly", {QStringLiteral("张三"), QStringLiteral("李四")},
+                "[{\"name\": \"张三\"}, {\"name\": \"李四\"}]");
+            row("by shares", {QStringLiteral("王五:2"), QStringLiteral("张三:1.5")},
+                "[{\"name\": \"王五\", \"share\": \"2\"}, "
+                "{\"name\": \"张三\", \"share\": \"1.5\"}]");
+            row("exact amounts", {QStringLiteral("张三=12.30"), QStringLiteral("李四=7.70")},
+                "[{\"name\": \"张三\", \"amount\": \"12.30\"}, "
+                "{\"name\": \"李四\", \"amount\": \"7.70\"}]");
+        });
+    }
+    void addForParticipants() {
+        QFETCH(QStringList, parts);
+        QFETCH(QString, listed);
+        QFETCH(QString, backend);
+        Flat flat(backend);
+        QStringList arguments{
+            QStringLiteral("add"),      QStringLiteral("--name"), QStringLiteral("李四"),
+            QStringLiteral("--amount"), QStringLiteral("20.00"),  QStringLiteral("--item"),
+            QStringLiteral("交网费"),   QStringLiteral("--date"), QStringLiteral("2026-03-15")};
+        for (const QString& part : parts)
+            arguments << QStringLiteral("--for") << part;
+        const Run added = ledger(arguments);
+        QCOMPARE(added.exitCode, 0);
+        QCOMPARE(added.err, QByteArray());
+        const QString id = QString::fromUtf8(added.out.trimmed());
+
+        QCOMPARE(ledger({QStringLiteral("list")}).out,
+                 linesOf(QStringList{id + QStringLiteral("\t李四\t2026-03-15\t20.00\t交网费\t")} +
+                         flatRows));
+        const Run json = ledger({QStringLiteral("list"), QStringLiteral("--json")});
+        QCOMPARE(json.exitCode, 0);
+        const QString rows = QString::fromUtf8(json.out);
+        const QString newest = QStringLiteral("[{\"id\": %1, \"name\": \"李四\", \"date\": "
+                                              "\"2026-03-15\", \"amount\": \"20.00\", \"item\": "
+                                              "\"交网费\", \"info\": \"\", \"for\": %2}, ")
+                                   .arg(id, listed);
+        QVERIFY2(rows.startsWith(newest), qPrintable(rows));
+        QVERIFY2(rows.endsWith(QStringLiteral("\"info\": \"\", \"for\": []}]\n")),
+                 qPrintable(rows));
+        QVERIFY(!QJsonDocument::fromJson(json.out).isNull());
+    }
+
+    // --for replaces the participants, --for-all drops them, and a change
+    // that gives neither keeps them; a change that would leave exact
+    // amounts not adding up is refused and keeps everything.
+    void changeForParticipants_data() { TestInstall::addBackendRows(); }
+    void changeForParticipants() {
+        QFETCH(QString, backend);
+        Flat flat(backend);
+        const QString forOption = QStringLiteral("--for");
+        const auto change = [&](const QStringList& options) {
+            const Run run =
+                ledger(QStringList{QStringLiteral("change"), QStringLiteral("2")} + options);
+            return run.exitCode == 0 ? QByteArray() : run.err;
+        };
+        // Record 2 as list --json shows it.
+        const auto listed = [&] {
+            const QJsonDocument rows = QJsonDocument::fromJson(
+                ledger({QStringLiteral("list"), QStringLiteral("--json")}).out);
+            QJsonObject row = rows[1].toObject();
+            return QString::fromUtf8(QJsonDocument(row[QStringLiteral("for")].toArray())
+                                         .toJson(QJsonDocument::Compact)) +
+                   QLatin1Char(' ') + row[QStringLiteral("amount")].toString();
+        };
+
+        QCOMPARE(change({forOption, QStringLiteral("张三:2"), forOption, QStringLiteral("李四:1")}),
+                 QByteArray());
+        QCOMPARE(listed(), QStringLiteral("[{\"name\":\"张三\",\"share\":\"2\"},"
+                                          "{\"name\":\"李四\",\"share\":\"1\"}] 39.50"));
+        QCOMPARE(change({QStringLiteral("--amount"), QStringLiteral("40")}), QByteArray());
+        QCOMPARE(listed(), QStringLiteral("[{\"name\":\"张三\",\"share\":\"2\"},"
+                                          "{\"name\":\"李四\",\"share\":\"1\"}] 40"));
+        QCOMPARE(
+            change({forOption, QStringLiteral("王五=30"), forOption, QStringLiteral("李四=10")}),
+            QByteArray());
+        QCOMPARE(listed(), QStringLiteral("[{\"amount\":\"30\",\"name\":\"王五\"},"
+                                          "{\"amount\":\"10\",\"name\":\"李四\"}] 40"));
+
+        const QString before = flat.contents();
+        QCOMPARE(QString::fromUtf8(change({QStringLiteral("--amount"), QStringLiteral("41")})),
+                 QStringLiteral("quillmere-ledger: 分摊金额合计 40.00，与金额 41.00 不符\n"));
+        QCOMPARE(flat.contents(), before);
+
+        QCOMPARE(
+            change({QStringLiteral("--for-all"), QStringLiteral("--amount"), QStringLiteral("41")}),
+            QByteArray());
+        QCOMPARE(listed(), QStringLiteral("[] 41"));
+        QCOMPARE(flat.install.scalar(QStringLiteral("select count(*) from expense_shares")).toInt(),
+                 0);
+    }
+
+    // A payment back is listed while open, deleted by its id, and once an
+    // audit holds it can no longer be deleted.
+    void payThenPayments_data() { TestInstall::addBackendRows(); }
+    void payThenPayments() {
+        QFETCH(QString, backend);
+        Flat flat(backend);
+        const auto pay = [&](const QStringList& options) {
+            const Run run = ledger(QStringList{QStringLiteral("pay")} + options);
+            if (run.exitCode != 0 || !run.err.isEmpty())
+                qWarning("pay: %s", run.err.constData());
+            return QString::fromUtf8(run.out.trimmed());
+        };
+        const QString first =
+            pay({QStringLiteral("--from"), QStringLiteral("李四"), QStringLiteral("--to"),
+                 QStringLiteral("张三"), QStringLiteral("--amount"), QStringLiteral("27.17"),
+                 QStringLiteral("--date"), QStringLiteral("2024-03-25"), QStringLiteral("--info"),
+                 QStringLiteral("三月\"买菜\"")});
+        // Without --date: today.
+        const QString dayBefore = QDate::currentDate().toString(Qt::ISODate);
+        const QString second = pay({QStringLiteral("--from=王五"), QStringLiteral("--to=张三"),
+                                    QStringLiteral("--amount=5")});
+        const QString dayAfter = QDate::currentDate().toString(Qt::ISODate);
+        QVERIFY2(idOfRecord(first) && idOfRecord(second) && first != second,
+                 qPrintable(first + QLatin1Char(' ') + second));
+        const QString today = ledger({QStringLiteral("payments")}).out.contains(dayBefore.toUtf8())
+                                  ? dayBefore
+                                  : dayAfter;
+
+        const QString entry =
+            QStringLiteral("{\"id\": %1, \"from\": \"李四\", \"to\": \"张三\", \"amount\": "
+                           "\"27.17\", \"date\": \"2024-03-25\", \"info\": \"三月\\\"买菜\\\"\"}")
+                .arg(first);
+        const Run json = ledger({QStringLiteral("payments"), QStringLiteral("--json")});
+        QCOMPARE(json.exitCode, 0);
+        // By day: the one of 2024-03-25 before today's.
+        QCOMPARE(QString::fromUtf8(json.out),
+                 QStringLiteral("[%1, {\"id\": %2, \"from\": \"王五\", \"to\": \"张三\", "
+                                "\"amount\": \"5\", \"date\": \"%3\", \"info\": \"\"}]\n")
+                     .arg(entry, second, today));
+        QCOMPARE(QString::fromUtf8(ledger({QStringLiteral("payments")}).out),
+                 QStringLiteral("%1\t李四\t张三\t27.17\t2024-03-25\t三月\"买菜\"\n"
+                                "%2\t王五\t张三\t5\t%3\t\n")
+                     .arg(first, second, today));
+
+        const Run removed = ledger({QStringLiteral("payments"), QStringLiteral("delete"), second});
+        QCOMPARE(removed.exitCode, 0);
+        QCOMPARE(removed.out, QByteArray());
+        QCOMPARE(QString::fromUtf8(removed.err),
+                 QStringLiteral("已删除编号为 %1 的还款\n").arg(second));
+        QCOMPARE(
+            QString::fromUtf8(ledger({QStringLiteral("payments"), QStringLiteral("--json")}).out),
+            QStringLiteral("[%1]\n").arg(entry));
+
+        QCOMPARE(ledger({QStringLiteral("audit")}).exitCode, 0);
+        QCOMPARE(ledger({QStringLiteral("payments"), QStringLiteral("--json")}).out,
+                 QByteArray("[]\n"));
+        const QString before = flat.contents();
+        const Run audited = ledger({QStringLiteral("payments"), QStringLiteral("delete"), first});
+        QCOMPARE(audited.exitCode, 1);
+        QVERIFY2(
+            QString::fromUtf8(audited.err)
+                .startsWith(QStringLiteral("quillmere-ledger: 还款 %1 已随账期审核").arg(first)),
+            audited.err.constData());
+        QCOMPARE(flat.contents(), before);
+    }
+
+    // The plan divides each expense among its own participants and counts
+    // what was paid back, figured by hand:
+    //   the fixture's 200.00 for everyone: 66.67, 66.67, 66.66 (spare fen to
+    //   the first); a dinner of 87.55 李四 paid for 张三 and 李四 evenly: 43.78
+    //   and 43.77 (the tied spare fen to 张三, first in the member table); a
+    //   rent of 300.01 王五 paid for 张三:2 and 李四:1: 200.0066 and 100.0033,
+    //   truncated 200.00 and 100.00, the spare fen to 张三's larger remainder;
+    //   then 李四 pays 张三 back 50.00.
+    //   paid:  张三 120.50; 李四 39.50 + 87.55 = 127.05; 王五 40.00 + 300.01 = 340.01
+    //   total: 120.50 + 127.05 + 340.01 = 587.56
+    //   share: 张三 66.67 + 43.78 + 200.01 = 310.46; 李四 66.67 + 43.77 + 100.00 =
+    //          210.44; 王五 66.66 (sum 587.56)
+    //   balance = paid - share + sent - received:
+    //          张三 120.50 - 310.46 - 50.00 = -239.96; 李四 127.05 - 210.44 + 50.00 =
+    //          -33.39; 王五 340.01 - 66.66 = 273.35 (sum 0)
+    void planCountsParticipantsAndPayments_data() { TestInstall::addBackendRows(); }
+    void planCountsParticipantsAndPayments() {
+        QFETCH(QString, backend);
+        Flat flat(backend);
+        const auto succeeds = [&](const QStringList& arguments) {
+            const Run run = ledger(arguments);
+            if (run.exitCode != 0)
+                qWarning("%s: %s", qPrintable(arguments.first()), run.err.constData());
+            return run.exitCode == 0;
+        };
+        QVERIFY(
+            succeeds({QStringLiteral("add"), QStringLiteral("--name"), QStringLiteral("李四"),
+                      QStringLiteral("--amount"), QStringLiteral("87.55"), QStringLiteral("--item"),
+                      QStringLiteral("聚餐"), QStringLiteral("--date"),
+                      QStringLiteral("2026-03-21"), QStringLiteral("--for"), QStringLiteral("张三"),
+                      QStringLiteral("--for"), QStringLiteral("李四")}));
+        QVERIFY(succeeds({QStringLiteral("add"), QStringLiteral("--name"), QStringLiteral("王五"),
+                          QStringLiteral("--amount"), QStringLiteral("300.01"),
+                          QStringLiteral("--item"), QStringLiteral("房租"),
+                          QStringLiteral("--date"), QStringLiteral("2026-03-22"),
+                          QStringLiteral("--for=张三:2"), QStringLiteral("--for=李四:1")}));
+        QVERIFY(succeeds({QStringLiteral("pay"), QStringLiteral("--from"), QStringLiteral("李四"),
+                          QStringLiteral("--to"), QStringLiteral("张三"),
+                          QStringLiteral("--amount"), QStringLiteral("50.00"),
+                          QStringLiteral("--date"), QStringLiteral("2026-03-25")}));
+
+        const Run json = ledger({QStringLiteral("plan"), QStringLiteral("--json")});
+        QCOMPARE(json.exitCode, 0);
+        QCOMPARE(
+            QString::fromUtf8(json.out),
+            QStringLiteral(
+                "{\"people\": 3, \"headCount\": 4, \"total\": \"587.56\", \"members\": ["
+                "{\"name\": \"张三\", \"paid\": \"120.50\", \"share\": \"310.46\", "
+                "\"balance\": \"-239.96\"}, "
+                "{\"name\": \"李四\", \"paid\": \"127.05\", \"share\": \"210.44\", "
+                "\"balance\": \"-33.39\"}, "
+                "{\"name\": \"王五\", \"paid\": \"340.01\", \"share\": \"66.66\", "
+                "\"balance\": \"273.35\"}], "
+                "\"transfers\": [{\"from\": \"张三\", \"to\": \"王五\", \"amount\": \"239.96\"}, "
+                "{\"from\": \"李四\", \"to\": \"王五\", \"amount\": \"33.39\"}], "
+                "\"reimbursements\": [{\"from\": \"李四\", \"to\": \"张三\", \"amount\": "
+                "\"50.00\", \"date\": \"2026-03-25\"}]}\n"));
+
+        const Run text = ledger({QStringLiteral("plan")});
+        QCOMPARE(text.exitCode, 0);
+        const QStringList lines = QString::fromUtf8(text.out).split(QLatin1Char('\n'));
+        for (const QString& line :
+             {QStringLiteral("总金额：587.56 元"),
+              QStringLiteral("张三\t120.50\t310.46\t0.00\t50.00\t应付 239.96"),
+              QStringLiteral("李四\t127.05\t210.44\t50.00\t0.00\t应付 33.39"),
+              QStringLiteral("2026-03-25 李四 → 张三 50.00 元"),
+              QStringLiteral("张三 → 王五 239.96 元")})
+            QVERIFY2(lines.contains(line), qPrintable(lines.join(QLatin1Char('\n'))));
     }
 
     // A deleted record, and one an audit moved, is no longer the ledger's:
