@@ -13,6 +13,7 @@
 #include "gate/GatePanel.h"
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
+#include "ledger/ReimbursementDialog.h"
 #include "members/MemberPanel.h"
 #include "presentation/PresentationExtras.h"
 #include "presentation/TunePlayer.h"
@@ -159,6 +160,7 @@ void MainWindow::addFeatureEntries() {
     importEntry = entry("ImportCsvEntry", tr("导入CSV…"));
     statementEntry = entry("StatementEntry", tr("打印结算单…"));
     chartsEntry = entry("ChartsEntry", tr("统计图"));
+    reimbursementEntry = entry("ReimbursementEntry", tr("记录还款…"));
 }
 
 void MainWindow::wirePanelsTogether() {
@@ -196,6 +198,8 @@ void MainWindow::wirePanelsTogether() {
     connect(planEntry, &QAction::triggered, this, guard([this] { plans()->open(); }));
     connect(periodsEntry, &QAction::triggered, this, guard([this] { periods()->open(); }));
     connect(chartsEntry, &QAction::triggered, this, guard([this] { charts()->open(); }));
+    connect(reimbursementEntry, &QAction::triggered, this,
+            guard(this, &MainWindow::recordReimbursement));
     connect(exportEntry, &QAction::triggered, csvTransfer,
             guard(csvTransfer, &CsvTransfer::exportShownRows));
     connect(importEntry, &QAction::triggered, csvTransfer,
@@ -237,6 +241,12 @@ ChartsWindow* MainWindow::charts() {
     if (!chartsWindow)
         chartsWindow = new ChartsWindow(*ledgerService, this);
     return chartsWindow;
+}
+
+void MainWindow::recordReimbursement() {
+    auto* dialog = new ReimbursementDialog(*ledgerService, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -94,6 +94,8 @@ private:
     PlanWindow* plans();
     PeriodsWindow* periods();
     ChartsWindow* charts();
+    // "记录还款…": a dialog of its own each time.
+    void recordReimbursement();
     PlanWindow* planWindow = nullptr;
     PeriodsWindow* periodsWindow = nullptr;
     ChartsWindow* chartsWindow = nullptr;
@@ -105,6 +107,7 @@ private:
     QAction* importEntry = nullptr;
     QAction* statementEntry = nullptr;
     QAction* chartsEntry = nullptr;
+    QAction* reimbursementEntry = nullptr;
 
     QWidget* client = nullptr;
     bool shownBefore = false;

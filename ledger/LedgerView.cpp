@@ -9,6 +9,7 @@
 #include "ledger/ExpenseRules.h"
 #include "store/DatasetModel.h"
 #include "service/LedgerService.h"
+#include "core/QuillError.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -66,6 +67,23 @@ LedgerView::LedgerView(LedgerService& ledgerService, const EventBoundary::GatedG
     connect(settlementButton, &QPushButton::clicked, this, &LedgerView::settlementRequested);
     connect(membersButton, &QPushButton::clicked, this, &LedgerView::membersRequested);
     connect(aboutEntry, &QAction::triggered, this, &LedgerView::aboutRequested);
+    // The participants come with every show: the tooltips and the editor read them.
+    connect(&service, &LedgerService::ledgerShown, this, &LedgerView::readParticipants);
+}
+
+void LedgerView::readParticipants() {
+    DatasetModel& model = *grid->datasetModel();
+    // A show closes the old rows first; only the rows it opens are asked after.
+    QHash<qlonglong, Participants> byId;
+    if (model.rowCount() > 0) {
+        try {
+            byId = service.ledgerParticipants();
+        } catch (const QuillError&) {
+            // The rows are shown: without their participants a row shows no
+            // tooltip, and a change keeps the participants stored.
+        }
+    }
+    model.setParticipants(std::move(byId));
 }
 
 void LedgerView::buildGrid() {

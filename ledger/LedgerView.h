@@ -68,6 +68,8 @@ private:
     void buildGrid();
     void buildCommandBar();
     void buildMenu();
+    // Gives the grid's model the participants of the rows it now shows.
+    void readParticipants();
 
     LedgerService& service;
     DBGrid* grid = nullptr;

@@ -29,6 +29,39 @@ std::optional<QString> valueProblem(Participants::Mode mode, const Participants:
     return std::nullopt;
 }
 
+// Each part a member named once, with a value its mode accepts.
+std::optional<QString> partsProblem(const Participants& participants, const QStringList& members) {
+    QSet<QString> seen;
+    for (const Participants::Part& part : participants.parts) {
+        if (!members.contains(part.name))
+            return tr("%1 不是成员").arg(part.name);
+        if (seen.contains(part.name))
+            return tr("%1 在分摊中出现了两次").arg(part.name);
+        seen.insert(part.name);
+        if (const std::optional<QString> bad = valueProblem(participants.mode, part))
+            return bad;
+    }
+    return std::nullopt;
+}
+
+// The exact amounts added up, each one already accepted by valueProblem.
+qint64 exactSum(const Participants& participants) {
+    qint64 sum = 0;
+    for (const Participants::Part& part : participants.parts)
+        sum += ParticipantRules::hundredths(part.value).value_or(0);
+    return sum;
+}
+
+// An expense's amount as the plan reads it; nothing for a text it cannot
+// read, whose own rule names what is wrong with it.
+std::optional<Money> amountOf(const QString& amount) {
+    try {
+        return Money::parse(amount);
+    } catch (const QuillError&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 QStringList Participants::names() const {
@@ -103,33 +136,46 @@ QString summary(const Participants& participants) {
 
 std::optional<QString> problem(const Participants& participants, const QString& amount,
                                const QStringList& members) {
-    if (participants.isEveryone())
-        return std::nullopt;
-    QSet<QString> seen;
-    qint64 exact = 0;
-    for (const Participants::Part& part : participants.parts) {
-        if (!members.contains(part.name))
-            return tr("%1 不是成员").arg(part.name);
-        if (seen.contains(part.name))
-            return tr("%1 在分摊中出现了两次").arg(part.name);
-        seen.insert(part.name);
-        if (const std::optional<QString> bad = valueProblem(participants.mode, part))
-            return bad;
-        if (participants.mode == Participants::Mode::Amounts)
-            exact += *hundredths(part.value);
-    }
+    if (const std::optional<QString> bad = partsProblem(participants, members))
+        return bad;
     if (participants.mode != Participants::Mode::Amounts)
         return std::nullopt;
-    try {
-        const Money expected = Money::parse(amount);
-        if (expected.fen() != exact) {
+    if (const std::optional<Money> expected = amountOf(amount)) {
+        const qint64 exact = exactSum(participants);
+        if (expected->fen() != exact) {
             return tr("分摊金额合计 %1，与金额 %2 不符")
-                .arg(Money::fromFen(exact).text(), expected.text());
+                .arg(Money::fromFen(exact).text(), expected->text());
         }
-    } catch (const QuillError&) {
-        // The amount's own rule names what is wrong with it.
     }
     return std::nullopt;
+}
+
+QString preview(const Participants& participants, const QString& amount,
+                const QStringList& members) {
+    if (participants.isEveryone())
+        return tr("未选参与人：由所有人分摊");
+    if (const std::optional<QString> bad = partsProblem(participants, members))
+        return *bad;
+    const std::optional<Money> total = amountOf(amount);
+    if (!total)
+        return tr("填写金额后显示各人应摊的数目");
+    if (participants.mode == Participants::Mode::Amounts) {
+        const qint64 exact = exactSum(participants);
+        if (exact < total->fen())
+            return tr("还差 %1 元").arg(Money::fromFen(total->fen() - exact).text());
+        if (exact > total->fen())
+            return tr("多出 %1 元").arg(Money::fromFen(exact - total->fen()).text());
+    }
+    QList<int> ranks;
+    for (const Participants::Part& part : participants.parts)
+        ranks << int(members.indexOf(part.name));
+    // Weights that add up to 0 are exact amounts of 0 for an amount of 0.
+    const QList<qint64> parts =
+        divide(total->fen(), participants, ranks).value_or(QList<qint64>(ranks.size(), 0));
+    QStringList shown;
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        shown << participants.parts[i].name + QLatin1Char(' ') + Money::fromFen(parts[i]).text();
+    return tr("各人应摊：%1").arg(shown.join(tr("、")));
 }
 
 std::optional<QList<qint64>> divide(qint64 fen, const Participants& participants,

@@ -61,6 +61,14 @@ QString summary(const Participants& participants);
 std::optional<QString> problem(const Participants& participants, const QString& amount,
                                const QStringList& members);
 
+// The line a person sees while choosing participants for an expense of
+// that amount: each one's part ("各人应摊：张三 3.34、李四 3.33"), for exact
+// amounts what they still lack or exceed ("还差 3.20 元", "多出 0.50 元"),
+// or the problem. The parts are divided as the plan divides them, the ranks
+// being the participants' places among `members`.
+QString preview(const Participants& participants, const QString& amount,
+                const QStringList& members);
+
 // Divides `fen` among the parts to the fen by largest remainder: each gets
 // its weight's part of the amount, truncated, and the fen left over go one
 // each to the largest remainders, a tie to the part with the lower rank (the

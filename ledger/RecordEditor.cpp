@@ -7,6 +7,7 @@
 #include "app/EventBoundary.h"
 #include "app/Widgets.h"
 #include "ledger/ExpenseRules.h"
+#include "ledger/SharesDialog.h"
 #include "service/LedgerService.h"
 #include "core/QuillError.h"
 #include "core/TextRules.h"
@@ -47,9 +48,13 @@ RecordEditor::RecordEditor(LedgerService& ledgerService, const EventBoundary::Ga
     okButton = place<QPushButton>(this, "Button1", QRect(67, 124, 60, 20), tr("确定"));
     cancelButton =
         place<QPushButton>(this, "Button2", QRect(206, 124, 61, 20), tr("取消"));
+    // Right of "取消", its right edge under the remark box's.
+    sharesButton = place<QPushButton>(this, "SharesButton", QRect(277, 124, 60, 20), tr("分摊…"));
 
     connect(okButton, &QPushButton::clicked, this, gate(this, &RecordEditor::confirmEditor));
     connect(cancelButton, &QPushButton::clicked, this, gate(this, &RecordEditor::cancelEditor));
+    connect(sharesButton, &QPushButton::clicked, this,
+            gate(this, &RecordEditor::chooseParticipants));
     EventBoundary::onKeyPress(amountBox, [this](QChar& key) { amountKeyPress(key); });
     // In any box, Enter confirms and Escape cancels.
     for (QWidget* box : QList<QWidget*>{nameBox, datePicker, amountBox, itemBox, remarkBox}) {
@@ -92,8 +97,22 @@ bool RecordEditor::requireRow(const std::optional<LoadedExpense>& shown) {
 }
 
 Expense RecordEditor::typedExpense() const {
-    return {nameBox->currentText(), TextRules::dateTimeText(datePicker->value()), amountBox->text(),
-            itemBox->currentText(), remarkBox->text()};
+    return {nameBox->currentText(), TextRules::dateTimeText(datePicker->value()),
+            amountBox->text(),      itemBox->currentText(),
+            remarkBox->text(),      participants};
+}
+
+void RecordEditor::setParticipants(const Participants& chosen) {
+    participants = chosen;
+    sharesButton->setToolTip(ParticipantRules::summary(chosen));
+}
+
+void RecordEditor::chooseParticipants() {
+    auto* dialog = new SharesDialog(service.memberNames(), amountBox->text(), participants, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this,
+            [this, dialog] { setParticipants(dialog->participants()); });
+    dialog->open();
 }
 
 bool RecordEditor::accepted(const std::optional<QString>& problem) {
@@ -113,6 +132,7 @@ void RecordEditor::startAdding() {
     itemBox->setCurrentText(QString());
     remarkBox->clear();
     nameBox->setCurrentText(QString());
+    setParticipants({});
     focusFirstControl(this);
 }
 
@@ -130,6 +150,7 @@ void RecordEditor::startChanging(const std::optional<LoadedExpense>& current) {
     amountBox->setText(text(loaded.money));
     itemBox->setCurrentText(text(loaded.item));
     remarkBox->setText(text(loaded.remark));
+    setParticipants(loaded.participants);
     // The row keeps its date unless the user picks another.
     if (const auto stored = TextRules::parseDateTimeText(text(loaded.dateTime)))
         datePicker->setValue(*stored);
@@ -155,6 +176,7 @@ void RecordEditor::confirmChange() {
         return;
     switch (service.changeExpense(loaded, typed)) {
     case LedgerService::Change::Made:
+        setParticipants({});
         service.showLedger(LedgerFilter::all(LedgerFilter::Order::Stored));
         hide();
         Dialogs::info(tr("修改成功！"));
@@ -175,9 +197,10 @@ void RecordEditor::confirmChange() {
 
 void RecordEditor::confirmAdd() {
     const Expense typed = typedExpense();
-    if (!accepted(ExpenseRules::addProblem(typed)))
+    if (!accepted(ExpenseRules::addProblem(typed)) || !accepted(service.participantProblem(typed)))
         return;
     service.addExpense(typed);
+    setParticipants({});
     service.showLedger(LedgerFilter::all(LedgerFilter::Order::Stored));
     emit ledgerChanged();
     hide();

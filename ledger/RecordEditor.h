@@ -60,10 +60,14 @@ private:
     bool accepted(const std::optional<QString>& problem);
     void confirmChange();
     void confirmAdd();
+    // "分摊…": who the expense is for, chosen in a dialog.
+    void chooseParticipants();
+    void setParticipants(const Participants& participants);
 
     LedgerService& service;
     Mode editorMode = Adding;
     LoadedExpense loaded; // the row "修改" loaded
+    Participants participants; // who the expense is for; everyone unless chosen
     QPointer<QWidget> addOpener;
     QPointer<QWidget> changeOpener;
     QLabel* nameLabel = nullptr;
@@ -78,4 +82,5 @@ private:
     QLineEdit* remarkBox = nullptr;
     QPushButton* okButton = nullptr;
     QPushButton* cancelButton = nullptr;
+    QPushButton* sharesButton = nullptr;
 };

@@ -80,6 +80,9 @@ public:
     // its own participants, ParticipantRules::problem among today's members.
     // Throws, naming the first problem, when the editor would refuse it.
     qlonglong addExpense(const Expense& expense);
+    // Why the expense's own participants cannot be stored, if they cannot
+    // (nothing for everyone): the check addExpense makes.
+    std::optional<QString> participantProblem(const Expense& expense);
     // The ledger row with that record id; throws when the ledger has none.
     LoadedExpense expense(qlonglong id);
     enum class Change { Made, ChangedElsewhere, Gone };
@@ -189,7 +192,6 @@ signals:
     void waitingForLock(qint64 waitedMs);
 
 private:
-    std::optional<QString> participantProblem(const Expense& expense);
     ExpenseSource source(const ExpenseSelection& selection);
     ExpenseSink sink();
 

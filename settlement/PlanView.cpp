@@ -2,6 +2,7 @@
 
 #include "settlement/PlanText.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -36,6 +37,13 @@ PlanView::PlanView(QWidget* parent) : QWidget(parent) {
     members->setEditTriggers(QAbstractItemView::NoEditTriggers);
     members->setSelectionBehavior(QAbstractItemView::SelectRows);
 
+    // Shown only when the plan counts reimbursements.
+    reimbursementsTitle = new QLabel(tr("还款"), this);
+    reimbursements = new QListWidget(this);
+    reimbursements->setObjectName(QStringLiteral("PlanReimbursements"));
+    reimbursementsTitle->hide();
+    reimbursements->hide();
+
     auto* transfersTitle = new QLabel(tr("转账"), this);
     transfers = new QListWidget(this);
     transfers->setObjectName(QStringLiteral("PlanTransfers"));
@@ -45,8 +53,24 @@ PlanView::PlanView(QWidget* parent) : QWidget(parent) {
     layout->addWidget(summary);
     layout->addWidget(note);
     layout->addWidget(members, 3);
+    layout->addWidget(reimbursementsTitle);
+    layout->addWidget(reimbursements, 1);
     layout->addWidget(transfersTitle);
     layout->addWidget(transfers, 2);
+}
+
+void PlanView::offerRepaid() {
+    auto* repaid = new QAction(tr("已还"), transfers);
+    repaid->setObjectName(QStringLiteral("PlanRepaid"));
+    transfers->addAction(repaid);
+    transfers->setContextMenuPolicy(Qt::ActionsContextMenu);
+    transfers->setToolTip(tr("在转账上点右键，可记录为已还款"));
+    // The line under the pointer, or the chosen one when from the keyboard.
+    connect(repaid, &QAction::triggered, this, [this] {
+        const int line = transfers->currentRow();
+        if (line >= 0 && line < shownTransfers.size())
+            emit repaidChosen(shownTransfers[line]);
+    });
 }
 
 void PlanView::showPlan(const SettlementPlan& plan) {
@@ -59,16 +83,24 @@ void PlanView::showPlan(const SettlementPlan& plan) {
     note->setText(headCountNote);
     note->setVisible(!headCountNote.isEmpty());
 
+    const bool reimbursed = !plan.reimbursements().isEmpty();
+    const QStringList headings = PlanText::headings(reimbursed);
+    members->setColumnCount(int(headings.size()));
+    members->setHorizontalHeaderLabels(headings);
     members->setRowCount(int(plan.members().size()));
-    const Qt::Alignment right = Qt::AlignRight;
     for (int i = 0; i < plan.members().size(); ++i) {
-        const SettlementPlan::Member& member = plan.members()[i];
-        members->setItem(i, 0, cell(PlanText::shownName(member.name), Qt::AlignLeft));
-        members->setItem(i, 1, cell(member.paid.text(), right));
-        members->setItem(i, 2, cell(member.share.text(), right));
-        members->setItem(i, 3, cell(PlanText::balanceText(member.balance), right));
+        const QStringList cells = PlanText::memberCells(plan.members()[i], reimbursed);
+        for (int column = 0; column < cells.size(); ++column)
+            members->setItem(i, column,
+                             cell(cells[column], column == 0 ? Qt::AlignLeft : Qt::AlignRight));
     }
+    reimbursements->clear();
+    for (const Reimbursement& reimbursement : plan.reimbursements())
+        reimbursements->addItem(PlanText::reimbursementLine(reimbursement));
+    reimbursementsTitle->setVisible(reimbursed);
+    reimbursements->setVisible(reimbursed);
     transfers->clear();
+    shownTransfers = plan.transfers();
     for (const SettlementPlan::Transfer& transfer : plan.transfers())
         transfers->addItem(PlanText::transferLine(transfer));
     if (plan.transfers().isEmpty())
@@ -79,5 +111,9 @@ void PlanView::showProblem(const QString& text) {
     summary->setText(tr("无法计算结算方案：%1").arg(text));
     note->hide();
     members->setRowCount(0);
+    reimbursements->clear();
+    reimbursementsTitle->hide();
+    reimbursements->hide();
     transfers->clear();
+    shownTransfers.clear();
 }

@@ -1,11 +1,13 @@
 #include "settlement/PlanWindow.h"
 
+#include "app/Dialogs.h"
 #include "app/EventBoundary.h"
 #include "app/Widgets.h"
 #include "settlement/PlanText.h"
 #include "settlement/PlanView.h"
 #include "service/LedgerService.h"
 #include "core/QuillError.h"
+#include "core/TextRules.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -54,6 +56,7 @@ PlanWindow::PlanWindow(LedgerService& ledgerService, QWidget* parent)
     range->addStretch();
 
     view = new PlanView(this);
+    view->offerRepaid();
 
     auto* copyButton = new QPushButton(tr("复制方案"), this);
     copyButton->setObjectName(QStringLiteral("PlanCopy"));
@@ -84,6 +87,9 @@ PlanWindow::PlanWindow(LedgerService& ledgerService, QWidget* parent)
     });
     connect(copyButton, &QPushButton::clicked, this, EventBoundary::guard(this, &PlanWindow::copyPlan));
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(view, &PlanView::repaidChosen, this, [this](const SettlementPlan::Transfer& transfer) {
+        EventBoundary::run([&] { recordRepaid(transfer); });
+    });
 }
 
 void PlanWindow::open() {
@@ -117,4 +123,20 @@ void PlanWindow::refresh() {
 void PlanWindow::copyPlan() {
     const PlanOfRange planned = service.plan(from(), to());
     QApplication::clipboard()->setText(PlanText::clipboardText(planned.plan, planned.range));
+}
+
+void PlanWindow::recordRepaid(const SettlementPlan::Transfer& transfer) {
+    const QDate today = QDate::currentDate();
+    // Outside the days shown the plan would not count it, and the transfer
+    // would stay to be recorded twice.
+    if ((from() && *from() > today) || (to() && *to() < today)) {
+        Dialogs::info(tr("还款记在今天（%1），不在所选的日期范围内；请选择包含今天的范围或整个账本")
+                          .arg(TextRules::dateText(today)));
+        return;
+    }
+    if (!Dialogs::confirm(tr("记录 %1 为已还款？").arg(PlanText::transferLine(transfer))))
+        return;
+    // The plan follows the service's change and shows itself again.
+    service.recordReimbursement({0, transfer.from, transfer.to, transfer.amount.text(),
+                                 TextRules::dateText(today), QString()});
 }

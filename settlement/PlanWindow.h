@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settlement/SettlementPlan.h"
+
 #include <QDate>
 #include <QWidget>
 #include <optional>
@@ -26,6 +28,8 @@ public:
 
 private:
     void copyPlan();
+    // "已还": records the transfer as paid back today, once confirmed.
+    void recordRepaid(const SettlementPlan::Transfer& transfer);
     std::optional<QDate> from() const;
     std::optional<QDate> to() const;
 

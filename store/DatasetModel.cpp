@@ -86,10 +86,15 @@ std::optional<LoadedExpense> DatasetModel::expenseAt(int row) const {
         const int index = source.fieldIndex(field(of(column)));
         return index < 0 ? QVariant() : source.valueAt(row, index);
     };
-    if (source.fieldIndex(field(of(Id))) < 0)
+    if (idField < 0)
         return std::nullopt;
-    return LoadedExpense{value(Id).toLongLong(), value(Name), value(DateTime),
-                         value(Amount),          value(Item), value(Remark)};
+    const qlonglong id = value(Id).toLongLong();
+    return LoadedExpense{id,          value(Name),   value(DateTime),       value(Amount),
+                         value(Item), value(Remark), participants.value(id)};
+}
+
+void DatasetModel::setParticipants(QHash<qlonglong, Participants> byId) {
+    participants = std::move(byId);
 }
 
 void DatasetModel::showFetchedRows() {
@@ -109,6 +114,9 @@ void DatasetModel::rebind() {
     fieldOfColumn.clear();
     for (const GridColumn& column : gridColumns)
         fieldOfColumn << (source.isOpen() ? source.fieldIndex(column.field) : -1);
+    idField = source.isOpen()
+                  ? source.fieldIndex(ExpenseColumns::field(ExpenseColumns::of(ExpenseColumns::Id)))
+                  : -1;
     shownRows = source.isOpen() ? source.fetchedRowCount() : 0;
 }
 
@@ -133,6 +141,12 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
         return QVariant::fromValue(gridColumns[index.column()].alignment | Qt::AlignVCenter);
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole)
         return {};
+    // Few rows name their own participants: most ledgers pass here at once.
+    if (role == Qt::ToolTipRole && !participants.isEmpty() && idField >= 0) {
+        const auto own = participants.constFind(source.valueAt(index.row(), idField).toLongLong());
+        if (own != participants.cend())
+            return ParticipantRules::summary(*own);
+    }
     const int field = fieldOfColumn[index.column()];
     if (field < 0)
         return {};

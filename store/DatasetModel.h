@@ -3,6 +3,7 @@
 #include "ledger/Expense.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <optional>
 
@@ -57,8 +58,12 @@ public:
     void setMarkedRow(int row);
 
     // The expense a ledger row shows, as an editor loads it (a NULL stays
-    // null); nothing for a row that is not there or a result without record ids.
+    // null) with its participants as last given; nothing for a row that is
+    // not there or a result without record ids.
     std::optional<LoadedExpense> expenseAt(int row) const;
+    // The participants of the rows that name their own, by record id: such
+    // a row's tooltip names them (ParticipantRules::summary).
+    void setParticipants(QHash<qlonglong, Participants> byId);
 
 signals:
     // The store's walk through the rows ended on `row` (-1: on none); said
@@ -74,6 +79,8 @@ private:
     Dataset& source;
     QList<GridColumn> gridColumns;
     QList<int> fieldOfColumn; // dataset field index per grid column, -1 when unbound
+    int idField = -1;         // the record id's field, -1 when the result has none
+    QHash<qlonglong, Participants> participants;
     int shownRows = 0;
     int marked = -1;
     bool syncQueued = false;

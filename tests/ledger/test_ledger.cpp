@@ -8,6 +8,8 @@
 #include "app/MainWindow.h"
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
+#include "ledger/SharesDialog.h"
+#include "service/LedgerService.h"
 #include "store/Dataset.h"
 #include "core/InstallFolder.h"
 #include "core/TextRules.h"
@@ -15,8 +17,10 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -139,6 +143,42 @@ void fillEditor(RecordEditor& editor, const QString& name, const QString& money,
     QTest::keyClicks(child<QLineEdit>(&editor, "Edit3"), money);
     child<QComboBox>(&editor, "ComboBox3")->setCurrentText(item);
     child<QLineEdit>(&editor, "Edit5")->setText(remark);
+}
+
+// Chooses in the shares dialog as a person would: the mode, then each part
+// ("张三" or "张三=2") checked and its value typed; the others unchecked.
+void chooseShares(SharesDialog& dialog, const QString& mode, const QStringList& parts) {
+    auto* modes = child<QComboBox>(&dialog, "SharesMode");
+    modes->setCurrentIndex(modes->findText(mode));
+    for (int i = 1;
+         auto* check = dialog.findChild<QCheckBox*>(QStringLiteral("SharesMember%1").arg(i)); ++i) {
+        auto* value = dialog.findChild<QLineEdit*>(QStringLiteral("SharesValue%1").arg(i));
+        const auto part = std::find_if(parts.cbegin(), parts.cend(), [&](const QString& p) {
+            return p.section(QLatin1Char('='), 0, 0) == check->text();
+        });
+        if (check->isChecked() != (part != parts.cend()))
+            QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(4, check->height() / 2));
+        if (part != parts.cend() && part->contains(QLatin1Char('='))) {
+            value->clear();
+            QTest::keyClicks(value, part->section(QLatin1Char('='), 1));
+        }
+    }
+}
+
+void pressOk(SharesDialog& dialog) {
+    QTest::mouseClick(
+        child<QDialogButtonBox>(&dialog, "SharesButtons")->button(QDialogButtonBox::Ok),
+        Qt::LeftButton);
+}
+
+// The shares dialog "分摊…" opened; an earlier one may wait to be deleted.
+SharesDialog* openShares(RecordEditor& editor) {
+    QTest::mouseClick(child<QPushButton>(&editor, "SharesButton"), Qt::LeftButton);
+    for (SharesDialog* dialog : editor.findChildren<SharesDialog*>()) {
+        if (dialog->isVisible())
+            return dialog;
+    }
+    qFatal("the shares dialog did not open");
 }
 
 } // namespace
@@ -921,6 +961,7 @@ private slots:
         QTest::newRow("remark") << "Edit5" << QRect(82, 84, 255, 21) << "";
         QTest::newRow("confirm") << "Button1" << QRect(67, 124, 60, 20) << "确定";
         QTest::newRow("cancel") << "Button2" << QRect(206, 124, 61, 20) << "取消";
+        QTest::newRow("shares") << "SharesButton" << QRect(277, 124, 60, 20) << "分摊…";
     }
     void componentsAndTexts() {
         QFETCH(QString, name);
@@ -940,6 +981,160 @@ private slots:
             QCOMPARE(edit->text(), text);
         else if (auto* picker = qobject_cast<DateTimePicker*>(widget); picker && !text.isEmpty())
             QCOMPARE(picker->text(), text);
+    }
+
+    // "分摊…" lies in the editor's free space: it covers no other component,
+    // and all of it is inside the panel.
+    void sharesButtonCoversNothing() {
+        Window w(QStringLiteral("sqlite"));
+        w.open();
+        RecordEditor& editor = *child<RecordEditor>(w.form.get(), "Panel2");
+        auto* shares = child<QPushButton>(&editor, "SharesButton");
+        QVERIFY(editor.rect().contains(shares->geometry()));
+        for (QWidget* other : editor.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (other != shares)
+                QVERIFY2(!other->geometry().intersects(shares->geometry()),
+                         qPrintable(other->objectName()));
+        }
+    }
+
+    // The dialog's line follows the choice; OK refuses what cannot be
+    // stored, keeping the dialog and the choice, and takes the rest.
+    void sharesDialog_data() {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("parts");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("refusal"); // empty: accepted
+        QTest::addColumn<QString>("chosen");  // accepted: the participants' written form
+        QTest::newRow("exact amounts short of the amount")
+            << "20" << "按金额" << QStringList{"张三=12.30", "李四=4.50"} << "还差 3.20 元"
+            << "分摊金额合计 16.80，与金额 20.00 不符" << "";
+        QTest::newRow("exact amounts past the amount")
+            << "20" << "按金额" << QStringList{"张三=12.30", "李四=8.20"} << "多出 0.50 元"
+            << "分摊金额合计 20.50，与金额 20.00 不符" << "";
+        QTest::newRow("a share of 0")
+            << "20" << "按份数" << QStringList{"张三=2", "李四=0"}
+            << "李四 的份数“0”不是大于 0、最多两位小数的数"
+            << "李四 的份数“0”不是大于 0、最多两位小数的数" << "";
+        QTest::newRow("exact amounts that add up")
+            << "20" << "按金额" << QStringList{"张三=12.30", "李四=7.70"}
+            << "各人应摊：张三 12.30、李四 7.70" << "" << "张三=12.30;李四=7.70";
+        QTest::newRow("shares") << "20" << "按份数" << QStringList{"张三=2", "王五=1"}
+                                << "各人应摊：张三 13.33、王五 6.67" << ""
+                                << "张三:2;王五:1";
+        QTest::newRow("evenly, the leftover fen to the first")
+            << "10" << "平均" << QStringList{"张三", "李四", "王五"}
+            << "各人应摊：张三 3.34、李四 3.33、王五 3.33" << "" << "张三;李四;王五";
+        QTest::newRow("nothing checked") << "10" << "按份数" << QStringList{}
+                                         << "未选参与人：由所有人分摊" << "" << "";
+    }
+    void sharesDialog() {
+        QFETCH(QString, amount);
+        QFETCH(QString, mode);
+        QFETCH(QStringList, parts);
+        QFETCH(QString, line);
+        QFETCH(QString, refusal);
+        QFETCH(QString, chosen);
+        SharesDialog dialog(
+            {QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五")}, amount, {},
+            nullptr);
+        dialog.open();
+        chooseShares(dialog, mode, parts);
+        QCOMPARE(child<QLabel>(&dialog, "SharesLine")->text(), line);
+        const Participants before = dialog.participants();
+        BoxAnswerer answerer;
+        pressOk(dialog);
+        if (refusal.isEmpty()) {
+            QVERIFY(answerer.boxes().isEmpty());
+            QVERIFY(dialog.isHidden());
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QCOMPARE(ParticipantRules::text(dialog.participants()), chosen);
+        } else {
+            QCOMPARE(answerer.only().text, refusal);
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(dialog.participants(), before);
+            QCOMPARE(child<QLabel>(&dialog, "SharesLine")->text(), line);
+        }
+    }
+
+    // An expense added with participants keeps them through a change that
+    // does not touch them; the dialog starts from them; the grid row names
+    // them in its tooltip; the next expense starts as everyone's.
+    void editorStoresAndKeepsParticipants_data() { TestInstall::addBackendRows(); }
+    void editorStoresAndKeepsParticipants() {
+        QFETCH(QString, backend);
+        Window w(backend);
+        w.open();
+        auto* service = child<LedgerService>(w.form.get(), "LedgerService");
+        RecordEditor& editor = *child<RecordEditor>(w.form.get(), "Panel2");
+        QAbstractItemModel* model = child<DBGrid>(w.form.get(), "DBGrid2")->model();
+        const auto stored = [&](qlonglong id) {
+            return ParticipantRules::text(service->expense(id).participants);
+        };
+        const auto newest = [&] {
+            return w.install.scalar(QStringLiteral("select max(idon) from db")).toLongLong();
+        };
+        const auto tooltip = [&](qlonglong id) {
+            return model->data(model->index(int(gridIds(*w.form).indexOf(id)), 1), Qt::ToolTipRole)
+                .toString();
+        };
+        BoxAnswerer answerer;
+
+        QTest::mouseClick(child<QPushButton>(w.form.get(), "BitBtn7"), Qt::LeftButton);
+        fillEditor(editor, QStringLiteral("张三"), QStringLiteral("30"), QStringLiteral("买菜"),
+                   QString());
+        SharesDialog* dialog = openShares(editor);
+        chooseShares(*dialog, QStringLiteral("按份数"), {"张三=2", "王五=1"});
+        pressOk(*dialog);
+        QCOMPARE(child<QPushButton>(&editor, "SharesButton")->toolTip(),
+                 QStringLiteral("分摊：张三 2、王五 1"));
+        QTest::mouseClick(child<QPushButton>(&editor, "Button1"), Qt::LeftButton);
+        QCOMPARE(answerer.texts(), QStringList{QStringLiteral("新增成功！")});
+        const qlonglong shared = newest();
+        QCOMPARE(stored(shared), QStringLiteral("张三:2;王五:1"));
+        QCOMPARE(tooltip(shared), QStringLiteral("分摊：张三 2、王五 1"));
+
+        QTest::mouseClick(child<QPushButton>(w.form.get(), "BitBtn7"), Qt::LeftButton);
+        fillEditor(editor, QStringLiteral("李四"), QStringLiteral("6"), QStringLiteral("买菜"),
+                   QString());
+        QTest::mouseClick(child<QPushButton>(&editor, "Button1"), Qt::LeftButton);
+        const qlonglong plain = newest();
+        QCOMPARE(stored(plain), QString());
+        QCOMPARE(tooltip(plain), QStringLiteral("李四")); // the cell's own text
+        QCOMPARE(tooltip(shared), QStringLiteral("分摊：张三 2、王五 1"));
+
+        // A change of the remark alone keeps them.
+        clickRow(*w.form, int(gridIds(*w.form).indexOf(shared)));
+        QTest::mouseClick(child<QPushButton>(w.form.get(), "BitBtn8"), Qt::LeftButton);
+        child<QLineEdit>(&editor, "Edit5")->setText(QStringLiteral("改过"));
+        QTest::mouseClick(child<QPushButton>(&editor, "Button1"), Qt::LeftButton);
+        QCOMPARE(answerer.texts().last(), QStringLiteral("修改成功！"));
+        QCOMPARE(stored(shared), QStringLiteral("张三:2;王五:1"));
+
+        // The dialog starts from the stored participants; a new choice replaces them.
+        clickRow(*w.form, int(gridIds(*w.form).indexOf(shared)));
+        QTest::mouseClick(child<QPushButton>(w.form.get(), "BitBtn8"), Qt::LeftButton);
+        dialog = openShares(editor);
+        QCOMPARE(child<QComboBox>(dialog, "SharesMode")->currentText(), QStringLiteral("按份数"));
+        QCOMPARE(child<QLabel>(dialog, "SharesLine")->text(),
+                 QStringLiteral("各人应摊：张三 20.00、王五 10.00"));
+        chooseShares(*dialog, QStringLiteral("按份数"), {"张三=2", "李四=1"});
+        pressOk(*dialog);
+        QTest::mouseClick(child<QPushButton>(&editor, "Button1"), Qt::LeftButton);
+        QCOMPARE(stored(shared), QStringLiteral("张三:2;李四:1"));
+        QCOMPARE(tooltip(shared), QStringLiteral("分摊：张三 2、李四 1"));
+
+        // Nothing checked: everyone's again.
+        clickRow(*w.form, int(gridIds(*w.form).indexOf(shared)));
+        QTest::mouseClick(child<QPushButton>(w.form.get(), "BitBtn8"), Qt::LeftButton);
+        dialog = openShares(editor);
+        chooseShares(*dialog, QStringLiteral("平均"), {});
+        pressOk(*dialog);
+        QTest::mouseClick(child<QPushButton>(&editor, "Button1"), Qt::LeftButton);
+        QCOMPARE(stored(shared), QString());
+        QCOMPARE(tooltip(shared), QStringLiteral("张三"));
+        QCOMPARE(answerer.texts().size(), 5);
     }
 
     void gridColumnsMenuAndLists() {

@@ -1,14 +1,20 @@
 #include "SettlementWindow.h"
 
 #include "app/DateTimePicker.h"
+#include "core/TextRules.h"
 #include "statement/StatementPrinter.h"
 #include "service/LedgerService.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -43,6 +49,13 @@ void addNovember(TestInstall& install) {
                        QStringLiteral("30"));
 }
 
+QStringList headings(QTableWidget* table) {
+    QStringList texts;
+    for (int c = 0; c < table->columnCount(); ++c)
+        texts << table->horizontalHeaderItem(c)->text();
+    return texts;
+}
+
 } // namespace
 
 class TestPlanWindows : public QObject {
@@ -63,7 +76,8 @@ private slots:
         QStringList later;
         for (qsizetype i = mute + 4; i < entries.size(); ++i)
             later << entries[i]->text();
-        QCOMPARE(later, (QStringList{"导出CSV…", "导入CSV…", "打印结算单…", "统计图"}));
+        QCOMPARE(later,
+                 (QStringList{"导出CSV…", "导入CSV…", "打印结算单…", "统计图", "记录还款…"}));
         w.find<QAction>("ChartsEntry")->trigger();
         QVERIFY(w.find<QWidget>("ChartsWindow")->isVisible());
     }
@@ -136,6 +150,141 @@ private slots:
         const QString copied = QApplication::clipboard()->text();
         QVERIFY2(copied.contains(QStringLiteral("日期：2026-11-01 至 2026-11-30")), qPrintable(copied));
         QVERIFY2(copied.contains(QStringLiteral("王五 → 张三 35.72 元")), qPrintable(copied));
+    }
+
+    // "已还" on a transfer of the open ledger's plan records it as paid back
+    // today once confirmed; the plan then counts it. An audited period's
+    // plan does not offer it.
+    void planWindowRecordsARepaidTransfer_data() { TestInstall::addBackendRows(); }
+    void planWindowRecordsARepaidTransfer() {
+        QFETCH(QString, backend);
+        SettlementWindow w(backend);
+        addNovember(w.install);
+        w.open();
+        auto* service = child<LedgerService>(w.form.get(), "LedgerService");
+        w.find<QAction>("PlanEntry")->trigger();
+        auto* window = w.find<QWidget>("PlanWindow");
+        auto* transfers = child<QListWidget>(window, "PlanTransfers");
+        auto* members = child<QTableWidget>(window, "PlanMembers");
+        QCOMPARE(lines(transfers), (QStringList{"王五 → 张三 36.66 元", "李四 → 张三 7.17 元"}));
+        QCOMPARE(headings(members), (QStringList{"姓名", "已付", "应摊", "差额"}));
+        QVERIFY(child<QListWidget>(window, "PlanReimbursements")->isHidden());
+        auto* repaid = child<QAction>(window, "PlanRepaid");
+        QVERIFY(transfers->actions().contains(repaid));
+
+        BoxAnswerer answerer;
+        transfers->setCurrentRow(1);
+        answerer.answerNext(QStringLiteral("&No"));
+        repaid->trigger();
+        QCOMPARE(answerer.only().text, QStringLiteral("记录 李四 → 张三 7.17 元 为已还款？"));
+        QVERIFY(service->reimbursements().isEmpty());
+        QCOMPARE(lines(transfers).size(), 2);
+
+        transfers->setCurrentRow(1);
+        answerer.answerNext(QStringLiteral("&Yes"));
+        repaid->trigger();
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        const QList<Reimbursement> recorded = service->reimbursements();
+        QCOMPARE(recorded.size(), 1);
+        QCOMPARE(recorded[0].from, QStringLiteral("李四"));
+        QCOMPARE(recorded[0].to, QStringLiteral("张三"));
+        QCOMPARE(recorded[0].amount, QStringLiteral("7.17"));
+        QCOMPARE(recorded[0].date, today);
+        // Shown again: no transfer left between them, the payments in the table.
+        QCOMPARE(lines(transfers), QStringList{"王五 → 张三 36.66 元"});
+        QCOMPARE(headings(members), (QStringList{"姓名", "已付", "应摊", "还出", "收回", "差额"}));
+        QCOMPARE(tableRow(members, 0),
+                 (QStringList{"张三", "120.50", "76.67", "0.00", "7.17", "应收 36.66"}));
+        QCOMPARE(tableRow(members, 1),
+                 (QStringList{"李四", "69.50", "76.67", "7.17", "0.00", "0.00"}));
+        QVERIFY(child<QListWidget>(window, "PlanReimbursements")->isVisibleTo(window));
+        QCOMPARE(lines(child<QListWidget>(window, "PlanReimbursements")),
+                 QStringList{today + QStringLiteral(" 李四 → 张三 7.17 元")});
+
+        // With no line chosen nothing is recorded.
+        transfers->setCurrentRow(-1);
+        repaid->trigger();
+        QCOMPARE(service->reimbursements().size(), 1);
+
+        service->audit();
+        w.find<QAction>("PeriodsEntry")->trigger();
+        auto* periodPlan = w.find<QWidget>("PeriodPlan");
+        QCOMPARE(lines(child<QListWidget>(periodPlan, "PlanTransfers")),
+                 QStringList{"王五 → 张三 36.66 元"});
+        QVERIFY(!periodPlan->findChild<QAction*>(QStringLiteral("PlanRepaid")));
+        QCOMPARE(answerer.boxes().size(), 2);
+
+        // Days that leave out today: a reimbursement of today would not
+        // settle the transfer shown, so none is recorded.
+        const QDate lastWeek = QDate::currentDate().addDays(-7);
+        service->addExpense({QStringLiteral("王五"), TextRules::dateText(lastWeek),
+                             QStringLiteral("30"), QStringLiteral("菜"), QString()});
+        w.find<QCheckBox>("PlanWholeLedger")->setChecked(false);
+        w.find<QDateEdit>("PlanFrom")->setDate(lastWeek);
+        w.find<QDateEdit>("PlanTo")->setDate(lastWeek);
+        QCOMPARE(lines(transfers), (QStringList{"张三 → 王五 10.00 元", "李四 → 王五 10.00 元"}));
+        transfers->setCurrentRow(0);
+        repaid->trigger();
+        QCOMPARE(answerer.texts().last(),
+                 QStringLiteral(
+                     "还款记在今天（%1），不在所选的日期范围内；请选择包含今天的范围或整个账本")
+                     .arg(today));
+        QVERIFY(service->reimbursements().isEmpty());
+    }
+
+    // "记录还款…" refuses what the rules refuse with their message and keeps
+    // the dialog as typed; what they take is recorded.
+    void recordingAReimbursement_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("refusal"); // empty: recorded
+        QTest::newRow("to oneself") << "张三" << "张三" << "5" << "付款人和收款人不能是同一人";
+        QTest::newRow("nothing") << "张三" << "李四" << "0"
+                                 << "还款金额“0”不是大于 0、最多两位小数的金额";
+        QTest::newRow("three decimals") << "张三" << "李四" << "1.234"
+                                        << "还款金额“1.234”不是大于 0、最多两位小数的金额";
+        QTest::newRow("recorded") << "王五" << "李四" << "12.5" << "";
+    }
+    void recordingAReimbursement() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, amount);
+        QFETCH(QString, refusal);
+        SettlementWindow w(QStringLiteral("sqlite"));
+        w.open();
+        auto* service = child<LedgerService>(w.form.get(), "LedgerService");
+        w.find<QAction>("ReimbursementEntry")->trigger();
+        auto* dialog = w.find<QDialog>("ReimbursementDialog");
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(child<QDateEdit>(dialog, "ReimbursementDate")->date(), QDate::currentDate());
+        child<QComboBox>(dialog, "ReimbursementFrom")->setCurrentText(from);
+        child<QComboBox>(dialog, "ReimbursementTo")->setCurrentText(to);
+        QTest::keyClicks(child<QLineEdit>(dialog, "ReimbursementAmount"), amount);
+        child<QDateEdit>(dialog, "ReimbursementDate")->setDate(QDate(2026, 12, 1));
+        child<QLineEdit>(dialog, "ReimbursementInfo")->setText(QStringLiteral("微信"));
+        BoxAnswerer answerer;
+        QTest::mouseClick(
+            child<QDialogButtonBox>(dialog, "ReimbursementButtons")->button(QDialogButtonBox::Ok),
+            Qt::LeftButton);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(answerer.only().text, refusal);
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(child<QComboBox>(dialog, "ReimbursementFrom")->currentText(), from);
+            QCOMPARE(child<QComboBox>(dialog, "ReimbursementTo")->currentText(), to);
+            QCOMPARE(child<QLineEdit>(dialog, "ReimbursementAmount")->text(), amount);
+            QCOMPARE(child<QDateEdit>(dialog, "ReimbursementDate")->date(), QDate(2026, 12, 1));
+            QCOMPARE(child<QLineEdit>(dialog, "ReimbursementInfo")->text(), QStringLiteral("微信"));
+            QVERIFY(service->reimbursements().isEmpty());
+            return;
+        }
+        QCOMPARE(answerer.only().text, QStringLiteral("还款已记录！"));
+        QVERIFY(dialog->isHidden());
+        const QList<Reimbursement> recorded = service->reimbursements();
+        QCOMPARE(recorded.size(), 1);
+        QCOMPARE(recorded[0],
+                 (Reimbursement{recorded[0].id, from, to, QStringLiteral("12.5"),
+                                QStringLiteral("2026-12-01"), QStringLiteral("微信")}));
     }
 
     // An expense whose name was left empty: the plan shows a label, the
