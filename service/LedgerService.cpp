@@ -293,12 +293,12 @@ std::optional<qlonglong> LedgerService::exportCsv(const ExpenseSelection& select
 
 ExpenseCsv::Imported LedgerService::importCsv(const QString& path,
                                               const ExpenseCsv::Progress& progress) {
-    return ExpenseCsv::importFile(sink(), path, progress);
+    return ExpenseCsv::importFile(sink(), path, memberNames(), progress);
 }
 
 ExpenseCsv::Imported LedgerService::importCsv(QIODevice& device,
                                               const ExpenseCsv::Progress& progress) {
-    return ExpenseCsv::importFrom(sink(), device, progress);
+    return ExpenseCsv::importFrom(sink(), device, memberNames(), progress);
 }
 
 PrintedStatement LedgerService::statement(const std::optional<QDate>& from,
