@@ -323,7 +323,11 @@ PrintedStatement LedgerService::periodStatement(const PeriodSummary& summary,
 }
 
 LedgerStats LedgerService::stats(const ExpenseSelection& selection) {
-    return LedgerStats::of(source(selection));
+    // A period's shares as its plan divides them: among its own participants.
+    const QStringList members = selection.from == ExpenseSelection::From::Period
+                                    ? store->periodParticipants(selection.period)
+                                    : memberNames();
+    return LedgerStats::of(source(selection), members);
 }
 
 QStringList LedgerService::memberNames() {
