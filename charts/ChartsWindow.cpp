@@ -105,9 +105,15 @@ ChartsWindow::ChartsWindow(LedgerService& ledgerService, QWidget* parent)
     scopeBox->setObjectName(QStringLiteral("ChartsScope"));
     scopeBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     scopeBox->addItem(tr("当前显示的记录"));
+    memberFigureBox = new QComboBox(this);
+    memberFigureBox->setObjectName(QStringLiteral("ChartsMemberFigure"));
+    memberFigureBox->addItems({tr("已付"), tr("应摊")});
     auto* scope = new QHBoxLayout;
     scope->addWidget(new QLabel(tr("统计范围："), this));
     scope->addWidget(scopeBox);
+    scope->addSpacing(16);
+    scope->addWidget(new QLabel(tr("每人按："), this));
+    scope->addWidget(memberFigureBox);
     scope->addStretch();
 
     note = new QLabel(this);
@@ -141,8 +147,10 @@ ChartsWindow::ChartsWindow(LedgerService& ledgerService, QWidget* parent)
     pendingRefresh.setInterval(0);
     connect(&pendingRefresh, &QTimer::timeout, this,
             [this] { EventBoundary::run([this] { refresh(); }); });
-    connect(scopeBox, &QComboBox::currentIndexChanged, this,
-            [this] { EventBoundary::run([this] { refresh(); }); });
+    for (QComboBox* box : {scopeBox, memberFigureBox}) {
+        connect(box, &QComboBox::currentIndexChanged, this,
+                [this] { EventBoundary::run([this] { refresh(); }); });
+    }
     // Expenses and periods are charted; members are not.
     connect(&service, &LedgerService::changed, this, [this](LedgerService::Parts parts) {
         if (parts & (LedgerService::Part::Expenses | LedgerService::Part::Periods))
@@ -279,12 +287,14 @@ void drawBars(QChart* chart, const QStringList& labels, const QList<Money>& tota
 void ChartsWindow::showStats(const LedgerStats& stats) {
     // Every list is read before anything is drawn, so a total out of range
     // leaves the charts empty rather than half drawn.
-    const QList<LedgerStats::MemberTotal> members = stats.byMember();
+    const bool shares = memberFigureBox->currentIndex() == 1;
+    const QList<LedgerStats::MemberTotal> members = shares ? stats.byShare() : stats.byMember();
     const QList<LedgerStats::ItemTotal> items = stats.byItem();
     QList<LedgerStats::MonthTotal> months = stats.byMonth();
     const Money total = stats.total();
 
     clearCharts();
+    memberView->chart()->setTitle(shares ? tr("每人应摊") : tr("每人支出"));
     QStringList notes;
     notes << (stats.rows() == 0
                   ? tr("没有记录。")

@@ -10,10 +10,11 @@ class QChartView;
 class QComboBox;
 class QLabel;
 
-// "统计图": spending per member, per item and per month, over the rows the
-// main grid shows or over one audited period. A window of its own beside the
-// main window; it follows the ledger while it is open. Hovering a bar or a
-// slice shows its exact amount.
+// "统计图": spending per member (what each paid, or what each consumed as
+// the plan divides it), per item and per month, over the rows the main grid
+// shows or over one audited period. A window of its own beside the main
+// window; it follows the ledger while it is open. Hovering a bar or a slice
+// shows its exact amount.
 class ChartsWindow : public QWidget {
     Q_OBJECT
 
@@ -42,6 +43,8 @@ private:
 
     LedgerService& service;
     QComboBox* scopeBox = nullptr;
+    // The member chart's figure: 0 已付 (LedgerStats::byMember), 1 应摊 (byShare).
+    QComboBox* memberFigureBox = nullptr;
     QLabel* note = nullptr;
     QLabel* hover = nullptr;
     QChartView* memberView = nullptr;

@@ -53,7 +53,20 @@ QByteArray jsonList(const QList<Entry>& entries, const char* key, QString Entry:
 
 } // namespace
 
-LedgerStats::LedgerStats() : itemNames(ExpenseRules::items()), items(itemNames.size()) {}
+namespace {
+
+// Largest first; the list comes by name, and a stable sort keeps that among equals.
+void largestFirst(QList<LedgerStats::MemberTotal>& list) {
+    std::stable_sort(list.begin(), list.end(),
+                     [](const LedgerStats::MemberTotal& a, const LedgerStats::MemberTotal& b) {
+                         return a.total > b.total;
+                     });
+}
+
+} // namespace
+
+LedgerStats::LedgerStats(const QStringList& names)
+    : memberNames(names), itemNames(ExpenseRules::items()), items(itemNames.size()) {}
 
 void LedgerStats::add(const Expense& expense) {
     // Each sum is added on a copy and stored only when all three took the
@@ -77,6 +90,9 @@ void LedgerStats::add(const Expense& expense) {
         if (month)
             monthSum.add(expense.amount);
         all.add(expense.amount);
+        // Last: the sums above took the amount, so only a split's Money can
+        // still refuse it, and it does so before counting anything.
+        payments.add(expense.name, expense.dateTime, expense.amount, expense.participants);
     } catch (const QuillError& error) {
         throw QuillError(
             QCoreApplication::translate("LedgerStats", "%1 %2 的金额无法统计：%3")
@@ -93,8 +109,8 @@ void LedgerStats::add(const Expense& expense) {
     ++rowCount;
 }
 
-LedgerStats LedgerStats::of(const ExpenseSource& expenses) {
-    LedgerStats stats;
+LedgerStats LedgerStats::of(const ExpenseSource& expenses, const QStringList& members) {
+    LedgerStats stats(members);
     expenses([&stats](const RecordedExpense& row) {
         try {
             stats.add(row.expense);
@@ -113,9 +129,18 @@ QList<LedgerStats::MemberTotal> LedgerStats::byMember() const {
     QList<MemberTotal> list;
     for (const auto& [name, sum] : members)
         list.append({name, sum.rounded()});
-    // The map gives them by name already; a stable sort keeps that among equals.
+    largestFirst(list);
+    return list;
+}
+
+QList<LedgerStats::MemberTotal> LedgerStats::byShare() const {
+    const SettlementPlan plan = SettlementPlan::fromPayments(memberNames, payments, std::nullopt);
+    QList<MemberTotal> list;
+    for (const SettlementPlan::Member& member : plan.members())
+        list.append({member.name, member.share});
     std::stable_sort(list.begin(), list.end(),
-                     [](const MemberTotal& a, const MemberTotal& b) { return a.total > b.total; });
+                     [](const MemberTotal& a, const MemberTotal& b) { return a.name < b.name; });
+    largestFirst(list);
     return list;
 }
 

@@ -3,6 +3,7 @@
 #include "core/ExactSum.h"
 #include "core/Money.h"
 #include "ledger/Expense.h"
+#include "settlement/SettlementPlan.h"
 
 #include <QByteArray>
 #include <QList>
@@ -16,10 +17,15 @@
 // one. Every total is the exact sum of the stored amount texts (ExactSum),
 // rounded to the fen only when it is read, so "0.005" three times is 0.02.
 //
-// - byMember: one entry per name text as stored (an empty name is a name
-//   too; the charts and the terminal's text show it through
+// - byMember: what each paid, one entry per name text as stored (an empty
+//   name is a name too; the charts and the terminal's text show it through
 //   PlanText::shownName), the largest total first; equal totals (as
 //   rounded) by name, in the order of QString's operator<.
+// - byShare: what each consumed (应摊), as the settlement plan of the same
+//   expenses for the members given would divide them: each expense with
+//   participants of its own among those, the rest evenly among the members
+//   and the other payers. One entry per participant of that plan, ordered
+//   as byMember. Reimbursements are not spending and never count here.
 // - byItem: the items of ExpenseRules::items() in that order, the last of
 //   them ("其他") collecting every item text that is not exactly one of the
 //   others: "其他" itself, empty texts, anything typed elsewhere. An item is
@@ -49,16 +55,20 @@ public:
         Money total;
     };
 
-    LedgerStats();
+    // `members`: the member table's names, in its order, for byShare.
+    explicit LedgerStats(const QStringList& members = {});
 
-    // Counts one expense. Throws QuillError naming the expense and its amount
-    // text when ExactSum cannot add the amount; the stats stay as they were.
+    // Counts one expense, with its participants. Throws QuillError naming the
+    // expense and its amount text when ExactSum (or, for an expense with
+    // participants of its own, Money) cannot read the amount; the stats stay
+    // as they were.
     void add(const Expense& expense);
 
     // The stats of the selected expenses; a bad amount's error names its record id.
-    static LedgerStats of(const ExpenseSource& expenses);
+    static LedgerStats of(const ExpenseSource& expenses, const QStringList& members = {});
 
     QList<MemberTotal> byMember() const;
+    QList<MemberTotal> byShare() const;
     QList<ItemTotal> byItem() const;
     QList<MonthTotal> byMonth() const;
 
@@ -83,6 +93,9 @@ private:
         qlonglong rows = 0;
     };
 
+    QStringList memberNames;
+    // What the plan of the counted expenses needs for byShare.
+    SettlementPlan::Payments payments;
     QStringList itemNames; // the editor's items; the last one collects the rest
     QList<ItemSum> items;  // by position in itemNames
     std::map<QString, ExactSum> members;

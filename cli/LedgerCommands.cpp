@@ -229,7 +229,7 @@ Result importRows(LedgerService& ledger, const Invocation& invocation) {
     ExpenseCsv::Preview checked;
     qlonglong added = 0;
     if (invocation.dryRun) {
-        checked = *ExpenseCsv::readFile(invocation.file);
+        checked = *ExpenseCsv::readFile(invocation.file, {}, ledger.memberNames());
     } else {
         const ExpenseCsv::Imported imported = ledger.importCsv(invocation.file);
         checked = imported.checked;

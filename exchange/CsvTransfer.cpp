@@ -95,7 +95,7 @@ void CsvTransfer::importRows() {
     std::optional<ExpenseCsv::Preview> preview;
     {
         ProgressBar progress(window, "CsvProgress", tr("正在检查……"));
-        preview = ExpenseCsv::readFile(path, progress.callback());
+        preview = ExpenseCsv::readFile(path, progress.callback(), service.memberNames());
     }
     if (!preview || !confirmImport(path, *preview))
         return;

@@ -2,6 +2,7 @@
 
 #include "ledger/ExpenseColumns.h"
 #include "ledger/ExpenseRules.h"
+#include "ledger/Participants.h"
 #include "core/AtomicFile.h"
 #include "core/QuillError.h"
 #include "core/TextRules.h"
@@ -19,6 +20,9 @@ namespace ExpenseCsv {
 namespace {
 
 const QByteArray byteOrderMark("\xEF\xBB\xBF");
+
+// The participants column, after the expense columns.
+const char participantsTitle[] = QT_TRANSLATE_NOOP("ExpenseCsv", "分摊");
 
 bool needsGuard(const QString& text) {
     if (text.isEmpty())
@@ -44,6 +48,8 @@ void appendRow(QByteArray& out, const RecordedExpense& row) {
         out += ',';
         out += field(*text);
     }
+    out += ',';
+    out += field(ParticipantRules::text(row.expense.participants));
     out += "\r\n";
 }
 
@@ -54,7 +60,7 @@ QByteArray headerLine() {
 } // namespace
 
 QStringList header() {
-    return ExpenseColumns::sourceTitles();
+    return ExpenseColumns::sourceTitles() << QString::fromUtf8(participantsTitle);
 }
 
 QByteArray field(const QString& text) {
@@ -101,7 +107,7 @@ namespace {
 // holds 50 characters, an amount 15 digits): only its start is kept, so a
 // quote that is never closed cannot take the whole file into memory.
 constexpr qsizetype keptFieldBytes = 4096;
-// Likewise the fields of a line beyond the six a line may have are counted, not kept.
+// Likewise the fields of a line beyond the seven a line may have are counted, not kept.
 constexpr qsizetype keptFields = 8;
 constexpr qint64 chunkBytes = 1 << 16;
 
@@ -311,8 +317,29 @@ std::optional<QStringList> headerIn(Encoding encoding, const RawRecord& record) 
     return fields;
 }
 
+// Which columns a header names, when it is one the reader takes.
+struct Layout {
+    bool hasId = true;
+    bool hasParticipants = true;
+};
+
+std::optional<Layout> layoutOf(const QStringList& fields) {
+    for (const bool hasId : {true, false}) {
+        for (const bool hasParticipants : {true, false}) {
+            QStringList expected = header();
+            if (!hasParticipants)
+                expected.removeLast();
+            if (!hasId)
+                expected.removeFirst();
+            if (fields == expected)
+                return Layout{hasId, hasParticipants};
+        }
+    }
+    return std::nullopt;
+}
+
 bool isHeader(const QStringList& fields) {
-    return fields == header() || fields == header().mid(1);
+    return layoutOf(fields).has_value();
 }
 
 QString unguarded(const QString& text) {
@@ -370,13 +397,21 @@ QString unclosedQuote(qlonglong line) {
         .arg(line);
 }
 
-// The expense column a field of a line holds, with or without the 序号 column.
+// Whether a field of a line is the 分摊 column, the one after 备注信息.
+bool isParticipants(qsizetype field, bool hasId) {
+    return (hasId ? field : field + 1) > ExpenseColumns::Remark;
+}
+
+// The expense column a field of a line holds, with or without the 序号
+// column; not for the 分摊 column.
 ExpenseColumns::Column columnOf(qsizetype field, bool hasId) {
     return ExpenseColumns::Column(hasId ? field : field + 1);
 }
 
 // The column as the messages name it: the title the grid shows.
 QString titleOf(qsizetype field, bool hasId) {
+    if (isParticipants(field, hasId))
+        return QCoreApplication::translate("ExpenseCsv", participantsTitle);
     return ExpenseColumns::title(columnOf(field, hasId));
 }
 
@@ -404,8 +439,29 @@ QString problemOf(Expense& expense) {
     return {};
 }
 
+// Why a "分摊" value cannot be stored for the expense, or an empty text with
+// the expense's participants. Without members the names are taken as they
+// are; the rest is checked all the same.
+QString participantsProblemOf(const QString& text, Expense& expense, const Members& members) {
+    const ParticipantRules::Read read = ParticipantRules::fromText(text);
+    const std::optional<QString> problem =
+        read.participants
+            ? ParticipantRules::problem(*read.participants, expense.amount,
+                                        members ? *members : read.participants->names())
+            : read.problem;
+    if (problem) {
+        return QCoreApplication::translate("ExpenseCsv", "分摊“%1”有误：%2")
+            .arg(TextRules::shortened(text), *problem);
+    }
+    expense.participants = *read.participants;
+    return {};
+}
+
 // Why a field cut at keptFieldBytes cannot be stored.
 QString cutProblem(qsizetype field, bool hasId, const QString& start) {
+    if (isParticipants(field, hasId))
+        return QCoreApplication::translate("ExpenseCsv", "分摊“%1”太长")
+            .arg(TextRules::shortened(start));
     switch (const ExpenseColumns::Column column = columnOf(field, hasId)) {
     case ExpenseColumns::Amount:
         return ExpenseRules::amountRefused(start);
@@ -419,7 +475,8 @@ QString cutProblem(qsizetype field, bool hasId, const QString& start) {
 } // namespace
 
 struct Reader::State {
-    explicit State(QIODevice& device) : bytes(device), splitter(bytes) {
+    State(QIODevice& device, const Members& names)
+        : bytes(device), splitter(bytes), members(names) {
         inAll = device.isSequential() ? 0 : device.size();
     }
 
@@ -460,19 +517,23 @@ struct Reader::State {
                                            "在两种编码中都无效");
             return false;
         }
-        if (!isHeader(*fields) || head.fieldCount != fields->size()) {
+        const std::optional<Layout> layout = layoutOf(*fields);
+        if (!layout || head.fieldCount != fields->size()) {
             preview.fileProblem =
-                QCoreApplication::translate("ExpenseCsv", "第 1 行：表头应为“%1”或“%2”")
-                    .arg(header().join(QLatin1Char(',')), header().mid(1).join(QLatin1Char(',')));
+                QCoreApplication::translate("ExpenseCsv",
+                                            "第 1 行：表头应为“%1”（“%2”列和“%3”列可以省略）")
+                    .arg(header().join(QLatin1Char(',')), header().constFirst(),
+                         header().constLast());
             return false;
         }
-        hasId = fields->size() == header().size();
+        hasId = layout->hasId;
+        hasParticipants = layout->hasParticipants;
         return true;
     }
 
     // Why the line cannot be stored, or an empty text with its expense.
     QString problemOf(const RawRecord& record, Expense& expense) {
-        const qsizetype columns = hasId ? 6 : 5;
+        const qsizetype columns = (hasId ? 6 : 5) + (hasParticipants ? 1 : 0);
         if (record.fieldCount != columns)
             return QCoreApplication::translate("ExpenseCsv", "有 %1 个字段，应为 %2 个")
                 .arg(record.fieldCount)
@@ -499,7 +560,10 @@ struct Reader::State {
         const qsizetype first = hasId ? 1 : 0;
         expense = {texts[first], texts[first + 1], texts[first + 2], texts[first + 3],
                    texts[first + 4]};
-        return ExpenseCsv::problemOf(expense);
+        if (QString problem = ExpenseCsv::problemOf(expense);
+            !problem.isEmpty() || !hasParticipants)
+            return problem;
+        return participantsProblemOf(texts.last(), expense, members);
     }
 
     bool next(Expense& expense) {
@@ -538,14 +602,17 @@ struct Reader::State {
     ByteSource bytes;
     RecordSplitter splitter;
     std::optional<FieldDecoder> decode;
+    const Members members;
     Preview preview;
     qint64 inAll = 0;
     bool hasId = false;
+    bool hasParticipants = false;
     bool started = false;
     bool finished = false;
 };
 
-Reader::Reader(QIODevice& device) : state(std::make_unique<State>(device)) {}
+Reader::Reader(QIODevice& device, const Members& members)
+    : state(std::make_unique<State>(device, members)) {}
 Reader::~Reader() = default;
 
 bool Reader::next(Expense& expense) {
@@ -606,30 +673,32 @@ QString open(QFile& file, const QString& path) {
 
 } // namespace
 
-Preview read(const QByteArray& bytes) {
+Preview read(const QByteArray& bytes, const Members& members) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    Reader reader(buffer);
+    Reader reader(buffer, members);
     readToEnd(reader, {});
     return reader.preview();
 }
 
-std::optional<Preview> readFile(const QString& path, const Progress& progress) {
+std::optional<Preview> readFile(const QString& path, const Progress& progress,
+                                const Members& members) {
     QFile file;
     if (const QString problem = open(file, path); !problem.isEmpty()) {
         Preview preview;
         preview.fileProblem = problem;
         return preview;
     }
-    Reader reader(file);
+    Reader reader(file, members);
     if (!readToEnd(reader, progress))
         return std::nullopt;
     return reader.preview();
 }
 
-Imported importFrom(const ExpenseSink& store, QIODevice& device, const Progress& progress) {
-    Reader reader(device);
+Imported importFrom(const ExpenseSink& store, QIODevice& device, const QStringList& members,
+                    const Progress& progress) {
+    Reader reader(device, members);
     Imported result;
     struct Refused {};
     struct Cancelled {};
@@ -657,14 +726,15 @@ Imported importFrom(const ExpenseSink& store, QIODevice& device, const Progress&
     return result;
 }
 
-Imported importFile(const ExpenseSink& store, const QString& path, const Progress& progress) {
+Imported importFile(const ExpenseSink& store, const QString& path, const QStringList& members,
+                    const Progress& progress) {
     QFile file;
     if (const QString problem = open(file, path); !problem.isEmpty()) {
         Imported refused;
         refused.checked.fileProblem = problem;
         return refused;
     }
-    return importFrom(store, file, progress);
+    return importFrom(store, file, members, progress);
 }
 
 QString lineText(const BadLine& bad) {

@@ -12,13 +12,21 @@
 
 // Expenses as a CSV file a spreadsheet opens: UTF-8 with a byte order mark
 // (so a Chinese spreadsheet shows Chinese), CR LF line ends, fields quoted as
-// RFC 4180 says, the grid's column titles as the header, texts as stored.
+// RFC 4180 says, the grid's column titles and "分摊" as the header, texts as
+// stored.
 namespace ExpenseCsv {
 
-// 序号, 姓名, 日期, 金额, 购买物品, 备注信息: the expense columns' titles as
-// written in the source, untranslated, so a file reads the same whatever the
-// language of the program that wrote it.
+// 序号, 姓名, 日期, 金额, 购买物品, 备注信息, 分摊: the expense columns'
+// titles as written in the source, untranslated, so a file reads the same
+// whatever the language of the program that wrote it, and the participants
+// column, each row's participants as ParticipantRules::text writes them
+// (empty for everyone).
 QStringList header();
+
+// The names a "分摊" value may name: the ledger's members. Nothing: the
+// names are not looked up, only the written form, the values and the sum of
+// exact amounts are checked.
+using Members = std::optional<QStringList>;
 
 // Told how many rows are done and how many there are (0 when not known);
 // returning false cancels.
@@ -70,14 +78,17 @@ struct Preview {
 };
 
 // Reads the export's format one line at a time: with or without the 序号
-// column; UTF-8 (a byte order mark, or a header that is UTF-8) or GB18030
-// (a header that is GB18030). A byte the file's encoding does not allow, a
-// control character other than tab, a quote followed by more text and an
-// amount that is not plain digits make a bad line; nothing is replaced.
+// column, with or without the 分摊 column; UTF-8 (a byte order mark, or a
+// header that is UTF-8) or GB18030 (a header that is GB18030). A byte the
+// file's encoding does not allow, a control character other than tab, a
+// quote followed by more text, an amount that is not plain digits and a
+// "分摊" value that ParticipantRules::fromText cannot read or
+// ParticipantRules::problem refuses for the line's amount make a bad line;
+// nothing is replaced.
 class Reader {
 public:
     // `device` is open for reading and outlives the reader.
-    explicit Reader(QIODevice& device);
+    explicit Reader(QIODevice& device, const Members& members = std::nullopt);
     ~Reader();
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
@@ -98,9 +109,10 @@ private:
 
 // Checks the bytes, or a file ("-": standard input), without storing
 // anything; a file that cannot be read is a file problem. Nothing when
-// cancelled.
-Preview read(const QByteArray& bytes);
-std::optional<Preview> readFile(const QString& path, const Progress& progress = {});
+// cancelled. Give the ledger's members for the same verdict as the import's.
+Preview read(const QByteArray& bytes, const Members& members = std::nullopt);
+std::optional<Preview> readFile(const QString& path, const Progress& progress = {},
+                                const Members& members = std::nullopt);
 
 // What an import did: the file as it was read on the way in, and how many
 // rows were stored. Rows are stored only when the whole file is acceptable,
@@ -110,9 +122,12 @@ struct Imported {
     bool cancelled = false;
     qlonglong added = 0;
 };
-// Throws QuillError, storing nothing, when a write fails.
-Imported importFrom(const ExpenseSink& store, QIODevice& device, const Progress& progress = {});
-Imported importFile(const ExpenseSink& store, const QString& path, const Progress& progress = {});
+// A "分摊" value must name members of `members`. Throws QuillError, storing
+// nothing, when a write fails.
+Imported importFrom(const ExpenseSink& store, QIODevice& device, const QStringList& members,
+                    const Progress& progress = {});
+Imported importFile(const ExpenseSink& store, const QString& path, const QStringList& members,
+                    const Progress& progress = {});
 
 // "第 7 行：<reason>"
 QString lineText(const BadLine& bad);

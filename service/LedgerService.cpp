@@ -293,12 +293,12 @@ std::optional<qlonglong> LedgerService::exportCsv(const ExpenseSelection& select
 
 ExpenseCsv::Imported LedgerService::importCsv(const QString& path,
                                               const ExpenseCsv::Progress& progress) {
-    return ExpenseCsv::importFile(sink(), path, progress);
+    return ExpenseCsv::importFile(sink(), path, memberNames(), progress);
 }
 
 ExpenseCsv::Imported LedgerService::importCsv(QIODevice& device,
                                               const ExpenseCsv::Progress& progress) {
-    return ExpenseCsv::importFrom(sink(), device, progress);
+    return ExpenseCsv::importFrom(sink(), device, memberNames(), progress);
 }
 
 PrintedStatement LedgerService::statement(const std::optional<QDate>& from,
@@ -323,7 +323,11 @@ PrintedStatement LedgerService::periodStatement(const PeriodSummary& summary,
 }
 
 LedgerStats LedgerService::stats(const ExpenseSelection& selection) {
-    return LedgerStats::of(source(selection));
+    // A period's shares as its plan divides them: among its own participants.
+    const QStringList members = selection.from == ExpenseSelection::From::Period
+                                    ? store->periodParticipants(selection.period)
+                                    : memberNames();
+    return LedgerStats::of(source(selection), members);
 }
 
 QStringList LedgerService::memberNames() {

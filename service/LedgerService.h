@@ -158,6 +158,8 @@ public:
                                      const std::optional<QDate>& from = std::nullopt,
                                      const std::optional<QDate>& to = std::nullopt);
 
+    // The statistics of the selected expenses, each member's share as the
+    // plan of those rows would divide them (a period: among its participants).
     LedgerStats stats(const ExpenseSelection& selection);
 
     // Members, in table order; reading them leaves the member grid as it is.

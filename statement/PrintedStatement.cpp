@@ -9,6 +9,7 @@ PrintedStatement PrintedStatement::of(const SettlementPlan& plan, const QString&
     statement.total = plan.total();
     statement.members = plan.members();
     statement.transfers = plan.transfers();
+    statement.reimbursements = plan.reimbursements();
     statement.rows = rows;
     return statement;
 }

@@ -9,7 +9,8 @@
 #include <optional>
 
 // What one printed statement shows: the range it covers, its settlement plan
-// and the expenses behind it. Every text is kept exactly as stored.
+// (with the reimbursements it counted) and the expenses behind it, each with
+// its participants. Every text is kept exactly as stored.
 struct PrintedStatement {
     // The line under the heading: a period's title ("2026-11-30 21:05:13
     // 2026-11-01 至 2026-11-30") or a day range ("2026-11-01 至 2026-11-30").
@@ -20,6 +21,9 @@ struct PrintedStatement {
     Money total;
     QList<SettlementPlan::Member> members;
     QList<SettlementPlan::Transfer> transfers;
+    // By date, as the plan counted them; none leaves the plan's table
+    // without its 还出 and 收回 columns.
+    QList<Reimbursement> reimbursements;
     // In the order given; 序号 is each row's record id.
     QList<RecordedExpense> rows;
 

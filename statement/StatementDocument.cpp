@@ -1,6 +1,7 @@
 #include "statement/StatementDocument.h"
 
 #include "ledger/ExpenseColumns.h"
+#include "ledger/Participants.h"
 #include "settlement/PlanText.h"
 #include "statement/PdfTextMap.h"
 #include "core/AtomicFile.h"
@@ -123,20 +124,20 @@ void insertMembers(QTextCursor& cursor, const PrintedStatement& statement) {
                         text);
         return;
     }
-    const Qt::Alignment right = Qt::AlignRight;
-    const QStringList headings = PlanText::headings();
-    QTextTable* table = insertTable(cursor,
-                                    {{headings[0], 34, Qt::AlignLeft},
-                                     {headings[1], 22, right},
-                                     {headings[2], 22, right},
-                                     {headings[3], 22, right}},
-                                    statement.members.size(), bodyPoints);
+    // The 还出 and 收回 columns only when something was paid back.
+    const bool reimbursed = !statement.reimbursements.isEmpty();
+    const QStringList headings = PlanText::headings(reimbursed);
+    // The name takes what the amounts leave.
+    const qreal amountPercent = reimbursed ? 16 : 22;
+    QList<Column> columns{
+        {headings[0], 100 - amountPercent * (headings.size() - 1), Qt::AlignLeft}};
+    for (qsizetype c = 1; c < headings.size(); ++c)
+        columns.append({headings[c], amountPercent, Qt::AlignRight});
+    QTextTable* table = insertTable(cursor, columns, statement.members.size(), bodyPoints);
     for (int i = 0; i < statement.members.size(); ++i) {
-        const SettlementPlan::Member& member = statement.members[i];
-        fillCell(table, i + 1, 0, Qt::AlignLeft, PlanText::shownName(member.name), text);
-        fillCell(table, i + 1, 1, right, member.paid.text(), text);
-        fillCell(table, i + 1, 2, right, member.share.text(), text);
-        fillCell(table, i + 1, 3, right, PlanText::balanceText(member.balance), text);
+        const QStringList cells = PlanText::memberCells(statement.members[i], reimbursed);
+        for (int c = 0; c < cells.size(); ++c)
+            fillCell(table, i + 1, c, columns[c].alignment, cells[c], text);
     }
 }
 
@@ -153,15 +154,22 @@ QStringList rowTitles() {
     return ExpenseColumns::titles();
 }
 
-// The name as the members' table above shows it, so its rows can be found.
+// The name as the members' table above shows it, so its rows can be found;
+// an expense's own participants on a line under its remark.
 QStringList cellsOf(const RecordedExpense& row) {
     const Expense& e = row.expense;
+    QString remark = e.remark;
+    if (!e.participants.isEveryone()) {
+        if (!remark.isEmpty())
+            remark += QLatin1Char('\n');
+        remark += ParticipantRules::summary(e.participants);
+    }
     return {QString::number(row.id),
             PlanText::shownName(e.name),
             e.dateTime,
             e.amount,
             e.item,
-            e.remark};
+            remark};
 }
 
 // The work of painting a statement, counted in rows: each row once when
@@ -439,6 +447,14 @@ std::unique_ptr<QTextDocument> textPart(const PrintedStatement& statement) {
     insertParagraph(cursor, QCoreApplication::translate("StatementDocument", "分摊"), section,
                     Qt::AlignLeft, 14);
     insertMembers(cursor, statement);
+
+    if (!statement.reimbursements.isEmpty()) {
+        insertParagraph(cursor, QCoreApplication::translate("StatementDocument", "还款"), section,
+                        Qt::AlignLeft, 14);
+        for (qsizetype i = 0; i < statement.reimbursements.size(); ++i)
+            insertParagraph(cursor, PlanText::reimbursementLine(statement.reimbursements[i]), text,
+                            Qt::AlignLeft, i == 0 ? 4 : 2);
+    }
 
     insertParagraph(cursor, QCoreApplication::translate("StatementDocument", "转账"), section,
                     Qt::AlignLeft, 14);

@@ -10,7 +10,8 @@
 class QPagedPaintDevice;
 
 // The statement on paper: heading, range, head count, total, the members'
-// table, the transfers and the table of rows, laid out in the Simplified
+// table, the reimbursements (when there are any), the transfers and the
+// table of rows (an expense's participants under its remark), laid out in the Simplified
 // Chinese font. The same layout goes to a PDF file and to a printer, and it
 // needs Qt GUI only (a QGuiApplication, with the "offscreen" platform where
 // there is no display), no widgets.

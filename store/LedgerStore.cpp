@@ -531,17 +531,9 @@ SettlementPlan LedgerStore::periodPlan(qlonglong period, std::optional<int> head
     } else {
         // The participants as they were, in their order, give the plan as it
         // was audited: the plan depends on nothing else but the rows.
-        bool found = false;
-        writes->scan(Sql::Periods::header(period), [&](const RowStore& rows, int row) {
-            found = true;
-            for (const QJsonValue& name :
-                 QJsonDocument::fromJson(textCell(rows, row, 0).toUtf8()).array())
-                participants << name.toString();
-            const QVariant count = rows.value(row, 1);
-            headCount = count.isNull() ? std::nullopt : std::optional<int>(count.toInt());
-        });
-        if (!found)
-            throw QuillError(tr("账期 %1 不存在").arg(period));
+        AuditedParticipants audited = auditedParticipants(period);
+        participants = std::move(audited.names);
+        headCount = audited.headCount;
     }
     SettlementPlan::Payments payments;
     for (const RecordedExpense& row : periodRows(period, first, last))
@@ -550,6 +542,26 @@ SettlementPlan LedgerStore::periodPlan(qlonglong period, std::optional<int> head
     for (const Reimbursement& reimbursement : periodReimbursements(period, first, last))
         payments.addReimbursement(reimbursement);
     return SettlementPlan::fromPayments(participants, payments, headCount);
+}
+
+QStringList LedgerStore::periodParticipants(qlonglong period) {
+    return period == 0 ? participantsOfTable() : auditedParticipants(period).names;
+}
+
+LedgerStore::AuditedParticipants LedgerStore::auditedParticipants(qlonglong period) {
+    AuditedParticipants audited;
+    bool found = false;
+    writes->scan(Sql::Periods::header(period), [&](const RowStore& rows, int row) {
+        found = true;
+        for (const QJsonValue& name :
+             QJsonDocument::fromJson(textCell(rows, row, 0).toUtf8()).array())
+            audited.names << name.toString();
+        const QVariant count = rows.value(row, 1);
+        audited.headCount = count.isNull() ? std::nullopt : std::optional<int>(count.toInt());
+    });
+    if (!found)
+        throw QuillError(tr("账期 %1 不存在").arg(period));
+    return audited;
 }
 
 void LedgerStore::undoAudit(qlonglong period) {

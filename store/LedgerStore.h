@@ -126,6 +126,9 @@ public:
     SettlementPlan periodPlan(qlonglong period, std::optional<int> headCount,
                               const std::optional<QDate>& first = std::nullopt,
                               const std::optional<QDate>& last = std::nullopt);
+    // The names a period's plan divides its rows among: as audited, in their
+    // order (the older records: today's member table).
+    QStringList periodParticipants(qlonglong period);
     // Moves the rows of the newest period back into the ledger with their
     // record ids and forgets the period, in one transaction. Throws, changing
     // nothing, when `period` is not the newest recorded period or the archive
@@ -162,6 +165,13 @@ private:
     // The member table's names in table order, read without moving the
     // member grid's cursor.
     QStringList participantsOfTable();
+    // An audited period's participants and head count as recorded; throws
+    // when there is no such period.
+    struct AuditedParticipants {
+        QStringList names;
+        std::optional<int> headCount;
+    };
+    AuditedParticipants auditedParticipants(qlonglong period);
     // Participants by record id, read with a statement of Sql::Shares
     // (nothing when the ledger has no table for them).
     QHash<qlonglong, Participants> participantsBy(const SqlStatement& statement);

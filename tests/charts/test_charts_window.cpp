@@ -4,6 +4,7 @@
 #include "Unlock.h"
 #include "app/MainWindow.h"
 #include "charts/ChartsWindow.h"
+#include "ledger/Participants.h"
 #include "service/LedgerService.h"
 
 #include <QBarCategoryAxis>
@@ -159,6 +160,38 @@ private slots:
         QCOMPARE(w.bars("MemberChart"), QStringList{"王五=8.00"});
         QCOMPARE(w.pie(), QStringList{"交网费 8.00 元=8.00"});
         QCOMPARE(w.bars("MonthChart"), QStringList{"2027-02=8.00"});
+    }
+
+    // The member chart shows what each paid or what each consumed; an
+    // expense for two of three counts for those two only, and paying back
+    // is no spending.
+    void memberChartPaidOrConsumed() {
+        ChartsFixture w(QStringLiteral("sqlite"));
+        addAutumn(w.install);
+        w.open();
+        auto* figure = child<QComboBox>(w.charts, "ChartsMemberFigure");
+        QCOMPARE(figure->currentText(), QStringLiteral("已付"));
+        w.ledger().addExpense(
+            {QStringLiteral("王五"), QStringLiteral("2026-12-24"), QStringLiteral("60"),
+             QStringLiteral("买菜"), QString(),
+             *ParticipantRules::fromText(QStringLiteral("李四;王五")).participants});
+        w.ledger().recordReimbursement({0, QStringLiteral("李四"), QStringLiteral("张三"),
+                                        QStringLiteral("50"), QStringLiteral("2026-12-25"),
+                                        QString()});
+        QTRY_COMPARE(w.bars("MemberChart"),
+                     (QStringList{"张三=150.50", "王五=100.00", "李四=39.50"}));
+
+        // 230.00 for all three: 76.67, 76.67, 76.66; 60.00 for 李四 and 王五.
+        figure->setCurrentIndex(1);
+        QCOMPARE(w.chart("MemberChart")->title(), QStringLiteral("每人应摊"));
+        QCOMPARE(w.bars("MemberChart"), (QStringList{"李四=106.67", "王五=106.66", "张三=76.67"}));
+        emit w.barSet("MemberChart")->hovered(true, 0);
+        QCOMPARE(w.hover(), QStringLiteral("李四：106.67 元"));
+        QCOMPARE(w.pie(), (QStringList{"买菜 130.00 元=130.00", "交房租 120.50 元=120.50",
+                                       "其他 39.50 元=39.50"}));
+
+        figure->setCurrentIndex(0);
+        QCOMPARE(w.bars("MemberChart"), (QStringList{"张三=150.50", "王五=100.00", "李四=39.50"}));
     }
 
     // Names left empty or typed as blanks get the label, a bar each.

@@ -1,18 +1,25 @@
 #include "ErrorOf.h"
 #include "TestInstall.h"
 #include "charts/LedgerStats.h"
+#include "ledger/Participants.h"
 #include "service/LedgerService.h"
 
 #include <QTest>
 
 namespace {
 
-// Each fixture row is "name|date|amount|item".
-LedgerStats statsOf(const QStringList& rows) {
-    LedgerStats stats;
+Participants participantsOf(const QString& text) {
+    return *ParticipantRules::fromText(text).participants;
+}
+
+// Each fixture row is "name|date|amount|item", and "|participants" when the
+// expense names its own.
+LedgerStats statsOf(const QStringList& rows, const QStringList& members = {}) {
+    LedgerStats stats(members);
     for (const QString& row : rows) {
         const QStringList cells = row.split(QLatin1Char('|'));
-        stats.add({cells.value(0), cells.value(1), cells.value(2), cells.value(3), QString()});
+        stats.add({cells.value(0), cells.value(1), cells.value(2), cells.value(3), QString(),
+                   participantsOf(cells.value(4))});
     }
     return stats;
 }
@@ -163,6 +170,71 @@ private slots:
         QVERIFY2(message.contains(QStringLiteral("李四 2026-12-05")), qPrintable(message));
         QCOMPARE(stats.json(), before);
         QCOMPARE(stats.rows(), 1);
+    }
+
+    // What each consumed: an expense with participants of its own divided
+    // among them as the plan divides it, the rest evenly among the members
+    // and the other payers; what each paid stays as it was.
+    void shares_data() {
+        QTest::addColumn<QStringList>("members");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("paid");
+        QTest::addColumn<QStringList>("shares");
+        // 90 for 张三 and 李四 only; 30 for all three.
+        QTest::newRow("two of three")
+            << QStringList{"张三", "李四", "王五"}
+            << QStringList{"张三|2026-11-02|90|交房租|张三;李四", "李四|2026-11-03|30|买菜"}
+            << QStringList{"张三=90.00", "李四=30.00"}
+            << QStringList{"张三=55.00", "李四=55.00", "王五=10.00"};
+        // 赵六 is no member but pays, so shares the 10.00 (3.34 to the first
+        // in plan order, 张三); 20.00 by exact amounts; 7 by shares 2 and 1,
+        // the fen left to the larger remainder.
+        QTest::newRow("exact amounts, shares and a payer outside the table")
+            << QStringList{"张三", "李四"}
+            << QStringList{"赵六|2026-11-02|10|买菜",
+                           "张三|2026-11-03|20|水果|李四=12.30;赵六=7.70",
+                           "李四|2026-11-04|0.07|其他|张三:2;李四:1"}
+            << QStringList{"张三=20.00", "赵六=10.00", "李四=0.07"}
+            << QStringList{"李四=15.65", "赵六=11.03", "张三=3.39"};
+    }
+    void shares() {
+        QFETCH(QStringList, members);
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, paid);
+        QFETCH(QStringList, shares);
+        const LedgerStats stats = statsOf(rows, members);
+        QCOMPARE(linesOf(stats.byMember(), &LedgerStats::MemberTotal::name), paid);
+        QCOMPARE(linesOf(stats.byShare(), &LedgerStats::MemberTotal::name), shares);
+    }
+
+    // The service gives the members: today's for the ledger, a period's own
+    // once audited, though one has left since. A reimbursement is no spending.
+    void serviceSharesAmongTheMembers() {
+        TestInstall install;
+        LedgerService ledger;
+        ledger.addExpense({QStringLiteral("张三"), QStringLiteral("2026-11-02"),
+                           QStringLiteral("90"), QStringLiteral("交房租"), QString(),
+                           participantsOf(QStringLiteral("张三:2;李四:1"))});
+        ledger.addExpense({QStringLiteral("李四"), QStringLiteral("2026-11-03"),
+                           QStringLiteral("30"), QStringLiteral("买菜"), QString()});
+        ledger.recordReimbursement({0, QStringLiteral("李四"), QStringLiteral("张三"),
+                                    QStringLiteral("20"), QStringLiteral("2026-11-04"), QString()});
+        const QStringList paid{"张三=90.00", "李四=30.00"};
+        const QStringList shares{"张三=70.00", "李四=40.00", "王五=10.00"};
+        ExpenseSelection selection;
+        QCOMPARE(linesOf(ledger.stats(selection).byMember(), &LedgerStats::MemberTotal::name),
+                 paid);
+        QCOMPARE(linesOf(ledger.stats(selection).byShare(), &LedgerStats::MemberTotal::name),
+                 shares);
+
+        const qlonglong period = *ledger.audit().period;
+        ledger.removeMember(QStringLiteral("王五"));
+        selection.from = ExpenseSelection::From::Period;
+        selection.period = period;
+        QCOMPARE(linesOf(ledger.stats(selection).byMember(), &LedgerStats::MemberTotal::name),
+                 paid);
+        QCOMPARE(linesOf(ledger.stats(selection).byShare(), &LedgerStats::MemberTotal::name),
+                 shares);
     }
 
     // Reads just the selected rows; a bad amount names its record.

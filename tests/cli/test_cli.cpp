@@ -1028,12 +1028,12 @@ private slots:
         const Run out = ledger({QStringLiteral("export"), QStringLiteral("--name"),
                                 QStringLiteral("李四"), QStringLiteral("-")});
         QCOMPARE(out.exitCode, 0);
-        QCOMPARE(out.out, QStringLiteral("\uFEFF序号,姓名,日期,金额,购买物品,备注信息\r\n"
-                                         "2,李四,2026-03-10 12:00:00,39.50,买菜,\r\n")
+        QCOMPARE(out.out, QStringLiteral("\uFEFF序号,姓名,日期,金额,购买物品,备注信息,分摊\r\n"
+                                         "2,李四,2026-03-10 12:00:00,39.50,买菜,,\r\n")
                               .toUtf8());
         const Run archived = ledger({QStringLiteral("export"), QStringLiteral("--period"),
                                      QStringLiteral("0"), QStringLiteral("-")});
-        QVERIFY2(archived.out.endsWith("\r\n900,张三,2025-12-31 09:00:00,12.30,水费,\r\n"),
+        QVERIFY2(archived.out.endsWith("\r\n900,张三,2025-12-31 09:00:00,12.30,水费,,\r\n"),
                  archived.out.constData());
 
         QTemporaryDir dir;

@@ -1,6 +1,7 @@
 #include "TestInstall.h"
 
 #include "exchange/ExpenseCsv.h"
+#include "ledger/Participants.h"
 #include "service/LedgerService.h"
 #include "core/QuillError.h"
 
@@ -59,6 +60,20 @@ ExpenseCsv::Imported importBytes(LedgerService& ledger, const QByteArray& bytes,
     return ledger.importCsv(buffer, progress);
 }
 
+// "item|participants" of each ledger row, by record id, as the service reads them.
+QStringList participantTexts(LedgerService& ledger) {
+    QStringList rows;
+    ledger.forEachExpense({}, [&](const RecordedExpense& row) {
+        rows << row.expense.item + QLatin1Char('|') +
+                    ParticipantRules::text(row.expense.participants);
+        return true;
+    });
+    return rows;
+}
+
+// A member whose name a spreadsheet would run as a formula and that holds a comma.
+const QString formulaMember = QStringLiteral("-老,赵");
+
 // How many of this process's descriptors are open on the file.
 int descriptorsOn(const QString& file) {
     int count = 0;
@@ -93,13 +108,13 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
-        QVERIFY(bytes.startsWith("\xEF\xBB\xBF序号,姓名,日期,金额,购买物品,备注信息\r\n"));
-        QVERIFY(bytes.contains("\r\n1,张三,2026-11-02 10:00:00,12.5,买菜,\"他说：\"\"好的\"\", 然后走了\"\r\n"));
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF序号,姓名,日期,金额,购买物品,备注信息,分摊\r\n"));
+        QVERIFY(bytes.contains("\r\n1,张三,2026-11-02 10:00:00,12.5,买菜,\"他说：\"\"好的\"\", 然后走了\",\r\n"));
         // Formulas are written as text, never as something a spreadsheet runs.
         QVERIFY(bytes.contains(",'=1+2,"));
-        QVERIFY(bytes.contains(",\"'=HYPERLINK(\"\"x\"\")\",'+86 138\r\n"));
-        QVERIFY(bytes.contains(",'\t以制表符开头\r\n"));
-        QVERIFY(bytes.contains(",\"第一行,第二行;第三行\"\r\n"));
+        QVERIFY(bytes.contains(",\"'=HYPERLINK(\"\"x\"\")\",'+86 138,\r\n"));
+        QVERIFY(bytes.contains(",'\t以制表符开头,\r\n"));
+        QVERIFY(bytes.contains(",\"第一行,第二行;第三行\",\r\n"));
         QVERIFY(!bytes.contains(",=") && !bytes.contains(",+") && !bytes.contains(",@"));
 
         TestInstall target(backend);
@@ -113,6 +128,93 @@ private slots:
         QCOMPARE(ledgerTexts(target), exported);
     }
 
+    // Every form of 分摊 goes out and comes back as it was; the column is
+    // guarded and quoted as the other texts are.
+    void participantsRoundTrip_data() { TestInstall::addBackendRows(); }
+    void participantsRoundTrip() {
+        QFETCH(QString, backend);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("分摊.csv"));
+        const auto participants = [](const QString& text) {
+            return *ParticipantRules::fromText(text).participants;
+        };
+        QStringList exported;
+        {
+            TestInstall source(backend);
+            LedgerService ledger;
+            ledger.addMember(formulaMember);
+            const QList<Expense> rows{
+                {"张三", "2026-11-02", "30", "买菜", "", {}},
+                {"李四", "2026-11-03", "10", "水果", "", participants("张三;李四")},
+                {"王五", "2026-11-04", "9", "交网费", "", participants("张三:2;王五:1.5")},
+                {"张三", "2026-11-05", "20", "交房租", "", participants("张三=12.30;李四=7.70")},
+                {"李四", "2026-11-06", "5", "其他", "", participants(formulaMember + ";张三")}};
+            for (const Expense& row : rows)
+                ledger.addExpense(row);
+            exported = participantTexts(ledger);
+            QCOMPARE(exported, (QStringList{"买菜|", "水果|张三;李四", "交网费|张三:2;王五:1.5",
+                                            "交房租|张三=12.30;李四=7.70",
+                                            "其他|" + formulaMember + ";张三"}));
+            QCOMPARE(ledger.exportCsv({}, path), qlonglong(rows.size()));
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.contains(",买菜,,\r\n"));
+        QVERIFY(bytes.contains(",交网费,,张三:2;王五:1.5\r\n"));
+        QVERIFY2(bytes.contains(",其他,,\"'-老,赵;张三\"\r\n"), bytes.constData());
+
+        TestInstall target(backend);
+        LedgerService ledger;
+        ledger.addMember(formulaMember);
+        QVERIFY(ExpenseCsv::readFile(path, {}, ledger.memberNames())->acceptable());
+        QCOMPARE(ledger.importCsv(path).added, 5);
+        QCOMPARE(participantTexts(ledger), exported);
+    }
+
+    // A 分摊 that cannot be stored refuses the whole file, naming its line;
+    // the preview given the members says the same as the import.
+    void badParticipants_data() {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("participants");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("mixed forms")
+            << "10" << "张三:2;李四" << "分摊“张三:2;李四”有误：分摊方式不能混用：“张三:2”与“李四”";
+        QTest::newRow("not a member")
+            << "10" << "张三;赵六" << "分摊“张三;赵六”有误：赵六 不是成员";
+        QTest::newRow("named twice")
+            << "10" << "张三;张三" << "分摊“张三;张三”有误：张三 在分摊中出现了两次";
+        QTest::newRow("share 0")
+            << "10" << "张三:0;李四:1"
+            << "分摊“张三:0;李四:1”有误：张三 的份数“0”不是大于 0、最多两位小数的数";
+        QTest::newRow("no name") << "10" << ":2;李四:1" << "分摊“:2;李四:1”有误：分摊“:2”没有姓名";
+        QTest::newRow("amounts not adding up")
+            << "20" << "张三=12.30;李四=7.00"
+            << "分摊“张三=12.30;李四=7.00”有误：分摊金额合计 19.30，与金额 20.00 不符";
+    }
+    void badParticipants() {
+        QFETCH(QString, amount);
+        QFETCH(QString, participants);
+        QFETCH(QString, reason);
+        const QByteArray bytes = fileOf({"序号,姓名,日期,金额,购买物品,备注信息,分摊",
+                                         "1,张三,2026-11-02,12,买菜,,张三;李四",
+                                         "2,李四,2026-11-03," + amount + ",水果,," + participants,
+                                         "3,王五,2026-11-04,9,交网费,,王五=9"});
+        TestInstall install;
+        LedgerService ledger;
+        const ExpenseCsv::Preview preview = ExpenseCsv::read(bytes, ledger.memberNames());
+        const ExpenseCsv::Imported imported = importBytes(ledger, bytes);
+        for (const ExpenseCsv::Preview& checked : {preview, imported.checked}) {
+            QCOMPARE(checked.fileProblem, QString());
+            QCOMPARE(checked.badCount, 1);
+            QCOMPARE(ExpenseCsv::lineText(checked.bad.constFirst()),
+                     QStringLiteral("第 3 行：") + reason);
+            QCOMPARE(checked.goodCount(), 2);
+        }
+        QCOMPARE(imported.added, 0);
+        QCOMPARE(install.ledgerCount(), 0);
+    }
+
     // A file that cannot be stored whole stores nothing and says why, line by line.
     void badFiles_data() {
         QTest::addColumn<QByteArray>("bytes");
@@ -123,7 +225,7 @@ private slots:
         const QString row = QStringLiteral("1,张三,2026-11-02,12.5,买菜,");
         QTest::newRow("wrong header")
             << fileOf({"序号,姓名,日期,金额,物品,备注信息", row}) << QStringLiteral(
-                   "第 1 行：表头应为“序号,姓名,日期,金额,购买物品,备注信息”或“姓名,日期,金额,购买物品,备注信息”")
+                   "第 1 行：表头应为“序号,姓名,日期,金额,购买物品,备注信息,分摊”（“序号”列和“分摊”列可以省略）")
             << QStringList() << 0;
         QTest::newRow("bad amount on line 7")
             << fileOf({head, row, row, row, row, row, "6,张三,2026-11-02,12.5元,买菜,", row})
@@ -149,11 +251,20 @@ private slots:
                                     << QStringList() << 0;
         QTest::newRow("header only") << fileOf({head}) << QStringLiteral("文件只有表头，没有记录")
                                      << QStringList() << 0;
-        // Not errors: the other header, and a file from a Chinese spreadsheet
+        // Not errors: the other headers, and a file from a Chinese spreadsheet
         // saved as GB18030.
         QTest::newRow("without 序号")
             << fileOf({"姓名,日期,金额,购买物品,备注信息", "张三,2026-11-02,1,买菜,"}) << QString()
             << QStringList() << 1;
+        QTest::newRow("written before 分摊")
+            << fileOf({head, row, "2,李四,2026-11-03,7,买菜,水果"}) << QString() << QStringList()
+            << 2;
+        QTest::newRow("分摊 without 序号")
+            << fileOf({"姓名,日期,金额,购买物品,备注信息,分摊", "张三,2026-11-02,1,买菜,,张三;李四"})
+            << QString() << QStringList() << 1;
+        QTest::newRow("a field too few under the 分摊 header")
+            << fileOf({head + ",分摊", row}) << QString()
+            << QStringList{"第 2 行：有 6 个字段，应为 7 个"} << 0;
         QStringEncoder gb18030("GB18030");
         const QByteArray gbHead = gb18030(QStringLiteral("姓名,日期,金额,购买物品,备注信息\r\n"));
         QTest::newRow("GB18030 file")

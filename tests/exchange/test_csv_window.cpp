@@ -74,16 +74,18 @@ private slots:
         BoxAnswerer answerer;
         w.find<QAction>("ExportCsvEntry")->trigger();
         QCOMPARE(answerer.texts(), QStringList{QStringLiteral("已导出 3 条记录到 ") + path});
-        QCOMPARE(readAll(path), QStringLiteral("\uFEFF序号,姓名,日期,金额,购买物品,备注信息\r\n"
-                                               "3,张三,2026-11-04,7,买菜,\r\n"
-                                               "2,李四,2026-11-03,6,买菜,\r\n"
-                                               "1,张三,2026-11-02,5,买菜,\r\n")
+        QCOMPARE(readAll(path), QStringLiteral("\uFEFF序号,姓名,日期,金额,购买物品,备注信息,分摊\r\n"
+                                               "3,张三,2026-11-04,7,买菜,,\r\n"
+                                               "2,李四,2026-11-03,6,买菜,,\r\n"
+                                               "1,张三,2026-11-02,5,买菜,,\r\n")
                                     .toUtf8());
 
-        // One bad line: told which, nothing stored.
+        // Bad lines, one naming someone who is no member: told which,
+        // nothing stored.
         QFile bad(dir.filePath(QStringLiteral("bad.csv")));
         QVERIFY(bad.open(QIODevice::WriteOnly));
-        bad.write(readAll(path) + "9,王五,2026-11-05,很多,买菜,\r\n");
+        bad.write(readAll(path) + "9,王五,2026-11-05,很多,买菜,,\r\n" +
+                  "10,王五,2026-11-05,8,买菜,,王五;赵六\r\n");
         bad.close();
         transfer->chooseFile = [&](bool) { return bad.fileName(); };
         PreviewAnswer refused;
@@ -92,8 +94,9 @@ private slots:
         QVERIFY(refused.seen);
         QVERIFY(!refused.confirmEnabled);
         QCOMPARE(refused.problems,
-                 QStringList{QStringLiteral("第 5 行：金额“很多”无效！请输入0到999999999999.99之间的"
-                                            "金额，最多15位有效数字！")});
+                 (QStringList{QStringLiteral("第 5 行：金额“很多”无效！请输入0到999999999999.99之间的"
+                                             "金额，最多15位有效数字！"),
+                              QStringLiteral("第 6 行：分摊“王五;赵六”有误：赵六 不是成员")}));
         QCOMPARE(w.install.ledgerCount(), 3);
 
         // The good file: confirmed, its rows come in as new expenses.

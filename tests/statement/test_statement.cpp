@@ -1,3 +1,4 @@
+#include "ledger/Participants.h"
 #include "settlement/SettlementPlan.h"
 #include "statement/StatementDocument.h"
 #include "core/FileWriteError.h"
@@ -24,13 +25,19 @@ RecordedExpense expense(qlonglong id, const QString& name, const QString& dateTi
 
 const QStringList flatmates{QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五")};
 
-// The plan over exactly these rows, as the ledger would make it.
+// The plan over exactly these rows (each with its participants) and
+// reimbursements, as the ledger would make it.
 PrintedStatement statementOf(const QList<RecordedExpense>& rows, std::optional<int> headCount,
-                             const QString& range, const QStringList& members = flatmates) {
-    QList<SettlementPlan::Row> planRows;
+                             const QString& range, const QStringList& members = flatmates,
+                             const QList<Reimbursement>& reimbursements = {}) {
+    SettlementPlan::Payments payments;
     for (const RecordedExpense& row : rows)
-        planRows.append({row.expense.name, row.expense.dateTime, row.expense.amount});
-    return PrintedStatement::of(SettlementPlan::make(members, planRows, headCount), range, rows);
+        payments.add(row.expense.name, row.expense.dateTime, row.expense.amount,
+                     row.expense.participants);
+    for (const Reimbursement& reimbursement : reimbursements)
+        payments.addReimbursement(reimbursement);
+    return PrintedStatement::of(SettlementPlan::fromPayments(members, payments, headCount), range,
+                                rows);
 }
 
 // Three flatmates, 200.00 in all: 张三 paid 120.50, 李四 39.50, 王五 40.00.
@@ -193,6 +200,45 @@ private slots:
               QStringLiteral("5 （未填姓名） 2026-11-03 08:00:00 24 买菜 菜钱")})
             QVERIFY2(lines.contains(line),
                      qPrintable(line + QStringLiteral("\n---\n") + *pdf.layoutText));
+    }
+
+    // An expense's own participants show under its remark; what was paid
+    // back gets its columns in the plan's table and a section of its own
+    // before the transfers. 张三 paid 90.00 for 张三 2 and 李四 1, 李四
+    // 30.00 for everyone, and 李四 paid 张三 back 20.00: shares 70.00, 40.00
+    // and 10.00.
+    void participantsAndReimbursements() {
+        QList<RecordedExpense> rows{
+            expense(1, QStringLiteral("张三"), QStringLiteral("2026-11-02 09:00:00"),
+                    QStringLiteral("90"), QStringLiteral("交房租"), QStringLiteral("十一月")),
+            expense(2, QStringLiteral("李四"), QStringLiteral("2026-11-05"), QStringLiteral("30"),
+                    QStringLiteral("水果"), QString()),
+            expense(3, QStringLiteral("王五"), QStringLiteral("2026-11-06"), QStringLiteral("0"),
+                    QStringLiteral("买菜"), QString())};
+        rows[0].expense.participants = *ParticipantRules::fromText(QStringLiteral("张三:2;李四:1")).participants;
+        rows[2].expense.participants = *ParticipantRules::fromText(QStringLiteral("王五;李四")).participants;
+        const Reimbursement back{7, QStringLiteral("李四"), QStringLiteral("张三"),
+                                 QStringLiteral("20.00"), QStringLiteral("2026-11-10"),
+                                 QStringLiteral("上月")};
+        const WrittenPdf pdf(
+            statementOf(rows, 3, QStringLiteral("2026-11"), flatmates, {back}));
+        QVERIFY(pdf.layoutText);
+        const QStringList lines = pdf.lines();
+        const QStringList expected{QStringLiteral("姓名 已付 应摊 还出 收回 差额"),
+                                   QStringLiteral("张三 90.00 70.00 0.00 20.00 0.00"),
+                                   QStringLiteral("李四 30.00 40.00 20.00 0.00 应收 10.00"),
+                                   QStringLiteral("王五 0.00 10.00 0.00 0.00 应付 10.00"),
+                                   QStringLiteral("还款"),
+                                   QStringLiteral("2026-11-10 李四 → 张三 20.00 元 上月"),
+                                   QStringLiteral("转账"),
+                                   QStringLiteral("王五 → 李四 10.00 元")};
+        QVERIFY2(lines.indexOf(expected.first()) >= 0, qPrintable(*pdf.layoutText));
+        QCOMPARE(lines.mid(lines.indexOf(expected.first()), expected.size()), expected);
+        for (const QString& line :
+             {QStringLiteral("1 张三 2026-11-02 09:00:00 90 交房租 十一月"),
+              QStringLiteral("分摊：张三 2、李四 1"), QStringLiteral("2 李四 2026-11-05 30 水果"),
+              QStringLiteral("3 王五 2026-11-06 0 买菜 分摊：王五、李四")})
+            QVERIFY2(lines.contains(line), qPrintable(line + '\n' + *pdf.layoutText));
     }
 
     void fontsAreEmbedded() {
