@@ -176,7 +176,7 @@ SettlementPlan SettlementPlan::make(const QStringList& memberNames, const QList<
                                     std::optional<int> headCount) {
     Payments payments;
     for (const Row& row : rows)
-        payments.add(row.name, row.date, row.amount);
+        payments.add(row.name, row.date, row.amount, row.participants);
     return fromPayments(memberNames, payments, headCount);
 }
 
