@@ -21,6 +21,10 @@ QChar markOf(Participants::Mode mode) {
 }
 
 std::optional<QString> valueProblem(Participants::Mode mode, const Participants::Part& part) {
+    if (mode == Participants::Mode::Shares && part.value.isEmpty())
+        return tr("请填写 %1 的份数").arg(part.name);
+    if (mode == Participants::Mode::Amounts && part.value.isEmpty())
+        return tr("请填写 %1 的金额").arg(part.name);
     const std::optional<qint64> value = ParticipantRules::hundredths(part.value);
     if (mode == Participants::Mode::Shares && (!value || *value == 0))
         return tr("%1 的份数“%2”不是大于 0、最多两位小数的数").arg(part.name, part.value);

@@ -18,6 +18,7 @@ ReimbursementDialog::ReimbursementDialog(LedgerService& ledgerService, QWidget* 
     : QDialog(parent), service(ledgerService) {
     setObjectName(QStringLiteral("ReimbursementDialog"));
     setWindowTitle(tr("记录还款"));
+    setMinimumWidth(300);
     const QStringList members = service.memberNames();
     fromBox = new QComboBox(this);
     fromBox->setObjectName(QStringLiteral("ReimbursementFrom"));

@@ -18,6 +18,8 @@ SharesDialog::SharesDialog(const QStringList& members, const QString& expenseAmo
       start(startWith) {
     setObjectName(QStringLiteral("SharesDialog"));
     setWindowTitle(tr("分摊"));
+    // Room for the live line of three or four parts without wrapping.
+    setMinimumWidth(360);
     for (const QString& name : start.names()) {
         if (!names.contains(name))
             names << name;

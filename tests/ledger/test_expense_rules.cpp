@@ -145,6 +145,7 @@ private slots:
         QTest::newRow("negative amount") << "张三=-1" << ""
                                          << "张三 的金额“-1”不是最多两位小数的金额";
         QTest::newRow("no name") << "=5" << "" << "分摊“=5”没有姓名";
+        QTest::newRow("no share") << "张三:;李四:1" << "" << "请填写 张三 的份数";
     }
     void participantTexts() {
         QFETCH(QString, text);
