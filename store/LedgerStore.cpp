@@ -179,10 +179,16 @@ bool LedgerStore::removeExpense(const QString& name, qlonglong id) {
 }
 
 bool LedgerStore::recordsParticipants() {
+    // Asked by every plan, show and delete. Setup only ever adds tables, so
+    // once they are there the catalog need not be asked again; until then
+    // it is, so a ledger completed by setup meanwhile is seen.
+    if (participantTablesFound)
+        return true;
     for (const QString& table : Schema::participantTables) {
         if (!writes->hasTable(table))
             return false;
     }
+    participantTablesFound = true;
     return true;
 }
 

@@ -193,6 +193,8 @@ private:
     // Adds, changes, deletes, audits and reads that no grid shows run here,
     // so a grid's rows change only when it is shown again.
     Dataset* writes = nullptr;
+    // Whether recordsParticipants() has found the tables once.
+    bool participantTablesFound = false;
     DatasetModel* ledgerGrid = nullptr;
     DatasetModel* archiveGrid = nullptr;
     DatasetModel* memberGrid = nullptr;
