@@ -157,6 +157,28 @@ QList<Reimbursement> LedgerService::reimbursements(const std::optional<QDate>& f
     return store->reimbursements(from, to);
 }
 
+bool LedgerService::recordsHistory() {
+    return store->recordsHistory();
+}
+
+QList<HistoryEntry> LedgerService::history(const HistoryFilter& filter, int limit) {
+    return store->history(filter, limit);
+}
+
+HistoryEntry LedgerService::historyEntry(qlonglong id) {
+    std::optional<HistoryEntry> entry = store->historyEntry(id);
+    if (!entry)
+        throw QuillError(tr("操作记录中没有 #%1").arg(id));
+    return *entry;
+}
+
+HistoryEntry LedgerService::restore(qlonglong entry) {
+    const HistoryEntry done = store->restore(entry);
+    // An entry may touch rows, members, reimbursements or a period.
+    emit changed(Part::Expenses | Part::Members | Part::Periods);
+    return done;
+}
+
 void LedgerService::deleteReimbursement(qlonglong id) {
     switch (store->removeReimbursement(id)) {
     case LedgerStore::Removal::Removed:

@@ -3,6 +3,7 @@
 #include "audit/Period.h"
 #include "charts/LedgerStats.h"
 #include "exchange/ExpenseCsv.h"
+#include "history/HistoryEntry.h"
 #include "ledger/Expense.h"
 #include "ledger/LedgerFilter.h"
 #include "settlement/EqualSplit.h"
@@ -171,6 +172,16 @@ public:
     void removeMemberAt(int row);
     // Throws when no member has that name.
     void removeMember(const QString& name);
+
+    // The history of every change to the ledger's data: whether the ledger
+    // keeps one, its entries newest first (at most `limit`; 0: all), one
+    // entry (throws when there is none).
+    bool recordsHistory();
+    QList<HistoryEntry> history(const HistoryFilter& filter = {}, int limit = 0);
+    HistoryEntry historyEntry(qlonglong id);
+    // Takes the entry back, recorded as a new entry, which it gives. Throws,
+    // changing nothing, with the reason when it cannot.
+    HistoryEntry restore(qlonglong entry);
 
     // The authorisation code.
     std::optional<QString> storedCode();

@@ -257,7 +257,8 @@ void Dataset::scan(const SqlStatement& statement,
 }
 
 void Dataset::runForEach(const QString& text,
-                         const std::function<bool(QStringList& values)>& next) {
+                         const std::function<bool(QStringList& values)>& next,
+                         const std::function<void(qlonglong)>& returned) {
     close();
     QSqlDatabase& conn = connection();
     QStringList values;
@@ -282,7 +283,12 @@ void Dataset::runForEach(const QString& text,
                 sqlite3_bind_text(insert, i + 1, texts.back().constData(),
                                   int(texts.back().size()), SQLITE_STATIC);
             }
-            if (sqlite3_step(insert) != SQLITE_DONE)
+            int step = sqlite3_step(insert);
+            for (; step == SQLITE_ROW; step = sqlite3_step(insert)) {
+                if (returned)
+                    returned(sqlite3_column_int64(insert, 0));
+            }
+            if (step != SQLITE_DONE)
                 failed();
             sqlite3_reset(insert);
         }
@@ -296,6 +302,8 @@ void Dataset::runForEach(const QString& text,
             q.bindValue(i, values[i].isNull() ? QStringLiteral("") : values[i]);
         if (!q.exec())
             fail(q);
+        if (returned && q.next())
+            returned(q.value(0).toLongLong());
     }
 }
 

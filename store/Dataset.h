@@ -61,8 +61,10 @@ public:
               const std::function<void(const RowStore& rows, int row)>& row);
     // Runs one statement once for each set of values `next` gives, until it
     // gives none: prepared once, so a million rows go in quickly. Meant for
-    // `atomically`, where a failure leaves none of them.
-    void runForEach(const QString& text, const std::function<bool(QStringList& values)>& next);
+    // `atomically`, where a failure leaves none of them. A statement that
+    // returns a value ("returning idon") hands it to `returned` each time.
+    void runForEach(const QString& text, const std::function<bool(QStringList& values)>& next,
+                    const std::function<void(qlonglong)>& returned = {});
     // Runs a statement that returns one value (an insert's "returning"),
     // and gives it; an invalid QVariant when it returns no row.
     QVariant runReturning(const SqlStatement& statement);

@@ -107,16 +107,29 @@ qlonglong insertedId(const QVariant& id) {
         throw QuillError(QStringLiteral("the new expense got no record id"));
     return id.toLongLong();
 }
+
+// The expense as the ledger stores it under that id: an empty text is
+// stored as '', never NULL.
+LoadedExpense storedAs(qlonglong id, const Expense& expense, const Participants& participants) {
+    const auto stored = [](const QString& text) {
+        return QVariant(text.isNull() ? QStringLiteral("") : text);
+    };
+    return {id,           stored(expense.name), stored(expense.dateTime), stored(expense.amount),
+            stored(expense.item), stored(expense.remark), participants};
+}
 } // namespace
 
 qlonglong LedgerStore::addExpense(const Expense& expense) {
-    if (expense.participants.isEveryone())
-        return insertedId(writes->runReturning(Sql::addExpenseGivingId(expense)));
-    requireParticipantTables();
+    if (!expense.participants.isEveryone())
+        requireParticipantTables();
     qlonglong id = 0;
-    writes->atomically([&] {
+    recorded([&] {
         id = insertedId(writes->runReturning(Sql::addExpenseGivingId(expense)));
-        writeParticipants(id, expense.participants);
+        if (!expense.participants.isEveryone())
+            writeParticipants(id, expense.participants);
+        note({.action = QStringLiteral("add"),
+              .record = id,
+              .after = HistoryValues::expense(storedAs(id, expense, expense.participants))});
     });
     return id;
 }
@@ -144,36 +157,46 @@ LedgerStore::Change LedgerStore::changeExpense(const LoadedExpense& loaded,
     const auto notMade = [&] {
         return expense(loaded.id) ? Change::ChangedElsewhere : Change::Gone;
     };
-    if (now.participants == loaded.participants) {
-        writes->setSql(change);
-        return writes->execute() > 0 ? Change::Made : notMade();
-    }
-    requireParticipantTables();
+    const bool newParticipants = now.participants != loaded.participants;
+    if (newParticipants)
+        requireParticipantTables();
     Change outcome = Change::Made;
-    writes->atomically([&] {
+    recorded([&] {
+        // What the row's participants are now, which a change of the
+        // other values keeps.
+        LoadedExpense before = loaded;
+        before.participants = participantsBy(Sql::Shares::ofExpense(loaded.id)).value(loaded.id);
         writes->setSql(change);
         if (writes->execute() == 0) {
             outcome = notMade();
             return;
         }
-        writeParticipants(loaded.id, now.participants);
+        if (newParticipants)
+            writeParticipants(loaded.id, now.participants);
+        note({.action = QStringLiteral("change"),
+              .record = loaded.id,
+              .before = HistoryValues::expense(before),
+              .after = HistoryValues::expense(storedAs(
+                  loaded.id, now, newParticipants ? now.participants : before.participants))});
     });
     return outcome;
 }
 
 bool LedgerStore::removeExpense(const QString& name, qlonglong id) {
-    if (!recordsParticipants()) {
-        writes->setSql(Sql::deleteExpense(name, id));
-        return writes->execute() > 0;
-    }
     bool removed = false;
-    writes->atomically([&] {
+    recorded([&] {
+        const std::optional<LoadedExpense> row = expense(id);
         writes->setSql(Sql::deleteExpense(name, id));
         removed = writes->execute() > 0;
-        if (removed) {
+        if (!removed || !row)
+            return;
+        if (recordsParticipants()) {
             writes->setSql(Sql::Shares::remove(id));
             writes->execute();
         }
+        note({.action = QStringLiteral("delete"),
+              .record = id,
+              .before = HistoryValues::expense(*row)});
     });
     return removed;
 }
@@ -253,10 +276,19 @@ QList<Reimbursement> LedgerStore::reimbursementsBy(const SqlStatement& statement
 
 qlonglong LedgerStore::addReimbursement(const Reimbursement& reimbursement) {
     requireParticipantTables();
-    const QVariant id = writes->runReturning(Sql::Reimbursements::add(reimbursement));
-    if (!id.isValid())
-        throw QuillError(QStringLiteral("the new reimbursement got no id"));
-    return id.toLongLong();
+    qlonglong id = 0;
+    recorded([&] {
+        const QVariant added = writes->runReturning(Sql::Reimbursements::add(reimbursement));
+        if (!added.isValid())
+            throw QuillError(QStringLiteral("the new reimbursement got no id"));
+        id = added.toLongLong();
+        Reimbursement stored = reimbursement;
+        stored.id = id;
+        note({.action = QStringLiteral("pay"),
+              .record = id,
+              .after = HistoryValues::reimbursement(stored)});
+    });
+    return id;
 }
 
 QList<Reimbursement> LedgerStore::reimbursements(const std::optional<QDate>& from,
@@ -274,13 +306,26 @@ QList<Reimbursement> LedgerStore::periodReimbursements(qlonglong period,
 
 LedgerStore::Removal LedgerStore::removeReimbursement(qlonglong id) {
     requireParticipantTables();
-    writes->setSql(Sql::Reimbursements::remove(id));
-    if (writes->execute() > 0)
-        return Removal::Removed;
-    bool found = false;
-    writes->scan(Sql::Reimbursements::periodOf(id),
-                 [&](const RowStore&, int) { found = true; });
-    return found ? Removal::Audited : Removal::Missing;
+    Removal removal = Removal::Removed;
+    recorded([&] {
+        std::optional<Reimbursement> open;
+        for (const Reimbursement& one : reimbursements())
+            if (one.id == id)
+                open = one;
+        writes->setSql(Sql::Reimbursements::remove(id));
+        if (writes->execute() > 0) {
+            if (open)
+                note({.action = QStringLiteral("unpay"),
+                      .record = id,
+                      .before = HistoryValues::reimbursement(*open)});
+            return;
+        }
+        bool found = false;
+        writes->scan(Sql::Reimbursements::periodOf(id),
+                     [&](const RowStore&, int) { found = true; });
+        removal = found ? Removal::Audited : Removal::Missing;
+    });
+    return removal;
 }
 
 bool LedgerStore::forEachExpense(const ExpenseSelection& selection,
@@ -330,14 +375,20 @@ bool LedgerStore::forEachExpense(const ExpenseSelection& selection,
 
 qlonglong LedgerStore::addExpenses(const std::function<bool(Expense& expense)>& next) {
     qlonglong added = 0;
-    writes->atomically([&] {
+    // The import is one entry: its rows' ids and a digest of their values.
+    const bool history = recordsHistory();
+    recorded([&] {
+        HistoryValues::ImportedRows imported;
         Expense expense;
+        const auto inserted = [&](qlonglong id) {
+            imported.add(storedAs(id, expense, expense.participants));
+        };
         // The prepared insert runs until an expense with participants of its
         // own, which needs its record id; then it starts again after it.
         bool withParticipants = false;
         do {
             withParticipants = false;
-            writes->runForEach(Sql::addExpenseText(), [&](QStringList& values) {
+            writes->runForEach(Sql::addExpenseText(history), [&](QStringList& values) {
                 if (!next(expense))
                     return false;
                 if (!expense.participants.isEveryone()) {
@@ -348,14 +399,17 @@ qlonglong LedgerStore::addExpenses(const std::function<bool(Expense& expense)>& 
                           expense.remark};
                 ++added;
                 return true;
-            });
+            }, history ? std::function<void(qlonglong)>(inserted) : nullptr);
             if (withParticipants) {
                 requireParticipantTables();
                 const qlonglong id = insertedId(writes->runReturning(Sql::addExpenseGivingId(expense)));
                 writeParticipants(id, expense.participants);
+                inserted(id);
                 ++added;
             }
         } while (withParticipants);
+        if (imported.count() > 0)
+            note({.action = QStringLiteral("import"), .after = imported.values()});
     });
     return added;
 }
@@ -390,7 +444,7 @@ std::optional<qlonglong> LedgerStore::audit(std::optional<int> headCount) {
     if (!recordsPeriods()) {
         // Copy and empty in one transaction: each row ends up in exactly one of
         // the two tables, and a row another client adds meanwhile stays in the ledger.
-        writes->atomically([&] {
+        recorded([&] {
             requireSoundFile();
             writes->setSql(Sql::archiveLedger());
             writes->execute();
@@ -401,7 +455,7 @@ std::optional<qlonglong> LedgerStore::audit(std::optional<int> headCount) {
     }
     const QStringList members = participantsOfTable();
     std::optional<qlonglong> period;
-    writes->atomically([&] {
+    recorded([&] {
         // Checked under the write lock, so nothing is written into a damaged
         // file (whose damage the writes would spread).
         requireSoundFile();
@@ -428,6 +482,10 @@ std::optional<qlonglong> LedgerStore::audit(std::optional<int> headCount) {
                 writes->setSql(Sql::Reimbursements::close(*period));
                 writes->execute();
             }
+            note({.action = QStringLiteral("audit"),
+                  .record = *period,
+                  .after = HistoryValues::period(*period, payments.rowCount(),
+                                                 plan.total().text())});
         }
         writes->setSql(Sql::archiveLedger());
         writes->execute();
@@ -573,31 +631,37 @@ LedgerStore::AuditedParticipants LedgerStore::auditedParticipants(qlonglong peri
 void LedgerStore::undoAudit(qlonglong period) {
     ledger->close();
     archive->close();
-    writes->atomically([&] {
-        requireSoundFile();
-        qlonglong newest = 0;
-        qlonglong count = -1;
-        writes->scan(Sql::Periods::newest(), [&](const RowStore& rows, int row) {
-            newest = rows.value(row, 0).toLongLong();
-            count = rows.value(row, 1).toLongLong();
-        });
-        if (period == 0 || newest != period)
-            throw QuillError(tr("只能撤销最近一次审核的账期"));
-        const auto moved = [&](const SqlStatement& statement) {
-            writes->setSql(statement);
-            if (writes->execute() != count)
-                throw QuillError(tr("归档中该账期的记录已有变化，未撤销任何记录"));
-        };
-        moved(Sql::Periods::restoreRows(period));
-        moved(Sql::Periods::removeArchivedRows(period));
-        moved(Sql::Periods::forgetRows(period));
-        writes->setSql(Sql::Periods::forget(period));
-        writes->execute();
-        if (recordsParticipants()) {
-            writes->setSql(Sql::Reimbursements::reopen(period));
-            writes->execute();
-        }
+    recorded([&] {
+        const QJsonObject values = periodValues(period);
+        reopenPeriod(period);
+        note({.action = QStringLiteral("undo-audit"), .record = period, .before = values});
     });
+}
+
+void LedgerStore::reopenPeriod(qlonglong period) {
+    requireSoundFile();
+    qlonglong newest = 0;
+    qlonglong count = -1;
+    writes->scan(Sql::Periods::newest(), [&](const RowStore& rows, int row) {
+        newest = rows.value(row, 0).toLongLong();
+        count = rows.value(row, 1).toLongLong();
+    });
+    if (period == 0 || newest != period)
+        throw QuillError(tr("只能撤销最近一次审核的账期"));
+    const auto moved = [&](const SqlStatement& statement) {
+        writes->setSql(statement);
+        if (writes->execute() != count)
+            throw QuillError(tr("归档中该账期的记录已有变化，未撤销任何记录"));
+    };
+    moved(Sql::Periods::restoreRows(period));
+    moved(Sql::Periods::removeArchivedRows(period));
+    moved(Sql::Periods::forgetRows(period));
+    writes->setSql(Sql::Periods::forget(period));
+    writes->execute();
+    if (recordsParticipants()) {
+        writes->setSql(Sql::Reimbursements::reopen(period));
+        writes->execute();
+    }
 }
 
 void LedgerStore::showArchive() {
@@ -614,12 +678,26 @@ void LedgerStore::showMembers() {
 }
 
 void LedgerStore::addMember(const QString& name) {
-    memberCursor->appendRecord({QStringLiteral("xingming")}, {name});
+    recorded([&] {
+        writes->setSql(Sql::addMember(name));
+        writes->execute();
+        note({.action = QStringLiteral("member-add"), .after = HistoryValues::member(name)});
+    });
+    // The member grid shows the new member, last, as its current row.
+    showMembers();
+    memberCursor->fetchAll();
+    memberCursor->setCurrentRow(memberCursor->fetchedRowCount() - 1);
 }
 
 bool LedgerStore::removeMember(const QString& name) {
-    writes->setSql(Sql::removeMember(name));
-    return writes->execute() > 0;
+    bool removed = false;
+    recorded([&] {
+        writes->setSql(Sql::removeMember(name));
+        removed = writes->execute() > 0;
+        if (removed)
+            note({.action = QStringLiteral("member-remove"), .before = HistoryValues::member(name)});
+    });
+    return removed;
 }
 
 void LedgerStore::removeMemberAt(int row) {
@@ -630,7 +708,25 @@ void LedgerStore::removeMemberAt(int row) {
         throw QuillError(QStringLiteral("%1: there is no member on line %2")
                              .arg(memberCursor->name())
                              .arg(row + 1));
-    memberCursor->deleteCurrent();
+    if (!memberCursor->isOpen() || memberCursor->isEmpty())
+        memberCursor->deleteCurrent(); // says what is missing
+    // Exactly that one row, even where several hold the same name.
+    const QStringList columns = memberCursor->fieldNames();
+    QVariantList values;
+    for (int column = 0; column < columns.size(); ++column)
+        values << memberCursor->valueAt(memberCursor->currentRow(), column);
+    const int keep = memberCursor->currentRow();
+    recorded([&] {
+        writes->setSql(Sql::tableDeleteOne(QStringLiteral("xmb"), columns, values,
+                                           dataSource.kind() == DataSource::Kind::Embedded));
+        if (writes->execute() > 0)
+            note({.action = QStringLiteral("member-remove"),
+                  .before = HistoryValues::member(values.value(0).toString())});
+    });
+    showMembers();
+    memberCursor->fetchAll();
+    if (memberCursor->fetchedRowCount() > 0)
+        memberCursor->setCurrentRow(std::min(keep, memberCursor->fetchedRowCount() - 1));
 }
 
 std::optional<QString> LedgerStore::storedCode() {
@@ -646,9 +742,14 @@ bool LedgerStore::codeColumnHoldsHash() {
 }
 
 void LedgerStore::setCode(const QString& code) {
-    passwords->setSql(Sql::setPassword(PasswordHash::hash(code)));
-    if (passwords->execute() == 0)
-        throw QuillError(tr("%1: the password table holds no row; run quillmere-setup "
-                            "to add one")
-                             .arg(passwords->name()));
+    const QString stored = PasswordHash::hash(code);
+    recorded([&] {
+        writes->setSql(Sql::setPassword(stored));
+        if (writes->execute() == 0)
+            throw QuillError(tr("%1: the password table holds no row; run quillmere-setup "
+                                "to add one")
+                                 .arg(passwords->name()));
+        // Never the code or its hash: only that it changed.
+        note({.action = QStringLiteral("code")});
+    });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audit/Period.h"
+#include "history/HistoryEntry.h"
 #include "ledger/Expense.h"
 #include "ledger/LedgerFilter.h"
 #include "settlement/SettlementPlan.h"
@@ -153,6 +154,18 @@ public:
     // Stores the hash of `code`; throws when the password table has no row.
     void setCode(const QString& code);
 
+    // The history of every change: whether the ledger keeps one (setup makes
+    // its table), its entries newest first (at most `limit`, 0: all), one entry.
+    bool recordsHistory();
+    QList<HistoryEntry> history(const HistoryFilter& filter, int limit = 0);
+    std::optional<HistoryEntry> historyEntry(qlonglong id);
+    // Whether the ledger holds a row with that record id now.
+    bool holdsExpense(qlonglong id);
+    // Takes the entry back, recording that as a new entry, which it gives.
+    // Throws, changing nothing, with the reason when it cannot: the row
+    // changed since, the id is taken, the entry cannot be taken back.
+    HistoryEntry restore(qlonglong entry);
+
 signals:
     // A statement waits for another program to release the embedded ledger
     // (see Dataset::waitingForLock).
@@ -185,6 +198,28 @@ private:
     SettlementPlan::Payments paymentsOfLedger(const std::optional<QDate>& from,
                                               const std::optional<QDate>& to);
 
+    // Runs `work` in one transaction on the writes dataset; where the ledger
+    // keeps a history, its triggers paused, so that `work` records its own
+    // entries with note().
+    void recorded(const std::function<void()>& work);
+    // Adds an entry (its time and author filled in) inside recorded(); does
+    // nothing where the ledger keeps no history. Gives the entry.
+    HistoryEntry note(HistoryEntry entry);
+    void requireHistory();
+    // An audited period's values for the history; throws when there is none.
+    QJsonObject periodValues(qlonglong period);
+    // Moves the newest period's rows back (see undoAudit), inside a transaction.
+    void reopenPeriod(qlonglong period);
+    // What restore() does for each kind of entry, inside recorded().
+    HistoryEntry restoreExpense(const HistoryEntry& entry);
+    HistoryEntry restoreExpenses(const HistoryEntry& entry);
+    HistoryEntry restoreReimbursement(const HistoryEntry& entry);
+    HistoryEntry restoreMember(const HistoryEntry& entry);
+    HistoryEntry restoreAudit(const HistoryEntry& entry);
+    // Puts an expense back with its record id and participants; throws when
+    // the ledger or the archive holds that id.
+    void bringBack(const QJsonObject& values);
+
     DataSource dataSource;
     Dataset* ledger = nullptr;
     Dataset* archive = nullptr;
@@ -195,6 +230,8 @@ private:
     Dataset* writes = nullptr;
     // Whether recordsParticipants() has found the tables once.
     bool participantTablesFound = false;
+    // Whether recordsHistory() has found its tables once.
+    bool historyTablesFound = false;
     DatasetModel* ledgerGrid = nullptr;
     DatasetModel* archiveGrid = nullptr;
     DatasetModel* memberGrid = nullptr;

@@ -65,7 +65,34 @@ bool indexExists(QSqlDatabase& db, const QString& index, bool sqlite) {
     }
 }
 
+// The history table, and the triggers that record the changes of programs
+// that know nothing of it.
+void ensureHistory(QSqlDatabase& db, bool sqlite, Report& report) {
+    for (const QString& table : historyTables(sqlite)) {
+        if (tableExists(db, table)) {
+            report.found << table;
+            continue;
+        }
+        Direct::run(db, Sql::History::createTable(table, sqlite));
+        report.created << table;
+    }
+    for (const Sql::History::Trigger& trigger : Sql::History::triggers(sqlite)) {
+        if (countOf(db, Sql::History::triggerCount(trigger.name, sqlite)) > 0) {
+            report.found << trigger.name;
+            continue;
+        }
+        for (const SqlStatement& statement : trigger.create)
+            Direct::run(db, statement);
+        report.created << trigger.name;
+    }
+}
+
 } // namespace
+
+QStringList historyTables(bool sqlite) {
+    return sqlite ? QStringList{QStringLiteral("history"), QStringLiteral("history_pause")}
+                  : QStringList{QStringLiteral("history")};
+}
 
 bool holdsPasswordHash(const QString& dataType, const QVariant& maximumLength) {
     const QString type = dataType.toLower();
@@ -142,6 +169,7 @@ Report ensure(QSqlDatabase& db, const QString& storedCode) {
         Direct::run(db, Sql::Tables::createReimbursementIndex());
         report.created << byPeriod;
     }
+    ensureHistory(db, sqlite, report);
     if (countOf(db, Sql::Tables::passwordRowCount()) == 0) {
         Direct::run(db, Sql::Tables::addPasswordRow(storedCode));
         report.created << QStringLiteral("password row");

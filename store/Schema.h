@@ -21,13 +21,18 @@ inline const QStringList periodTables{QStringLiteral("periods"), QStringLiteral(
 inline const QStringList participantTables{QStringLiteral("expense_shares"),
                                            QStringLiteral("reimbursements")};
 
+// The history of every change; without it nothing is recorded. The embedded
+// ledger has a second table, which pauses the triggers while a program of
+// ours records its own entries.
+QStringList historyTables(bool sqlite);
+
 struct Report {
     QStringList found;   // what was there already
     QStringList created; // what was made now
     QStringList changed; // what was there and was changed
 };
 
-// Creates missing tables and indexes, the password row (holding storedCode)
+// Creates missing tables, indexes and history triggers, the password row (holding storedCode)
 // when the password table has none, and widens a password column made
 // before codes were hashed; no row changes. Throws QuillError with the
 // driver's text.

@@ -68,9 +68,10 @@ SqlStatement addExpenseGivingId(const Expense& expense) {
     return insert;
 }
 
-QString addExpenseText() {
+QString addExpenseText(bool returningId) {
     return QStringLiteral(
-        "insert into db (name, datetime, money, something, info) values (?, ?, ?, ?, ?)");
+               "insert into db (name, datetime, money, something, info) values (?, ?, ?, ?, ?)") +
+           (returningId ? QStringLiteral(" returning idon") : QString());
 }
 
 SqlStatement expensesOf(bool archive, const std::optional<QString>& name,
@@ -313,6 +314,275 @@ SqlStatement reopen(qlonglong period) {
 }
 
 } // namespace Reimbursements
+
+namespace History {
+
+namespace {
+
+// The JSON of a ledger row as the triggers write it: the keys of our own
+// entries, without the participants (a program that knows nothing of them
+// never changes them).
+QString expenseJson(const QString& row, bool sqlite) {
+    return QStringLiteral("%1('id', %2.idon, 'name', %2.name, 'date', substr(%2.datetime, 1, 10), "
+                          "'datetime', %2.datetime, 'amount', %2.money, 'item', %2.something, "
+                          "'info', %2.info)")
+        .arg(sqlite ? QStringLiteral("json_object") : QStringLiteral("json_build_object"), row);
+}
+
+QString reimbursementJson(const QString& row, bool sqlite) {
+    return QStringLiteral("%1('id', %2.id, 'from', %2.payer, 'to', %2.receiver, "
+                          "'amount', %2.amount, 'date', %2.day, 'info', %2.info)")
+        .arg(sqlite ? QStringLiteral("json_object") : QStringLiteral("json_build_object"), row);
+}
+
+QString memberJson(const QString& row, bool sqlite) {
+    return QStringLiteral("%1('name', %2.xingming)")
+        .arg(sqlite ? QStringLiteral("json_object") : QStringLiteral("json_build_object"), row);
+}
+
+// One insert into the history: the action, the record id, before and after
+// (SQL expressions or null).
+QString entryInsert(bool sqlite, const QString& action, const QString& record,
+                    const QString& before, const QString& after) {
+    const QString now = sqlite ? QStringLiteral("datetime('now', 'localtime')")
+                               : QStringLiteral("to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS')");
+    const auto text = [&](const QString& json) {
+        return sqlite || json == QLatin1String("null") ? json : json + QStringLiteral("::text");
+    };
+    return QStringLiteral("insert into history (at, action, record, made_by, before_values, "
+                          "after_values) values (%1, '%2', %3, '', %4, %5);")
+        .arg(now, action, record, text(before), text(after));
+}
+
+const QString pauseSetting = QStringLiteral("quillmere.history");
+
+Trigger sqliteTrigger(const QString& name, const QString& event, const QString& table,
+                      const QString& body) {
+    return {name,
+            {{QStringLiteral("create trigger if not exists %1 after %2 on %3 when not exists "
+                             "(select 1 from history_pause) begin %4 end")
+                  .arg(name, event, table, body),
+              {}}}};
+}
+
+// A PostgreSQL trigger and its function, one per table: `bodies` by
+// TG_OP (INSERT, UPDATE, DELETE). The trigger fires only while no
+// transaction of ours has paused it, a test the server makes without
+// calling the function.
+Trigger serverTrigger(const QString& name, const QString& table,
+                      const QList<std::pair<QString, QString>>& bodies) {
+    QString cases;
+    for (const auto& [operation, body] : bodies) {
+        cases += QStringLiteral("%1 tg_op = '%2' then %3 ")
+                     .arg(cases.isEmpty() ? QStringLiteral("if") : QStringLiteral("elsif"),
+                          operation, body);
+    }
+    QStringList events;
+    for (const auto& body : bodies)
+        events << body.first.toLower();
+    return {name,
+            {{QStringLiteral("create or replace function %1() returns trigger language plpgsql "
+                             "as $$ begin %2 end if; return null; end $$")
+                  .arg(name, cases),
+              {}},
+             {QStringLiteral("create or replace trigger %1 after %2 on %3 for each row when "
+                             "(coalesce(current_setting('%4', true), '') = '') execute "
+                             "function %1()")
+                  .arg(name, events.join(QStringLiteral(" or ")), table, pauseSetting),
+              {}}}};
+}
+
+} // namespace
+
+SqlStatement createTable(const QString& table, bool sqlite) {
+    if (table == QLatin1String("history_pause"))
+        return {QStringLiteral("create table history_pause (paused integer)"), {}};
+    return {QStringLiteral("create table history (%1, at varchar(19) not null, "
+                           "action varchar(20) not null, record integer, "
+                           "made_by varchar(50) not null default '', before_values text, "
+                           "after_values text, restores integer)")
+                .arg(sqlite ? QStringLiteral("id integer primary key autoincrement")
+                            : QStringLiteral("id integer generated by default as identity "
+                                             "primary key")),
+            {}};
+}
+
+QList<Trigger> triggers(bool sqlite) {
+    const QString ledgerNew = expenseJson(QStringLiteral("new"), sqlite);
+    const QString ledgerOld = expenseJson(QStringLiteral("old"), sqlite);
+    const QString paidNew = reimbursementJson(QStringLiteral("new"), sqlite);
+    const QString paidOld = reimbursementJson(QStringLiteral("old"), sqlite);
+    const QString memberNew = memberJson(QStringLiteral("new"), sqlite);
+    const QString memberOld = memberJson(QStringLiteral("old"), sqlite);
+    const QString null = QStringLiteral("null");
+    const auto insert = [&](const char* action, const QString& record, const QString& before,
+                            const QString& after) {
+        return entryInsert(sqlite, QLatin1String(action), record, before, after);
+    };
+    const QString ledgerAdded = insert("add", QStringLiteral("new.idon"), null, ledgerNew);
+    const QString ledgerChanged =
+        insert("change", QStringLiteral("new.idon"), ledgerOld, ledgerNew);
+    const QString ledgerDeleted = insert("delete", QStringLiteral("old.idon"), ledgerOld, null);
+    const QString paid = insert("pay", QStringLiteral("new.id"), null, paidNew);
+    const QString unpaid = insert("unpay", QStringLiteral("old.id"), paidOld, null);
+    const QString memberAdded = insert("member-add", null, null, memberNew);
+    const QString memberRemoved = insert("member-remove", null, memberOld, null);
+    const QString codeChanged = insert("code", null, null, null);
+    if (sqlite) {
+        return {sqliteTrigger(QStringLiteral("history_db_add"), QStringLiteral("insert"),
+                              QStringLiteral("db"), ledgerAdded),
+                sqliteTrigger(QStringLiteral("history_db_change"), QStringLiteral("update"),
+                              QStringLiteral("db"), ledgerChanged),
+                sqliteTrigger(QStringLiteral("history_db_delete"), QStringLiteral("delete"),
+                              QStringLiteral("db"), ledgerDeleted),
+                sqliteTrigger(QStringLiteral("history_xmb_add"), QStringLiteral("insert"),
+                              QStringLiteral("xmb"), memberAdded),
+                sqliteTrigger(QStringLiteral("history_xmb_remove"), QStringLiteral("delete"),
+                              QStringLiteral("xmb"), memberRemoved),
+                sqliteTrigger(QStringLiteral("history_mima_change"), QStringLiteral("update"),
+                              QStringLiteral("mima"), codeChanged),
+                sqliteTrigger(QStringLiteral("history_reimbursements_add"),
+                              QStringLiteral("insert"), QStringLiteral("reimbursements"), paid),
+                sqliteTrigger(QStringLiteral("history_reimbursements_remove"),
+                              QStringLiteral("delete"), QStringLiteral("reimbursements"),
+                              unpaid)};
+    }
+    return {serverTrigger(QStringLiteral("history_of_db"), QStringLiteral("db"),
+                          {{QStringLiteral("INSERT"), ledgerAdded},
+                           {QStringLiteral("UPDATE"), ledgerChanged},
+                           {QStringLiteral("DELETE"), ledgerDeleted}}),
+            serverTrigger(QStringLiteral("history_of_xmb"), QStringLiteral("xmb"),
+                          {{QStringLiteral("INSERT"), memberAdded},
+                           {QStringLiteral("DELETE"), memberRemoved}}),
+            serverTrigger(QStringLiteral("history_of_mima"), QStringLiteral("mima"),
+                          {{QStringLiteral("UPDATE"), codeChanged}}),
+            serverTrigger(QStringLiteral("history_of_reimbursements"),
+                          QStringLiteral("reimbursements"),
+                          {{QStringLiteral("INSERT"), paid}, {QStringLiteral("DELETE"), unpaid}})};
+}
+
+SqlStatement triggerCount(const QString& trigger, bool sqlite) {
+    return {sqlite ? QStringLiteral(
+                         "select count(*) from sqlite_master where type = 'trigger' and name = ?")
+                   : QStringLiteral("select count(*) from pg_trigger where tgname = ?"),
+            {trigger}};
+}
+
+SqlStatement pause(bool sqlite) {
+    if (sqlite)
+        return {QStringLiteral("insert into history_pause (paused) values (1)"), {}};
+    return {QStringLiteral("select set_config(?, 'paused', true)"), {pauseSetting}};
+}
+
+SqlStatement resume(bool sqlite) {
+    if (sqlite)
+        return {QStringLiteral("delete from history_pause"), {}};
+    return {QStringLiteral("select set_config(?, '', true)"), {pauseSetting}};
+}
+
+SqlStatement record(const QString& at, const QString& action, const QVariant& record,
+                    const QString& by, const QVariant& before, const QVariant& after,
+                    const QVariant& restores) {
+    const auto nullable = [](const QVariant& value, QMetaType type) {
+        return value.isValid() && !value.isNull() ? value : QVariant(type);
+    };
+    const QMetaType number = QMetaType::fromType<qlonglong>();
+    const QMetaType string = QMetaType::fromType<QString>();
+    return {QStringLiteral("insert into history (at, action, record, made_by, before_values, "
+                           "after_values, restores) values (?, ?, ?, ?, ?, ?, ?) returning id"),
+            {at, action, nullable(record, number), text(by), nullable(before, string),
+             nullable(after, string), nullable(restores, number)}};
+}
+
+namespace {
+const QString entryColumns =
+    QStringLiteral("id, at, action, record, made_by, before_values, after_values, restores");
+}
+
+SqlStatement entries(const std::optional<QString>& action, const std::optional<QDate>& from,
+                     const std::optional<QDate>& to) {
+    QStringList conditions;
+    QVariantList values;
+    if (action) {
+        conditions << QStringLiteral("action = ?");
+        values << *action;
+    }
+    if (from || to) {
+        conditions << QStringLiteral("at >= ? and at < ?");
+        values << dayRange(from.value_or(QDate(1, 1, 1)), to.value_or(QDate(9999, 12, 31)));
+    }
+    return {QStringLiteral("select %1 from history%2 order by id desc")
+                .arg(entryColumns,
+                     conditions.isEmpty()
+                         ? QString()
+                         : QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "))),
+            values};
+}
+
+SqlStatement entry(qlonglong id) {
+    return {QStringLiteral("select %1 from history where id = ?").arg(entryColumns), {id}};
+}
+
+SqlStatement newestId() {
+    return {QStringLiteral("select max(id) from history"), {}};
+}
+
+} // namespace History
+
+namespace Restore {
+
+namespace {
+QVariant nullText(const QVariant& value) {
+    return value.isNull() ? QVariant(QMetaType::fromType<QString>()) : value;
+}
+const QString sameRow = QStringLiteral(
+    "idon = ? and name is not distinct from ? and datetime is not distinct from ? and money is "
+    "not distinct from ? and something is not distinct from ? and info is not distinct from ?");
+QVariantList rowValues(const LoadedExpense& e) {
+    return {e.id, nullText(e.name), nullText(e.dateTime), nullText(e.money), nullText(e.item),
+            nullText(e.remark)};
+}
+} // namespace
+
+SqlStatement addExpense(const LoadedExpense& e) {
+    return {QStringLiteral("insert into db (%1) values (?, ?, ?, ?, ?, ?)").arg(ledgerColumns),
+            rowValues(e)};
+}
+
+SqlStatement changeExpense(const LoadedExpense& from, const LoadedExpense& to) {
+    return {QStringLiteral("update db set name = ?, datetime = ?, money = ?, something = ?, "
+                           "info = ? where %1")
+                .arg(sameRow),
+            QVariantList{nullText(to.name), nullText(to.dateTime), nullText(to.money),
+                         nullText(to.item), nullText(to.remark)} +
+                rowValues(from)};
+}
+
+SqlStatement removeExpense(const LoadedExpense& e) {
+    return {QStringLiteral("delete from db where %1").arg(sameRow), rowValues(e)};
+}
+
+SqlStatement archivedCount(qlonglong id) {
+    return {QStringLiteral("select count(*) from shenhe where idon = ?"), {id}};
+}
+
+SqlStatement addReimbursement(const Reimbursement& r) {
+    return {QStringLiteral("insert into reimbursements (id, payer, receiver, amount, day, info) "
+                           "values (?, ?, ?, ?, ?, ?)"),
+            {r.id, text(r.from), text(r.to), text(r.amount), text(r.date), text(r.info)}};
+}
+
+SqlStatement removeReimbursement(const Reimbursement& r) {
+    return {QStringLiteral("delete from reimbursements where id = ? and period_id is null and "
+                           "payer = ? and receiver = ? and amount = ? and day = ? and info = ?"),
+            {r.id, text(r.from), text(r.to), text(r.amount), text(r.date), text(r.info)}};
+}
+
+SqlStatement ledgerRowsBetween(qlonglong first, qlonglong last) {
+    return ledgerWhere(QStringLiteral("idon >= ? and idon <= ? order by idon"), {first, last});
+}
+
+} // namespace Restore
 
 SqlStatement archiveInStoredOrder() {
     return {QStringLiteral("select %1 from shenhe").arg(ledgerColumns), {}};

@@ -42,8 +42,9 @@ SqlStatement expensesOf(bool archive, const std::optional<QString>& name,
 // What a settlement plan needs of the ledger's rows: idon, name, datetime,
 // money, in no particular order; the days whole, each end only when given.
 SqlStatement paymentsOf(const std::optional<QDate>& from, const std::optional<QDate>& to);
-// A new ledger row's text, with a "?" for each of the five texts.
-QString addExpenseText();
+// A new ledger row's text, with a "?" for each of the five texts; with
+// `returningId`, the statement gives the new record id.
+QString addExpenseText(bool returningId = false);
 
 // The audit: copy the ledger into the archive, then empty it (one transaction).
 SqlStatement archiveLedger();
@@ -115,6 +116,56 @@ SqlStatement remove(qlonglong id);
 SqlStatement close(qlonglong period);
 SqlStatement reopen(qlonglong period);
 } // namespace Reimbursements
+
+// The history: one row for each change to the ledger's data. Programs of
+// ours write their own entries and pause the triggers that record the
+// changes of programs that know nothing of it.
+namespace History {
+// history, or (SQLite) history_pause, whose one row, while a transaction of
+// ours holds it, tells the triggers to record nothing.
+SqlStatement createTable(const QString& table, bool sqlite);
+// The triggers on db, xmb, mima and reimbursements, each created with its
+// name; PostgreSQL's trigger functions first.
+struct Trigger {
+    QString name;
+    QList<SqlStatement> create;
+};
+QList<Trigger> triggers(bool sqlite);
+SqlStatement triggerCount(const QString& trigger, bool sqlite);
+// Inside a transaction of ours: the triggers record nothing until resume().
+SqlStatement pause(bool sqlite);
+SqlStatement resume(bool sqlite);
+// An entry; before and after as JSON text or a null text. Gives its id.
+SqlStatement record(const QString& at, const QString& action, const QVariant& record,
+                    const QString& by, const QVariant& before, const QVariant& after,
+                    const QVariant& restores);
+// id, at, action, record, made_by, before_values, after_values, restores:
+// newest first, of one action (when given) and of the days (each end when given).
+SqlStatement entries(const std::optional<QString>& action, const std::optional<QDate>& from,
+                     const std::optional<QDate>& to);
+SqlStatement entry(qlonglong id);
+// The newest entry's id (none: no row).
+SqlStatement newestId();
+} // namespace History
+
+// Putting back what the history describes.
+namespace Restore {
+// A ledger row with its record id; NULLs as NULL.
+SqlStatement addExpense(const LoadedExpense& expense);
+// Changes the row from `from` to `to` while it holds `from`, as changeExpense does,
+// NULLs kept.
+SqlStatement changeExpense(const LoadedExpense& from, const LoadedExpense& to);
+// Deletes the row while it holds exactly those values.
+SqlStatement removeExpense(const LoadedExpense& expense);
+// Whether the archive holds a row with that record id: one row with the count.
+SqlStatement archivedCount(qlonglong id);
+// A reimbursement with its id, open.
+SqlStatement addReimbursement(const Reimbursement& reimbursement);
+// The open reimbursement with that id while it holds those values.
+SqlStatement removeReimbursement(const Reimbursement& reimbursement);
+// Rows of the ledger with record ids first to last, by record id.
+SqlStatement ledgerRowsBetween(qlonglong first, qlonglong last);
+} // namespace Restore
 
 // The password table mima.
 SqlStatement storedPassword();

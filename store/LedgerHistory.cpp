@@ -1,0 +1,366 @@
+// The ledger's history: recording each change in the transaction that makes
+// it, reading the entries, and taking an entry back.
+#include "store/LedgerStore.h"
+
+#include "core/QuillError.h"
+#include "store/Dataset.h"
+#include "store/Schema.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+QJsonValue jsonOf(const QString& text) {
+    if (text.isEmpty())
+        return QJsonValue::Null;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    if (document.isArray())
+        return document.array();
+    if (document.isObject())
+        return document.object();
+    return QJsonValue::Null;
+}
+
+QVariant textOf(const QJsonValue& values) {
+    if (values.isObject())
+        return QString::fromUtf8(QJsonDocument(values.toObject()).toJson(QJsonDocument::Compact));
+    if (values.isArray())
+        return QString::fromUtf8(QJsonDocument(values.toArray()).toJson(QJsonDocument::Compact));
+    return {};
+}
+
+HistoryEntry entryOf(const RowStore& rows, int row) {
+    const auto text = [&](int column) {
+        const std::string_view cell = rows.text(row, column);
+        return QString::fromUtf8(cell.data(), qsizetype(cell.size()));
+    };
+    const auto number = [&](int column) -> std::optional<qlonglong> {
+        const QVariant value = rows.value(row, column);
+        if (value.isNull() || !value.isValid())
+            return std::nullopt;
+        return value.toLongLong();
+    };
+    return {rows.value(row, 0).toLongLong(), text(1), text(2), number(3), text(4),
+            jsonOf(text(5)), jsonOf(text(6)), number(7)};
+}
+
+bool same(const QVariant& a, const QVariant& b) {
+    return a.isNull() == b.isNull() && a.toString() == b.toString();
+}
+
+// Whether the row holds what the values describe (its participants only
+// where the values name them: a program that knows nothing of participants
+// records none).
+bool holds(const LoadedExpense& row, const QJsonObject& values) {
+    const LoadedExpense wrote = HistoryValues::expense(values);
+    return row.id == wrote.id && same(row.name, wrote.name) &&
+           same(row.dateTime, wrote.dateTime) && same(row.money, wrote.money) &&
+           same(row.item, wrote.item) && same(row.remark, wrote.remark) &&
+           (!values.contains(QLatin1String("for")) || row.participants == wrote.participants);
+}
+
+} // namespace
+
+bool LedgerStore::recordsHistory() {
+    // Asked by every write; setup only ever adds tables (see recordsParticipants).
+    if (historyTablesFound)
+        return true;
+    for (const QString& table :
+         Schema::historyTables(dataSource.kind() == DataSource::Kind::Embedded)) {
+        if (!writes->hasTable(table))
+            return false;
+    }
+    historyTablesFound = true;
+    return true;
+}
+
+void LedgerStore::requireHistory() {
+    if (!recordsHistory())
+        throw QuillError(tr("账本还没有操作记录的表：请先运行 quillmere-setup，"
+                            "它只添加缺少的表，不改动已有的记录"));
+}
+
+void LedgerStore::recorded(const std::function<void()>& work) {
+    const bool history = recordsHistory();
+    const bool sqlite = dataSource.kind() == DataSource::Kind::Embedded;
+    writes->atomically([&] {
+        if (history)
+            writes->runReturning(Sql::History::pause(sqlite));
+        work();
+        if (history)
+            writes->runReturning(Sql::History::resume(sqlite));
+    });
+}
+
+HistoryEntry LedgerStore::note(HistoryEntry entry) {
+    if (!recordsHistory())
+        return entry;
+    entry.at = HistoryEntry::now();
+    entry.by = HistoryEntry::localAuthor();
+    const QVariant id = writes->runReturning(Sql::History::record(
+        entry.at, entry.action, entry.record ? QVariant(*entry.record) : QVariant(), entry.by,
+        textOf(entry.before), textOf(entry.after),
+        entry.restores ? QVariant(*entry.restores) : QVariant()));
+    if (!id.isValid())
+        throw QuillError(QStringLiteral("the new history entry got no id"));
+    entry.id = id.toLongLong();
+    return entry;
+}
+
+QList<HistoryEntry> LedgerStore::history(const HistoryFilter& filter, int limit) {
+    QList<HistoryEntry> list;
+    if (!recordsHistory())
+        return list;
+    struct Enough {};
+    try {
+        writes->scan(Sql::History::entries(filter.action, filter.from, filter.to),
+                     [&](const RowStore& rows, int row) {
+                         HistoryEntry entry = entryOf(rows, row);
+                         if (!filter.admits(entry))
+                             return;
+                         list.append(std::move(entry));
+                         // The deleted rows are counted once those brought
+                         // back since are left out.
+                         if (!filter.deletedOnly && limit > 0 && list.size() >= limit)
+                             throw Enough{};
+                     });
+    } catch (const Enough&) {
+    }
+    if (filter.deletedOnly) {
+        QList<HistoryEntry> gone;
+        QSet<qlonglong> seen;
+        for (HistoryEntry& entry : list) {
+            // The newest deletion of a record stands for it.
+            if (!entry.record || seen.contains(*entry.record) || holdsExpense(*entry.record))
+                continue;
+            seen.insert(*entry.record);
+            gone.append(std::move(entry));
+            if (limit > 0 && gone.size() >= limit)
+                break;
+        }
+        return gone;
+    }
+    return list;
+}
+
+std::optional<HistoryEntry> LedgerStore::historyEntry(qlonglong id) {
+    std::optional<HistoryEntry> found;
+    if (!recordsHistory())
+        return found;
+    writes->scan(Sql::History::entry(id),
+                 [&](const RowStore& rows, int row) { found = entryOf(rows, row); });
+    return found;
+}
+
+bool LedgerStore::holdsExpense(qlonglong id) {
+    return expense(id).has_value();
+}
+
+QJsonObject LedgerStore::periodValues(qlonglong period) {
+    QJsonObject values;
+    writes->scan(Sql::Periods::list(), [&](const RowStore& rows, int row) {
+        if (rows.value(row, 0).toLongLong() != period)
+            return;
+        const std::string_view total = rows.text(row, 5);
+        values = HistoryValues::period(period, rows.value(row, 4).toLongLong(),
+                                       QString::fromUtf8(total.data(), qsizetype(total.size())));
+    });
+    return values;
+}
+
+HistoryEntry LedgerStore::restore(qlonglong id) {
+    requireHistory();
+    const std::optional<HistoryEntry> entry = historyEntry(id);
+    if (!entry)
+        throw QuillError(tr("操作记录中没有 #%1").arg(id));
+    HistoryEntry done;
+    switch (HistoryValues::subjectOf(*entry)) {
+    case HistorySubject::Code:
+        throw QuillError(tr("授权码的修改不能恢复：操作记录从不保存授权码"));
+    case HistorySubject::Period:
+        return restoreAudit(*entry);
+    case HistorySubject::Expense:
+        recorded([&] { done = restoreExpense(*entry); });
+        break;
+    case HistorySubject::Expenses:
+        recorded([&] { done = restoreExpenses(*entry); });
+        break;
+    case HistorySubject::Reimbursement:
+        requireParticipantTables();
+        recorded([&] { done = restoreReimbursement(*entry); });
+        break;
+    case HistorySubject::Member:
+        recorded([&] { done = restoreMember(*entry); });
+        break;
+    }
+    return done;
+}
+
+void LedgerStore::bringBack(const QJsonObject& values) {
+    const LoadedExpense back = HistoryValues::expense(values);
+    if (expense(back.id))
+        throw QuillError(tr("记录 #%1 已在账本中，未做任何改动").arg(back.id));
+    bool archived = false;
+    writes->scan(Sql::Restore::archivedCount(back.id), [&](const RowStore& rows, int row) {
+        archived = rows.value(row, 0).toLongLong() > 0;
+    });
+    if (archived)
+        throw QuillError(tr("记录 #%1 已审核归档，未做任何改动").arg(back.id));
+    writes->setSql(Sql::Restore::addExpense(back));
+    writes->execute();
+    if (values.contains(QLatin1String("for")) && !back.participants.isEveryone()) {
+        requireParticipantTables();
+        writeParticipants(back.id, back.participants);
+    }
+}
+
+HistoryEntry LedgerStore::restoreExpense(const HistoryEntry& entry) {
+    const qlonglong id = entry.record.value_or(0);
+    HistoryEntry restore{.action = QStringLiteral("restore"),
+                         .record = id,
+                         .after = entry.before,
+                         .restores = entry.id};
+    if (entry.after.isNull()) {
+        bringBack(entry.before.toObject());
+        return note(restore);
+    }
+    const std::optional<LoadedExpense> now = expense(id);
+    if (!now || !holds(*now, entry.after.toObject()))
+        throw QuillError(tr("记录 #%1 此后已有改动（或已删除、已审核），未做任何改动").arg(id));
+    if (entry.before.isNull()) {
+        writes->setSql(Sql::Restore::removeExpense(*now));
+        writes->execute();
+        if (recordsParticipants()) {
+            writes->setSql(Sql::Shares::remove(id));
+            writes->execute();
+        }
+    } else {
+        const LoadedExpense back = HistoryValues::expense(entry.before.toObject());
+        writes->setSql(Sql::Restore::changeExpense(*now, back));
+        writes->execute();
+        if (entry.before.toObject().contains(QLatin1String("for")) &&
+            back.participants != now->participants) {
+            requireParticipantTables();
+            writeParticipants(id, back.participants);
+        }
+    }
+    restore.before = HistoryValues::expense(*now);
+    return note(restore);
+}
+
+HistoryEntry LedgerStore::restoreExpenses(const HistoryEntry& entry) {
+    HistoryEntry restore{.action = QStringLiteral("restore"),
+                         .after = entry.before,
+                         .restores = entry.id};
+    if (entry.after.isNull()) {
+        for (const QJsonValue& values : entry.before.toArray())
+            bringBack(values.toObject());
+        return note(restore);
+    }
+    // The rows the entry added, as they are now, in record id order.
+    QList<LoadedExpense> rows;
+    const QString changed = tr("这些记录此后已有改动（或已删除、已审核），未做任何改动");
+    if (entry.after.isArray()) {
+        for (const QJsonValue& values : entry.after.toArray()) {
+            const std::optional<LoadedExpense> now = expense(values.toObject().value(QLatin1String("id")).toInteger());
+            if (!now || !holds(*now, values.toObject()))
+                throw QuillError(changed);
+            rows.append(*now);
+        }
+    } else {
+        const QJsonObject added = entry.after.toObject();
+        const QHash<qlonglong, Participants> participants = participantsBy(Sql::Shares::all());
+        HistoryValues::ImportedRows found;
+        for (const auto& [first, last] : HistoryValues::ImportedRows::ranges(added)) {
+            writes->scan(Sql::Restore::ledgerRowsBetween(first, last),
+                         [&](const RowStore& stored, int row) {
+                             const qlonglong id = stored.value(row, 0).toLongLong();
+                             LoadedExpense now{id, stored.value(row, 1), stored.value(row, 2),
+                                               stored.value(row, 3), stored.value(row, 4),
+                                               stored.value(row, 5), participants.value(id)};
+                             found.add(now);
+                             rows.append(now);
+                         });
+        }
+        if (found.values() != added)
+            throw QuillError(changed);
+    }
+    QJsonArray removed;
+    for (const LoadedExpense& row : std::as_const(rows)) {
+        writes->setSql(Sql::Restore::removeExpense(row));
+        if (writes->execute() != 1)
+            throw QuillError(changed);
+        if (!row.participants.isEveryone()) {
+            writes->setSql(Sql::Shares::remove(row.id));
+            writes->execute();
+        }
+        removed.append(HistoryValues::expense(row));
+    }
+    restore.before = removed;
+    return note(restore);
+}
+
+HistoryEntry LedgerStore::restoreReimbursement(const HistoryEntry& entry) {
+    HistoryEntry restore{.action = QStringLiteral("restore"),
+                         .record = entry.record,
+                         .before = entry.after,
+                         .after = entry.before,
+                         .restores = entry.id};
+    if (!entry.before.isNull() && !entry.after.isNull())
+        throw QuillError(tr("这项操作不能恢复"));
+    if (entry.after.isNull()) {
+        const Reimbursement back = HistoryValues::reimbursement(entry.before.toObject());
+        bool taken = false;
+        writes->scan(Sql::Reimbursements::periodOf(back.id),
+                     [&](const RowStore&, int) { taken = true; });
+        if (taken)
+            throw QuillError(tr("还款 #%1 仍在账上，未做任何改动").arg(back.id));
+        writes->setSql(Sql::Restore::addReimbursement(back));
+        writes->execute();
+        return note(restore);
+    }
+    const Reimbursement added = HistoryValues::reimbursement(entry.after.toObject());
+    writes->setSql(Sql::Restore::removeReimbursement(added));
+    if (writes->execute() == 0)
+        throw QuillError(tr("还款 #%1 此后已有改动（或已删除、已审核），未做任何改动").arg(added.id));
+    return note(restore);
+}
+
+HistoryEntry LedgerStore::restoreMember(const HistoryEntry& entry) {
+    HistoryEntry restore{.action = QStringLiteral("restore"),
+                         .before = entry.after,
+                         .after = entry.before,
+                         .restores = entry.id};
+    if (entry.after.isNull()) {
+        const QString name = entry.before.toObject().value(QLatin1String("name")).toString();
+        if (participantsOfTable().contains(name))
+            throw QuillError(tr("%1 已是成员，未做任何改动").arg(name));
+        writes->setSql(Sql::addMember(name));
+        writes->execute();
+        return note(restore);
+    }
+    const QString name = entry.after.toObject().value(QLatin1String("name")).toString();
+    writes->setSql(Sql::tableDeleteOne(QStringLiteral("xmb"), {QStringLiteral("xingming")}, {name},
+                                       dataSource.kind() == DataSource::Kind::Embedded));
+    if (writes->execute() == 0)
+        throw QuillError(tr("%1 已不是成员，未做任何改动").arg(name));
+    return note(restore);
+}
+
+HistoryEntry LedgerStore::restoreAudit(const HistoryEntry& entry) {
+    if (entry.after.isNull())
+        throw QuillError(tr("撤销审核不能恢复：请重新审核"));
+    const qlonglong period = entry.after.toObject().value(QLatin1String("period")).toInteger();
+    ledger->close();
+    archive->close();
+    HistoryEntry done;
+    recorded([&] {
+        reopenPeriod(period);
+        done = note({.action = QStringLiteral("restore"),
+                     .record = period,
+                     .before = entry.after,
+                     .restores = entry.id});
+    });
+    return done;
+}
