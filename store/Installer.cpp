@@ -1,5 +1,7 @@
 #include "store/Installer.h"
 
+#include "history/HistoryEntry.h"
+
 #include "store/LedgerRepair.h"
 
 #include "presentation/BackgroundTune.h"
@@ -22,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -231,6 +234,17 @@ QSqlDatabase connectToExisting(const DataSource& source, const Options& options,
     return db;
 }
 
+// Setup's own changes go into the history as those of this computer's user;
+// its triggers are paused meanwhile (see fillLedger).
+void recordChange(QSqlDatabase& db, const QString& action, const QJsonObject& after = {}) {
+    const QVariant values =
+        after.isEmpty()
+            ? QVariant()
+            : QVariant(QString::fromUtf8(QJsonDocument(after).toJson(QJsonDocument::Compact)));
+    Direct::run(db, Sql::History::record(HistoryEntry::now(), action, {},
+                                         HistoryEntry::localAuthor(), {}, values, {}));
+}
+
 void addMembers(QSqlDatabase& db, const QStringList& members, Report& report) {
     QSet<QString> present;
     for (const QVariant& name : Direct::firstColumn(db, Sql::members()))
@@ -243,6 +257,7 @@ void addMembers(QSqlDatabase& db, const QStringList& members, Report& report) {
             continue;
         }
         Direct::run(db, Sql::addMember(member));
+        recordChange(db, QStringLiteral("member-add"), HistoryValues::member(member));
         present.insert(member);
         report.created << QCoreApplication::translate("Installer", "member %1").arg(member);
     }
@@ -270,11 +285,13 @@ void fillLedger(QSqlDatabase& db, const DataSource& source, const Options& optio
             report.created << QCoreApplication::translate("Installer", "%1 in the %2")
                                   .arg(item, source.describe());
         report.changed << schema.changed;
+        Direct::run(db, Sql::History::pause(sqlite));
         if (schema.created.contains(QStringLiteral("password row")))
             report.startingCode = options.code;
         if (schema.found.contains(QStringLiteral("password row"))) {
             if (options.resetCode) {
                 Direct::run(db, Sql::setPassword(storedCode));
+                recordChange(db, QStringLiteral("code"));
                 report.changed << QCoreApplication::translate(
                     "Installer", "authorisation code (replaced by --reset-code)");
             } else if (options.codeGiven) {
@@ -284,6 +301,7 @@ void fillLedger(QSqlDatabase& db, const DataSource& source, const Options& optio
             }
         }
         addMembers(db, options.members, report);
+        Direct::run(db, Sql::History::resume(sqlite));
         if (sqlite)
             Direct::run(db, Sql::Transaction::commit());
         else if (!db.commit())
