@@ -11,6 +11,7 @@
 #include "charts/ChartsWindow.h"
 #include "exchange/CsvTransfer.h"
 #include "gate/GatePanel.h"
+#include "history/HistoryWindow.h"
 #include "ledger/LedgerView.h"
 #include "ledger/RecordEditor.h"
 #include "ledger/ReimbursementDialog.h"
@@ -161,6 +162,7 @@ void MainWindow::addFeatureEntries() {
     statementEntry = entry("StatementEntry", tr("打印结算单…"));
     chartsEntry = entry("ChartsEntry", tr("统计图"));
     reimbursementEntry = entry("ReimbursementEntry", tr("记录还款…"));
+    historyEntry = entry("HistoryEntry", tr("操作记录"));
 }
 
 void MainWindow::wirePanelsTogether() {
@@ -200,6 +202,7 @@ void MainWindow::wirePanelsTogether() {
     connect(chartsEntry, &QAction::triggered, this, guard([this] { charts()->open(); }));
     connect(reimbursementEntry, &QAction::triggered, this,
             guard(this, &MainWindow::recordReimbursement));
+    connect(historyEntry, &QAction::triggered, this, guard([this] { history()->open(); }));
     connect(exportEntry, &QAction::triggered, csvTransfer,
             guard(csvTransfer, &CsvTransfer::exportShownRows));
     connect(importEntry, &QAction::triggered, csvTransfer,
@@ -241,6 +244,21 @@ ChartsWindow* MainWindow::charts() {
     if (!chartsWindow)
         chartsWindow = new ChartsWindow(*ledgerService, this);
     return chartsWindow;
+}
+
+HistoryWindow* MainWindow::history() {
+    if (!historyWindow) {
+        historyWindow = new HistoryWindow(*ledgerService, this);
+        // A restore may bring back or take away rows and members.
+        connect(historyWindow, &HistoryWindow::restored, ledger, [this] {
+            EventBoundary::run([this] {
+                ledger->showAgain();
+                ledgerService->showMembers();
+                fillNameBoxes();
+            });
+        });
+    }
+    return historyWindow;
 }
 
 void MainWindow::recordReimbursement() {

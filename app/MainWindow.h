@@ -10,6 +10,7 @@ class AuditPanel;
 class Dataset;
 class DatasetModel;
 class GatePanel;
+class HistoryWindow;
 class LedgerService;
 class LedgerView;
 class MemberPanel;
@@ -94,11 +95,13 @@ private:
     PlanWindow* plans();
     PeriodsWindow* periods();
     ChartsWindow* charts();
+    HistoryWindow* history();
     // "记录还款…": a dialog of its own each time.
     void recordReimbursement();
     PlanWindow* planWindow = nullptr;
     PeriodsWindow* periodsWindow = nullptr;
     ChartsWindow* chartsWindow = nullptr;
+    HistoryWindow* historyWindow = nullptr;
     CsvTransfer* csvTransfer = nullptr;
     StatementPrinter* statementPrinter = nullptr;
     QAction* planEntry = nullptr;
@@ -108,6 +111,7 @@ private:
     QAction* statementEntry = nullptr;
     QAction* chartsEntry = nullptr;
     QAction* reimbursementEntry = nullptr;
+    QAction* historyEntry = nullptr;
 
     QWidget* client = nullptr;
     bool shownBefore = false;

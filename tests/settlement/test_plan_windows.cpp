@@ -77,7 +77,8 @@ private slots:
         for (qsizetype i = mute + 4; i < entries.size(); ++i)
             later << entries[i]->text();
         QCOMPARE(later,
-                 (QStringList{"导出CSV…", "导入CSV…", "打印结算单…", "统计图", "记录还款…"}));
+                 (QStringList{"导出CSV…", "导入CSV…", "打印结算单…", "统计图", "记录还款…",
+                              "操作记录"}));
         w.find<QAction>("ChartsEntry")->trigger();
         QVERIFY(w.find<QWidget>("ChartsWindow")->isVisible());
     }
