@@ -194,19 +194,27 @@ public:
     }
 
     // Takes back one of the recent writes of expenses, which may well be
-    // refused: the row has changed since, or is back already.
+    // refused: the row has changed since, or is back already. The recent
+    // entries are read once; after that this is the only writer, so its own
+    // restores are the new ones (reading the history each time would spend
+    // most of the time between the restores).
     void restore() {
-        QList<qlonglong> recent;
-        for (const HistoryEntry& entry : service.history({}, 40)) {
-            if (HistoryValues::subjectOf(entry) == HistorySubject::Expense)
-                recent << entry.id;
+        if (recent.isEmpty()) {
+            for (const HistoryEntry& entry : service.history({}, 40)) {
+                if (HistoryValues::subjectOf(entry) == HistorySubject::Expense)
+                    recent.prepend(entry.id);
+            }
+            if (recent.isEmpty())
+                return;
         }
-        if (recent.isEmpty())
-            return;
         const qlonglong entry = recent[random.bounded(int(recent.size()))];
         say(QStringLiteral("restore %1").arg(entry));
         try {
-            say(QStringLiteral("restored %1 as %2").arg(entry).arg(service.restore(entry).id));
+            const qlonglong done = service.restore(entry).id;
+            say(QStringLiteral("restored %1 as %2").arg(entry).arg(done));
+            recent.append(done);
+            if (recent.size() > 40)
+                recent.removeFirst();
         } catch (const QuillError&) {
             say(QStringLiteral("refused %1").arg(entry));
         }
@@ -249,6 +257,7 @@ private:
     QString tag;
     QRandomGenerator random;
     int n = 0;
+    QList<qlonglong> recent; // entry ids, oldest first
 };
 
 int history(const QStringList& args) {
