@@ -549,7 +549,7 @@ private slots:
         QFETCH(QString, kind);
         const int kills = setting("QUILLMERE_KILL_TRIALS", 3);
         TestInstall install(backend);
-        int trials = 0, inside = 0, replayed = 0, mismatches = 0, done = 0, refused = 0;
+        int trials = 0, inside = 0, replayed = 0, done = 0, refused = 0;
         HistoryCheck last;
         QStringList problems;
         const QString doneWord = kind == QLatin1String("add")      ? QStringLiteral("added ")
@@ -575,8 +575,11 @@ private slots:
             }
             last = replayHistory(install);
             replayed += last.entries;
-            mismatches += int(last.mismatches.size());
-            problems += last.mismatches.mid(0, 5 - std::min<qsizetype>(5, problems.size()));
+            // A mismatch stays in the history: each is counted once.
+            for (const QString& problem : std::as_const(last.mismatches)) {
+                if (!problems.contains(problem))
+                    problems << problem;
+            }
         }
         QString note = QStringLiteral("%1 %2s completed").arg(done).arg(kind);
         if (kind == QLatin1String("restore"))
@@ -587,8 +590,8 @@ private slots:
         qInfo("history after kills during %s (%s): %d kills, %d of them cutting one short; "
               "%d entries replayed after the kills, %d at the end; mismatches %d; %s",
               qPrintable(kind), qPrintable(backend), trials, inside, replayed, last.entries,
-              mismatches, qPrintable(note));
-        QVERIFY2(mismatches == 0, qPrintable(problems.join(QLatin1Char('\n'))));
+              int(problems.size()), qPrintable(note));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.mid(0, 5).join(QLatin1Char('\n'))));
         QCOMPARE(inside, kills);
     }
 
