@@ -11,6 +11,15 @@
 //   add <tag> <count>   adds "<tag>#0" .. "<tag>#<count-1>" (amount i)
 //   change <count>      changes rows in turn: item and remark both "v<n>"
 //   delete <count>      deletes the first row of the ledger in turn
+//   history <kind> <tag> <rows> <count>
+//                       no window: <count> writes of one kind through
+//                       LedgerService (add, change, delete or restore), after
+//                       making sure the ledger holds <rows> rows. Each write
+//                       is announced before it starts ("add", "change 12",
+//                       "delete 12", "restore 57") and reported once done
+//                       ("added 12", "changed 12", "deleted 12", "restored 57
+//                       as 80", "refused 57"), so that the kill tests know
+//                       which write a kill cut short.
 #include "BoxAnswerer.h"
 #include "Unlock.h"
 
@@ -20,12 +29,15 @@
 #include "ledger/RecordEditor.h"
 #include "settlement/SettlementCentre.h"
 #include "app/DBGrid.h"
+#include "core/QuillError.h"
+#include "service/LedgerService.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSocketNotifier>
 #include <QTest>
 #include <cstdio>
@@ -131,6 +143,154 @@ int remove(MainWindow& form, BoxAnswerer& boxes, int count) {
     return 0;
 }
 
+// Writes through LedgerService, for the history's kill tests.
+class HistoryWriter {
+public:
+    explicit HistoryWriter(const QString& tag) : tag(tag), random(quint32(qHash(tag))) {}
+
+    // The record ids of the ledger's rows.
+    QList<qlonglong> rows() {
+        QList<qlonglong> ids;
+        service.forEachExpense({}, [&](const RecordedExpense& row) {
+            ids << row.id;
+            return true;
+        });
+        return ids;
+    }
+
+    // Adds rows, every other one with participants of its own, until there are `count`.
+    void fill(int count) {
+        for (qsizetype have = rows().size(); have < count; ++have)
+            add();
+    }
+
+    void add() {
+        ++n;
+        Expense expense{QStringLiteral("张三"), QStringLiteral("2026-04-01 12:00:00"),
+                        QString::number(n % 90 + 1), QStringLiteral("买菜"),
+                        QStringLiteral("%1#%2").arg(tag).arg(n)};
+        shareOut(expense);
+        say(QStringLiteral("add"));
+        say(QStringLiteral("added %1").arg(service.addExpense(expense)));
+    }
+
+    // A new item and remark; every other change also new participants.
+    void change(qlonglong id) {
+        ++n;
+        say(QStringLiteral("change %1").arg(id));
+        const LoadedExpense loaded = service.expense(id);
+        Expense now = loaded.expense();
+        now.item = now.remark = QStringLiteral("%1v%2").arg(tag).arg(n);
+        if (n % 2 == 0)
+            shareOut(now);
+        const bool made = service.changeExpense(loaded, now) == LedgerService::Change::Made;
+        say((made ? QStringLiteral("changed %1") : QStringLiteral("unchanged %1")).arg(id));
+    }
+
+    void remove(qlonglong id) {
+        say(QStringLiteral("delete %1").arg(id));
+        service.deleteExpense(id);
+        say(QStringLiteral("deleted %1").arg(id));
+    }
+
+    // Takes back one of the recent writes of expenses, which may well be
+    // refused: the row has changed since, or is back already. The recent
+    // entries are read once; after that this is the only writer, so its own
+    // restores are the new ones (reading the history each time would spend
+    // most of the time between the restores).
+    void restore() {
+        if (recent.isEmpty()) {
+            for (const HistoryEntry& entry : service.history({}, 40)) {
+                if (HistoryValues::subjectOf(entry) == HistorySubject::Expense)
+                    recent.prepend(entry.id);
+            }
+            if (recent.isEmpty())
+                return;
+        }
+        const qlonglong entry = recent[random.bounded(int(recent.size()))];
+        say(QStringLiteral("restore %1").arg(entry));
+        try {
+            const qlonglong done = service.restore(entry).id;
+            say(QStringLiteral("restored %1 as %2").arg(entry).arg(done));
+            recent.append(done);
+            if (recent.size() > 40)
+                recent.removeFirst();
+        } catch (const QuillError&) {
+            say(QStringLiteral("refused %1").arg(entry));
+        }
+    }
+
+    qlonglong anyRow() {
+        QList<qlonglong> ids = rows();
+        while (ids.isEmpty()) {
+            fill(20);
+            ids = rows();
+        }
+        return ids[random.bounded(int(ids.size()))];
+    }
+
+private:
+    // Everyone, two evenly, shares, or exact amounts (of an amount of 12), in turn.
+    void shareOut(Expense& expense) {
+        switch (n % 8 / 2) {
+        case 0:
+            expense.participants = {};
+            break;
+        case 1:
+            expense.participants = {Participants::Mode::Evenly,
+                                    {{QStringLiteral("张三"), {}}, {QStringLiteral("李四"), {}}}};
+            break;
+        case 2:
+            expense.participants = {Participants::Mode::Shares,
+                                    {{QStringLiteral("张三"), QStringLiteral("2")},
+                                     {QStringLiteral("王五"), QStringLiteral("1")}}};
+            break;
+        default:
+            expense.amount = QStringLiteral("12.00");
+            expense.participants = {Participants::Mode::Amounts,
+                                    {{QStringLiteral("李四"), QStringLiteral("7.50")},
+                                     {QStringLiteral("王五"), QStringLiteral("4.50")}}};
+        }
+    }
+
+    LedgerService service;
+    QString tag;
+    QRandomGenerator random;
+    int n = 0;
+    QList<qlonglong> recent; // entry ids, oldest first
+};
+
+int history(const QStringList& args) {
+    const QString kind = args[1];
+    const int count = args[4].toInt();
+    try {
+        HistoryWriter writer(args[2]);
+        writer.fill(args[3].toInt());
+        if (kind == QLatin1String("restore")) {
+            // Changes and deletes to take back, besides the adds.
+            for (int i = 0; i < 5; ++i) {
+                writer.change(writer.anyRow());
+                writer.remove(writer.anyRow());
+            }
+        }
+        say(QStringLiteral("ready"));
+        for (int i = 0; i < count; ++i) {
+            if (kind == QLatin1String("add"))
+                writer.add();
+            else if (kind == QLatin1String("change"))
+                writer.change(writer.anyRow());
+            else if (kind == QLatin1String("delete"))
+                writer.remove(writer.anyRow());
+            else
+                writer.restore();
+        }
+    } catch (const QuillError& error) {
+        say(QStringLiteral("error: ") + error.message());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -139,6 +299,8 @@ int main(int argc, char* argv[]) {
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
         return 2;
+    if (args[0] == QLatin1String("history") && args.size() == 5)
+        return history(args);
     MainWindow form;
     form.show();
     BoxAnswerer boxes;

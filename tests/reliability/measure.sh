@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The full reliability measurement, longer than CTest's few trials: 30 kills
 # (SIGKILL at random moments) during an audit of 200,000 rows, 30 each during
-# adds, changes and deletes, and 1,000 adds in one window against repeated
-# audits in another, on the embedded file and on PostgreSQL. Prints the
-# figures; exits non-zero if any row was lost, duplicated or corrupted.
+# adds, changes and deletes, 1,000 adds in one window against repeated
+# audits in another, and 30 kills each cutting short an add, a change, a
+# delete and a restore against the history, on the embedded file and on
+# PostgreSQL. Prints the figures; exits non-zero if any row was lost,
+# duplicated or corrupted, or the history does not replay to the ledger.
 #
 #   tests/reliability/measure.sh [test function ...]
 #

@@ -3,17 +3,25 @@
 // own buttons and is killed with SIGKILL at a random moment; afterwards every
 // row must be in exactly one of db and shenhe, none lost, duplicated or
 // changed in part, and the embedded file must pass SQLite's integrity check.
+// A process writing expenses through LedgerService is killed the same way;
+// afterwards its history, replayed entry by entry, must give the ledger's
+// rows exactly.
 //
 // CTest runs a few trials on a small ledger; tests/reliability/measure.sh
 // runs the full measurement (QUILLMERE_KILL_TRIALS, QUILLMERE_AUDIT_ROWS,
 // QUILLMERE_TWO_WINDOW_ADDS, QUILLMERE_KILL_SEED).
 #include "TestInstall.h"
 
+#include "history/HistoryEntry.h"
+
 #include <QElapsedTimer>
 #include <QHash>
+#include <QJsonDocument>
+#include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QSqlQuery>
 #include <QTest>
 #include <QThread>
 #include <csignal>
@@ -134,6 +142,196 @@ void fill(TestInstall& install, int rows) {
 const QString bothTables =
     QStringLiteral("(select idon, name, datetime, money, something, info from db union all "
                    "select idon, name, datetime, money, something, info from shenhe) both_tables");
+
+// Two readings of an expense agree: values (NULL as NULL) and participants.
+bool sameExpense(const LoadedExpense& a, const LoadedExpense& b) {
+    const auto same = [](const QVariant& x, const QVariant& y) {
+        return x.isNull() == y.isNull() && x.toString() == y.toString();
+    };
+    return a.id == b.id && same(a.name, b.name) && same(a.dateTime, b.dateTime) &&
+           same(a.money, b.money) && same(a.item, b.item) && same(a.remark, b.remark) &&
+           a.participants == b.participants;
+}
+
+QString describe(const LoadedExpense& row) {
+    return QStringLiteral("#%1 %2 %3 %4 %5 %6 [%7]")
+        .arg(row.id)
+        .arg(row.name.toString(), row.dateTime.toString(), row.money.toString(),
+             row.item.toString(), row.remark.toString(), ParticipantRules::text(row.participants));
+}
+
+QSqlQuery query(TestInstall& install, const QString& sql) {
+    QSqlQuery q(install.db());
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        qFatal("%s failed", qPrintable(sql));
+    return q;
+}
+
+// The history replayed against the tables, read with the test's own SQL.
+struct HistoryCheck {
+    int entries = 0; // of expenses, replayed
+    int idsOfKilledAdds = 0; // PostgreSQL's sequence is not rolled back
+    QStringList mismatches;
+};
+
+// Replays the history's entries of expenses in id order, each on the rows
+// the entries before it leave: an entry's values before must be the row as
+// replayed so far (none for an add), its values after become the row (none
+// for a delete). What is left must be the ledger's rows and participants,
+// and every record id the ledger gave out must have its add entry. So a
+// write that reached the ledger without its entry, one with two entries,
+// and an entry of a write that never happened all show.
+HistoryCheck replayHistory(TestInstall& install) {
+    HistoryCheck check;
+    const bool sqlite = install.backend() == QLatin1String("sqlite");
+    if (!sqlite) {
+        // The server may still be ending the killed process's transaction.
+        QElapsedTimer clock;
+        clock.start();
+        while (install
+                       .scalar(QStringLiteral("select count(*) from pg_stat_activity where "
+                                              "datname = current_database() and pid <> "
+                                              "pg_backend_pid()"))
+                       .toInt() > 0 &&
+               clock.elapsed() < 10000)
+            QThread::msleep(20);
+    }
+    const auto wrong = [&](const QString& what) { check.mismatches << what; };
+
+    QMap<qlonglong, LoadedExpense> ledger;
+    QSqlQuery rows =
+        query(install, QStringLiteral("select idon, name, datetime, money, something, info from db"));
+    while (rows.next()) {
+        const qlonglong id = rows.value(0).toLongLong();
+        ledger.insert(id, {id, rows.value(1), rows.value(2), rows.value(3), rows.value(4),
+                           rows.value(5)});
+    }
+    QSet<qlonglong> strayShares;
+    QSqlQuery shares = query(install, QStringLiteral("select idon, name, share, amount from "
+                                                     "expense_shares order by idon, position"));
+    while (shares.next()) {
+        const qlonglong id = shares.value(0).toLongLong();
+        if (!ledger.contains(id)) {
+            strayShares << id;
+            continue;
+        }
+        Participants& participants = ledger[id].participants;
+        Participants::Part part{shares.value(1).toString(), {}};
+        Participants::Mode mode = Participants::Mode::Evenly;
+        if (!shares.value(2).isNull()) {
+            mode = Participants::Mode::Shares;
+            part.value = shares.value(2).toString();
+        } else if (!shares.value(3).isNull()) {
+            mode = Participants::Mode::Amounts;
+            part.value = shares.value(3).toString();
+        }
+        if (participants.parts.isEmpty())
+            participants.mode = mode;
+        participants.parts.append(part);
+    }
+    for (qlonglong id : std::as_const(strayShares))
+        wrong(QStringLiteral("expense_shares holds participants of #%1, which is not in the ledger")
+                  .arg(id));
+
+    const auto json = [](const QVariant& text) {
+        return text.isNull() ? QJsonValue(QJsonValue::Null)
+                             : QJsonDocument::fromJson(text.toString().toUtf8()).object();
+    };
+    QMap<qlonglong, LoadedExpense> replayed;
+    QSet<qlonglong> added;
+    QSqlQuery entries = query(install, QStringLiteral("select id, action, record, made_by, "
+                                                      "before_values, after_values from history "
+                                                      "order by id"));
+    while (entries.next()) {
+        const QString action = entries.value(1).toString();
+        if (!QStringList{QStringLiteral("add"), QStringLiteral("change"), QStringLiteral("delete"),
+                         QStringLiteral("restore")}
+                 .contains(action))
+            continue;
+        ++check.entries;
+        const QJsonValue before = json(entries.value(4));
+        const QJsonValue after = json(entries.value(5));
+        const QString entry = QStringLiteral("entry #%1 (%2)").arg(entries.value(0).toLongLong()).arg(action);
+        const bool form = action == QLatin1String("add")      ? before.isNull() && after.isObject()
+                          : action == QLatin1String("change") ? before.isObject() && after.isObject()
+                          : action == QLatin1String("delete") ? before.isObject() && after.isNull()
+                                                              : !(before.isNull() && after.isNull());
+        if (!form) {
+            wrong(entry + QStringLiteral(": values of the wrong form"));
+            continue;
+        }
+        if (entries.value(3).toString().isEmpty())
+            wrong(entry + QStringLiteral(": no author, so a trigger recorded one of our own writes"));
+        const QJsonObject was = before.toObject();
+        const QJsonObject now = after.toObject();
+        const qlonglong id = (before.isObject() ? was : now).value(QLatin1String("id")).toInteger();
+        if (entries.value(2).toLongLong() != id)
+            wrong(entry + QStringLiteral(": record #%1, values of #%2").arg(entries.value(2).toLongLong()).arg(id));
+        if (before.isObject()) {
+            if (!replayed.contains(id))
+                wrong(entry + QStringLiteral(": #%1 is not in the ledger the entries before leave").arg(id));
+            else if (!sameExpense(replayed[id], HistoryValues::expense(was)))
+                wrong(entry + QStringLiteral(": the entries before leave %1, this one found %2")
+                                  .arg(describe(replayed[id]), describe(HistoryValues::expense(was))));
+        } else if (replayed.contains(id)) {
+            wrong(entry + QStringLiteral(": #%1 is in the ledger already").arg(id));
+        }
+        if (after.isObject())
+            replayed[id] = HistoryValues::expense(now);
+        else
+            replayed.remove(id);
+        if (action == QLatin1String("add")) {
+            if (added.contains(id))
+                wrong(entry + QStringLiteral(": #%1 added a second time").arg(id));
+            added << id;
+        }
+    }
+
+    QSet<qlonglong> ids(ledger.keyBegin(), ledger.keyEnd());
+    ids.unite(QSet<qlonglong>(replayed.keyBegin(), replayed.keyEnd()));
+    for (qlonglong id : std::as_const(ids)) {
+        if (!ledger.contains(id))
+            wrong(QStringLiteral("the history leaves %1, the ledger has no #%2")
+                      .arg(describe(replayed[id]))
+                      .arg(id));
+        else if (!replayed.contains(id))
+            wrong(QStringLiteral("the ledger holds %1, the history leaves no #%2")
+                      .arg(describe(ledger[id]))
+                      .arg(id));
+        else if (!sameExpense(ledger[id], replayed[id]))
+            wrong(QStringLiteral("the history leaves %1, the ledger holds %2")
+                      .arg(describe(replayed[id]), describe(ledger[id])));
+    }
+
+    // Record ids given out: SQLite's count is part of the transaction that
+    // adds the row, so each one is an add that happened.
+    const qlonglong givenOut =
+        install
+            .scalar(sqlite ? QStringLiteral("select coalesce(max(seq), 0) from sqlite_sequence "
+                                            "where name = 'db'")
+                           : QStringLiteral("select coalesce(max(last_value), 0) from "
+                                            "pg_sequences where schemaname || '.' || sequencename "
+                                            "= pg_get_serial_sequence('db', 'idon')"))
+            .toLongLong();
+    for (qlonglong id = 1; id <= givenOut; ++id) {
+        if (added.contains(id))
+            continue;
+        if (sqlite)
+            wrong(QStringLiteral("record id %1 was given out; no entry adds it").arg(id));
+        else
+            ++check.idsOfKilledAdds;
+    }
+    for (qlonglong id : std::as_const(added)) {
+        if (id > givenOut)
+            wrong(QStringLiteral("an entry adds #%1; the ledger gave out ids up to %2")
+                      .arg(id)
+                      .arg(givenOut));
+    }
+    if (integrity(install) != QLatin1String("ok"))
+        wrong(QStringLiteral("integrity check: ") + integrity(install));
+    return check;
+}
 
 } // namespace
 
@@ -331,6 +529,70 @@ private slots:
         QCOMPARE(tally.lost, 0);
         QCOMPARE(tally.duplicated, 0);
         QCOMPARE(tally.corrupted, 0);
+    }
+
+    // A process writing expenses through LedgerService, one kind of write
+    // over and over, is killed at a random moment; then the history must
+    // still replay to the ledger exactly. Trials go on until the kills that
+    // cut a write of that kind short number QUILLMERE_KILL_TRIALS.
+    void killsAgainstTheHistory_data() {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("kind");
+        for (const QString& backend : TestInstall::backends()) {
+            for (const char* kind : {"add", "change", "delete", "restore"})
+                QTest::newRow(qPrintable(backend + QLatin1Char(' ') + QLatin1String(kind)))
+                    << backend << QString::fromLatin1(kind);
+        }
+    }
+    void killsAgainstTheHistory() {
+        QFETCH(QString, backend);
+        QFETCH(QString, kind);
+        const int kills = setting("QUILLMERE_KILL_TRIALS", 3);
+        TestInstall install(backend);
+        int trials = 0, inside = 0, replayed = 0, done = 0, refused = 0;
+        HistoryCheck last;
+        QStringList problems;
+        const QString doneWord = kind == QLatin1String("add")      ? QStringLiteral("added ")
+                                 : kind == QLatin1String("change") ? QStringLiteral("changed ")
+                                 : kind == QLatin1String("delete") ? QStringLiteral("deleted ")
+                                                                   : QStringLiteral("restored ");
+        for (; inside < kills && trials < 4 * kills; ++trials) {
+            {
+                Child child({QStringLiteral("history"), kind, QStringLiteral("t%1").arg(trials),
+                             QStringLiteral("30"), QStringLiteral("100000")});
+                QVERIFY(child.ready());
+                child.killAfter(randomMoments().bounded(400));
+                QCOMPARE(child.errors(), QStringList());
+                const QStringList said = child.lines(QString());
+                const QString cut = said.value(said.size() - 1);
+                if (cut == kind || cut.startsWith(kind + QLatin1Char(' ')))
+                    ++inside;
+                const qsizetype ready = said.indexOf(QStringLiteral("ready"));
+                for (qsizetype i = ready + 1; i < said.size(); ++i) {
+                    done += said[i].startsWith(doneWord);
+                    refused += said[i].startsWith(QStringLiteral("refused "));
+                }
+            }
+            last = replayHistory(install);
+            replayed += last.entries;
+            // A mismatch stays in the history: each is counted once.
+            for (const QString& problem : std::as_const(last.mismatches)) {
+                if (!problems.contains(problem))
+                    problems << problem;
+            }
+        }
+        QString note = QStringLiteral("%1 %2s completed").arg(done).arg(kind);
+        if (kind == QLatin1String("restore"))
+            note += QStringLiteral(", %1 refused").arg(refused);
+        if (last.idsOfKilledAdds > 0)
+            note += QStringLiteral("; %1 record ids taken by adds that were killed")
+                        .arg(last.idsOfKilledAdds);
+        qInfo("history after kills during %s (%s): %d kills, %d of them cutting one short; "
+              "%d entries replayed after the kills, %d at the end; mismatches %d; %s",
+              qPrintable(kind), qPrintable(backend), trials, inside, replayed, last.entries,
+              int(problems.size()), qPrintable(note));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.mid(0, 5).join(QLatin1Char('\n'))));
+        QCOMPARE(inside, kills);
     }
 
     // Two windows on one ledger: one adds through its editor while the other
