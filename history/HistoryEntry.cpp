@@ -246,7 +246,7 @@ QString changedWords(const QJsonObject& before, const QJsonObject& after) {
     for (const char* key : {"name", "datetime", "amount", "item", "info"}) {
         const QJsonValue now = after.value(QLatin1String(key));
         if (now != before.value(QLatin1String(key)))
-            words << (now.isNull() ? tr("（空）") : now.toString());
+            words << (now.toString().isEmpty() ? tr("（空）") : now.toString());
     }
     const Participants was = HistoryValues::participants(before.value(QLatin1String("for")));
     const Participants is = HistoryValues::participants(after.value(QLatin1String("for")));

@@ -112,9 +112,18 @@ QList<HistoryEntry> LedgerStore::history(const HistoryFilter& filter, int limit)
     QList<HistoryEntry> list;
     if (!recordsHistory())
         return list;
+    // The server stops at the limit where it can tell which entries count;
+    // a member is named inside the values, which only we read.
+    QStringList actions;
+    if (filter.action)
+        actions << *filter.action;
+    else if (filter.deletedOnly)
+        actions << QStringLiteral("delete") << QStringLiteral("restore");
+    const bool limitedBySql = !filter.member && !filter.deletedOnly;
     struct Enough {};
     try {
-        writes->scan(Sql::History::entries(filter.action, filter.from, filter.to),
+        writes->scan(Sql::History::entries(actions, filter.from, filter.to,
+                                           limitedBySql ? limit : 0),
                      [&](const RowStore& rows, int row) {
                          HistoryEntry entry = entryOf(rows, row);
                          if (!filter.admits(entry))

@@ -499,23 +499,31 @@ const QString entryColumns =
     QStringLiteral("id, at, action, record, made_by, before_values, after_values, restores");
 }
 
-SqlStatement entries(const std::optional<QString>& action, const std::optional<QDate>& from,
-                     const std::optional<QDate>& to) {
+SqlStatement entries(const QStringList& actions, const std::optional<QDate>& from,
+                     const std::optional<QDate>& to, int limit) {
     QStringList conditions;
     QVariantList values;
-    if (action) {
-        conditions << QStringLiteral("action = ?");
-        values << *action;
+    if (!actions.isEmpty()) {
+        conditions << QStringLiteral("action in (%1)")
+                          .arg(QStringList(actions.size(), QStringLiteral("?")).join(u", "));
+        for (const QString& action : actions)
+            values << action;
     }
     if (from || to) {
         conditions << QStringLiteral("at >= ? and at < ?");
         values << dayRange(from.value_or(QDate(1, 1, 1)), to.value_or(QDate(9999, 12, 31)));
     }
-    return {QStringLiteral("select %1 from history%2 order by id desc")
+    QString limited;
+    if (limit > 0) {
+        limited = QStringLiteral(" limit ?");
+        values << limit;
+    }
+    return {QStringLiteral("select %1 from history%2 order by id desc%3")
                 .arg(entryColumns,
                      conditions.isEmpty()
                          ? QString()
-                         : QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "))),
+                         : QStringLiteral(" where ") + conditions.join(QStringLiteral(" and ")),
+                     limited),
             values};
 }
 

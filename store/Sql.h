@@ -140,9 +140,10 @@ SqlStatement record(const QString& at, const QString& action, const QVariant& re
                     const QString& by, const QVariant& before, const QVariant& after,
                     const QVariant& restores);
 // id, at, action, record, made_by, before_values, after_values, restores:
-// newest first, of one action (when given) and of the days (each end when given).
-SqlStatement entries(const std::optional<QString>& action, const std::optional<QDate>& from,
-                     const std::optional<QDate>& to);
+// newest first, of the actions (any when empty) and of the days (each end
+// when given); at most `limit` (0: all).
+SqlStatement entries(const QStringList& actions, const std::optional<QDate>& from,
+                     const std::optional<QDate>& to, int limit = 0);
 SqlStatement entry(qlonglong id);
 // The newest entry's id (none: no row).
 SqlStatement newestId();
