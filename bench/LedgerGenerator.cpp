@@ -52,6 +52,9 @@ void fill(const QString& file, int rows) {
     sqlite3* db = nullptr;
     check(sqlite3_open(file.toUtf8().constData(), &db), db);
     check(sqlite3_exec(db, "pragma journal_mode=wal; begin", nullptr, nullptr, nullptr), db);
+    // A ledger kept since before the history: its rows have no entries.
+    const bool history = sqlite3_exec(db, "insert into history_pause (paused) values (1)", nullptr,
+                                      nullptr, nullptr) == SQLITE_OK;
     sqlite3_stmt* insert = nullptr;
     check(sqlite3_prepare_v2(db,
                              "insert into db (name, datetime, money, something, info) "
@@ -68,6 +71,8 @@ void fill(const QString& file, int rows) {
         sqlite3_reset(insert);
     });
     sqlite3_finalize(insert);
+    if (history)
+        check(sqlite3_exec(db, "delete from history_pause", nullptr, nullptr, nullptr), db);
     check(sqlite3_exec(db, "commit; pragma wal_checkpoint(truncate)", nullptr, nullptr, nullptr),
           db);
     sqlite3_close(db);

@@ -36,7 +36,11 @@ void readAll(PGresult* result, Baseline::Result& into) {
 } // namespace
 
 PgBaseline::PgBaseline(const PgServer::Address& address, const QString& database)
-    : db(address, database) {}
+    : db(address, database) {
+    // The baseline runs the statements alone: the history's triggers stay
+    // paused for its session.
+    db.exec("select set_config('quillmere.history', 'paused', false)");
+}
 
 Baseline::Result PgBaseline::select(const SqlStatement& statement, long long limit) {
     Result result;

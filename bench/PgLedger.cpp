@@ -67,6 +67,8 @@ void PgLedger::loadAndCopy(int rows) {
     {
         PgConnection ledger(server, windowDatabase);
         PGconn* conn = ledger.handle();
+        // A ledger kept since before the history: its rows have no entries.
+        ledger.exec("select set_config('quillmere.history', 'paused', false)");
         ledger.check(PQexec(conn, "copy db (name, datetime, money, something, info) from stdin"));
         QByteArray chunk;
         auto send = [&] {

@@ -33,6 +33,10 @@ sqlite3_stmt* prepare(sqlite3* db, const SqlStatement& statement) {
 RawBaseline::RawBaseline(const QString& file) {
     check(sqlite3_open(file.toUtf8().constData(), &db), db);
     sqlite3_busy_timeout(db, 10000);
+    // The baseline runs the statements alone: on its private copy the
+    // history's triggers stay paused for good (a ledger older than the
+    // history has no such table, which is as good).
+    sqlite3_exec(db, "insert into history_pause (paused) values (1)", nullptr, nullptr, nullptr);
 }
 
 RawBaseline::~RawBaseline() {
