@@ -409,21 +409,8 @@ void LedgerStore::restoreBackup(const QJsonObject& document) {
         writes->setSql(statement);
         writes->execute();
     };
-    // The triggers paused: the history afterwards is the document's alone.
-    recorded([&] {
-        requireSoundFile();
-        QStringList filled;
-        for (const QString& table : filledTables) {
-            const qlonglong rows = writes->runReturning(Sql::Backup::rowCount(table)).toLongLong();
-            if (rows > 0)
-                filled << tr("%1 表 %2 行").arg(table).arg(rows);
-        }
-        if (!filled.isEmpty()) {
-            throw QuillError(tr("账本不是空的（%1）：备份只能恢复到空账本，没有写入任何内容。"
-                                "请用 quillmere-setup 建一个新账本（不加 -m 成员）再恢复")
-                                 .arg(filled.join(QStringLiteral("，"))));
-        }
-
+    // Everything the document holds, with its ids; inside the transaction.
+    const auto fill = [&] {
         for (const QJsonValue& member : document.value(QLatin1String("members")).toArray())
             run(Sql::addMember(member.toString()));
         if (const QJsonValue code = document.value(QLatin1String("code")); code.isString()) {
@@ -493,6 +480,27 @@ void LedgerStore::restoreBackup(const QJsonObject& document) {
             for (const SqlStatement& statement :
                  Sql::Backup::setSequence(table, column, mark, sqlite))
                 writes->runReturning(statement);
+        }
+    };
+    // The triggers paused: the history afterwards is the document's alone.
+    recorded([&] {
+        requireSoundFile();
+        QStringList filled;
+        for (const QString& table : filledTables) {
+            const qlonglong rows = writes->runReturning(Sql::Backup::rowCount(table)).toLongLong();
+            if (rows > 0)
+                filled << tr("%1 表 %2 行").arg(table).arg(rows);
+        }
+        if (!filled.isEmpty()) {
+            throw QuillError(tr("账本不是空的（%1）：备份只能恢复到空账本，没有写入任何内容。"
+                                "请用 quillmere-setup 建一个新账本（不加 -m 成员）再恢复")
+                                 .arg(filled.join(QStringLiteral("，"))));
+        }
+        try {
+            fill();
+        } catch (const QuillError& error) {
+            // Thrown on, the transaction keeps nothing of what was written.
+            throw QuillError(tr("恢复备份时写入失败：%1；没有写入任何内容").arg(error.message()));
         }
     });
 }
