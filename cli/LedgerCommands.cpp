@@ -5,6 +5,7 @@
 #include "core/QuillError.h"
 #include "core/TextRules.h"
 #include "exchange/ExpenseCsv.h"
+#include "history/HistoryEntry.h"
 #include "ledger/ExpenseRules.h"
 #include "ledger/Participants.h"
 #include "ledger/Reimbursement.h"
@@ -13,9 +14,12 @@
 #include "statement/StatementDocument.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cstdio>
 #include <exception>
+#include <limits>
 #include <new>
 #include <variant>
 
@@ -43,6 +47,7 @@ const QString dateOption = QStringLiteral("--date");
 const QString infoOption = QStringLiteral("--info");
 const QString forOption = QStringLiteral("--for");
 const QString forAll = QStringLiteral("--for-all");
+const QString limitOption = QStringLiteral("--limit");
 
 // What stands on the command line besides the options.
 enum class Operand { None, File, Id, Name };
@@ -79,6 +84,10 @@ const QList<CommandInfo>& commands() {
         {QStringLiteral("pay"), Command::Pay, {from, to, amountOption, dateOption, infoOption}},
         {QStringLiteral("payments"), Command::Payments, {json}},
         {QStringLiteral("payments delete"), Command::DeletePayment, {}, Operand::Id},
+        {QStringLiteral("history"), Command::History, {json, limitOption}},
+        {QStringLiteral("restore"), Command::Restore, {}, Operand::Id},
+        {QStringLiteral("backup"), Command::Backup, {}, Operand::File},
+        {QStringLiteral("restore-backup"), Command::RestoreBackup, {}, Operand::File},
     };
     return list;
 }
@@ -464,6 +473,51 @@ Result deletePayment(LedgerService& ledger, const Invocation& invocation) {
     return noted(tr("已删除编号为 %1 的还款").arg(invocation.id));
 }
 
+// One entry as history lists it: its id, a tab, and its line.
+QByteArray historyLine(const HistoryEntry& entry) {
+    return utf8Line(QString::number(entry.id) + QLatin1Char('\t') + HistoryText::line(entry));
+}
+
+Result history(LedgerService& ledger, const Invocation& invocation) {
+    if (!ledger.recordsHistory())
+        return failed(tr("账本还没有操作记录的表：请先运行 quillmere-setup，"
+                         "它只添加缺少的表，不改动已有的记录"));
+    const QList<HistoryEntry> entries = ledger.history(HistoryFilter{}, invocation.limit);
+    QByteArray out = invocation.json ? QByteArray("[") : QByteArray();
+    for (const HistoryEntry& entry : entries) {
+        if (invocation.json)
+            out += (out.size() > 1 ? ", " : "") + HistoryText::json(entry);
+        else
+            out += historyLine(entry);
+    }
+    if (invocation.json)
+        out += "]\n";
+    return {succeeded, out, {}};
+}
+
+Result restore(LedgerService& ledger, const Invocation& invocation) {
+    return {succeeded, historyLine(ledger.restore(invocation.id)), {}};
+}
+
+Result backup(LedgerService& ledger, const Invocation& invocation) {
+    if (invocation.file == QLatin1String("-"))
+        return {succeeded, ledger.backupDocument(), {}};
+    ledger.backup(invocation.file);
+    return noted(tr("已把整个账本备份到 %1").arg(invocation.file));
+}
+
+Result restoreBackup(LedgerService& ledger, const Invocation& invocation) {
+    if (invocation.file == QLatin1String("-")) {
+        QFile in;
+        if (!in.open(stdin, QIODevice::ReadOnly))
+            return failed(tr("无法读取标准输入：%1").arg(in.errorString()));
+        ledger.restoreBackupDocument(in.readAll());
+        return noted(tr("已从标准输入恢复整个账本"));
+    }
+    ledger.restoreBackup(invocation.file);
+    return noted(tr("已从 %1 恢复整个账本").arg(invocation.file));
+}
+
 Result runOn(LedgerService& ledger, const Invocation& invocation) {
     switch (invocation.command) {
     case Command::Plan:
@@ -502,6 +556,14 @@ Result runOn(LedgerService& ledger, const Invocation& invocation) {
         return payments(ledger, invocation);
     case Command::DeletePayment:
         return deletePayment(ledger, invocation);
+    case Command::History:
+        return history(ledger, invocation);
+    case Command::Restore:
+        return restore(ledger, invocation);
+    case Command::Backup:
+        return backup(ledger, invocation);
+    case Command::RestoreBackup:
+        return restoreBackup(ledger, invocation);
     case Command::Help:
     case Command::Version:
         break;
@@ -525,7 +587,9 @@ QString usageLine() {
               "undo-audit | export [--archive | --period ID] [--name NAME] "
               "[--from YYYY-MM-DD] [--to YYYY-MM-DD] FILE | import FILE [--dry-run] "
               "| statement [--period ID] [--from YYYY-MM-DD] [--to YYYY-MM-DD] OUT.pdf | stats "
-              "[--period ID] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--json] | --help");
+              "[--period ID] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--json] "
+              "| history [--json] [--limit N] | restore ENTRY | backup FILE "
+              "| restore-backup FILE | --help");
 }
 
 QString helpText() {
@@ -589,6 +653,20 @@ QString helpText() {
               "  stats [--period ID] [--from D] [--to D] [--json]\n"
               "                    Spending per member, per item and per month, as the\n"
               "                    charts draw it; the days as with statement.\n"
+              "  history [--json] [--limit N]\n"
+              "                    The history of every change to the ledger's data, newest\n"
+              "                    first (at most N entries): the entry's id, a tab, then\n"
+              "                    when, who, what and the record, one a line.\n"
+              "  restore ENTRY     Takes the history entry ENTRY back (a deleted expense\n"
+              "                    returns, a change is undone, ...) and prints the new\n"
+              "                    entry; when it cannot, says why and changes nothing.\n"
+              "  backup FILE       Writes the whole ledger (members, head count, code hash,\n"
+              "                    ledger, archive, payments, periods, history) as one JSON\n"
+              "                    document, replacing FILE in one step; FILE - is the\n"
+              "                    terminal.\n"
+              "  restore-backup FILE\n"
+              "                    Fills an empty ledger, embedded or server, from such a\n"
+              "                    document, all or nothing; refuses a ledger that has rows.\n"
               "\n"
               "Options:\n"
               "  --json            Print JSON (UTF-8) instead of text.\n"
@@ -643,6 +721,10 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
                 invocation.id = *id;
             } else if (known->command == Command::DeletePayment) {
                 return Refusal{tr("%1 is not a payment id (a whole number as payments "
+                                  "shows it)")
+                                   .arg(shortened(argument))};
+            } else if (known->command == Command::Restore) {
+                return Refusal{tr("%1 is not a history entry id (a whole number as history "
                                   "shows it)")
                                    .arg(shortened(argument))};
             } else {
@@ -703,6 +785,14 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
                                       : invocation.info) = value;
             continue;
         }
+        if (option == limitOption) {
+            const std::optional<qlonglong> limit = idOf(value);
+            if (!limit || *limit < 1)
+                return Refusal{
+                    tr("--limit %1 is not a whole number of 1 or more").arg(shortened(value))};
+            invocation.limit = int(std::min<qlonglong>(*limit, std::numeric_limits<int>::max()));
+            continue;
+        }
         if (option == period) {
             invocation.period = idOf(value);
             if (!invocation.period) {
@@ -727,6 +817,7 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
         return Refusal{tr("%1 needs a file (\"-\" for the terminal)").arg(known->name)};
     if (known->operand == Operand::Id && !operandGiven) {
         return Refusal{(known->command == Command::DeletePayment ? tr("%1 needs the payment id")
+                        : known->command == Command::Restore     ? tr("%1 needs the history entry id")
                                                                  : tr("%1 needs the record id"))
                            .arg(known->name)};
     }

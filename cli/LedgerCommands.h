@@ -21,7 +21,7 @@ struct Invocation {
     enum class Command {
         Help, Version, Plan, Periods, Audit, UndoAudit, Export, Import, Statement, Stats,
         List, Add, Change, Delete, Members, AddMember, RemoveMember, Pay, Payments,
-        DeletePayment
+        DeletePayment, History, Restore, Backup, RestoreBackup
     };
     Command command = Command::Help;
     std::optional<QDate> from;
@@ -38,10 +38,13 @@ struct Invocation {
     bool forEveryone = false;       // change: --for-all
     QString payer;                  // pay: --from
     QString receiver;               // pay: --to
-    qlonglong id = 0;               // change, delete: the record id; payments delete: the payment's
+    qlonglong id = 0;               // change, delete: the record id; payments delete: the payment's;
+                                    // restore: the history entry's
+    int limit = 0;                  // history: at most this many entries (0: all)
     QString member;                 // members add, members remove
     bool dryRun = false;         // import: check only
-    QString file;                // export, import: the file ("-": standard output / input)
+    QString file;                // export, import, backup, restore-backup: the file
+                                 // ("-": standard output / input)
 };
 
 // Why the arguments were refused, one line.

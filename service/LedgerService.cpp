@@ -1,5 +1,6 @@
 #include "service/LedgerService.h"
 
+#include "core/AtomicFile.h"
 #include "core/InstallFolder.h"
 #include "core/QuillError.h"
 #include "core/TextRules.h"
@@ -9,9 +10,12 @@
 #include "members/MemberRules.h"
 #include "store/DataSource.h"
 #include "store/DatasetModel.h"
+#include "store/LedgerBackup.h"
 #include "store/LedgerStore.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <algorithm>
 
 namespace {
@@ -177,6 +181,41 @@ HistoryEntry LedgerService::restore(qlonglong entry) {
     // An entry may touch rows, members, reimbursements or a period.
     emit changed(Part::Expenses | Part::Members | Part::Periods);
     return done;
+}
+
+QByteArray LedgerService::backupDocument() {
+    QJsonObject document = store->backup();
+    if (const std::optional<int> count = knownHeadCount())
+        document.insert(QStringLiteral("headCount"), *count);
+    return QJsonDocument(document).toJson(QJsonDocument::Indented);
+}
+
+void LedgerService::backup(const QString& path) {
+    AtomicFile::write(path, backupDocument());
+}
+
+void LedgerService::restoreBackup(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw QuillError(tr("无法读取备份文件 %1：%2").arg(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw QuillError(tr("无法读取备份文件 %1：%2").arg(path, file.errorString()));
+    restoreBackupDocument(bytes);
+}
+
+void LedgerService::restoreBackupDocument(const QByteArray& bytes) {
+    const QJsonObject document = LedgerBackup::read(bytes);
+    store->restoreBackup(document);
+    emit changed(Part::Expenses | Part::Members | Part::Periods);
+    const QJsonValue count = document.value(QLatin1String("headCount"));
+    if (count.isNull())
+        return;
+    try {
+        headCountFile.write(QString::number(count.toInteger()));
+    } catch (const QuillError& error) {
+        throw QuillError(tr("账本已从备份恢复，但人数没有写入：%1").arg(error.message()));
+    }
 }
 
 void LedgerService::deleteReimbursement(qlonglong id) {

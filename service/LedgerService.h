@@ -183,6 +183,17 @@ public:
     // changing nothing, with the reason when it cannot.
     HistoryEntry restore(qlonglong entry);
 
+    // The whole ledger as one JSON document (see LedgerBackup), with the head
+    // count from number.ini; backup() writes it to the file in one step, so a
+    // failed write leaves the file as it was. Throws QuillError.
+    QByteArray backupDocument();
+    void backup(const QString& path);
+    // Fills an empty ledger from such a document, all or nothing, and writes
+    // its head count to number.ini when it has one. Throws, writing nothing,
+    // for a document that is not a whole backup or a ledger that has rows.
+    void restoreBackup(const QString& path);
+    void restoreBackupDocument(const QByteArray& document);
+
     // The authorisation code.
     std::optional<QString> storedCode();
     bool codeColumnHoldsHash();

@@ -166,6 +166,18 @@ public:
     // changed since, the id is taken, the entry cannot be taken back.
     HistoryEntry restore(qlonglong entry);
 
+    // The whole ledger as one document (see LedgerBackup), read in one
+    // transaction: members, stored code, ledger and archive rows with their
+    // participants, reimbursements, periods, the history and the high-water
+    // mark of each id. Throws, naming quillmere-setup, for a ledger without
+    // the newer tables.
+    QJsonObject backup();
+    // Fills an empty ledger from a document LedgerBackup::read() accepted,
+    // in one transaction with the history's triggers paused, so the history
+    // afterwards is the document's. Throws, writing nothing, when the ledger
+    // already has rows or any write fails.
+    void restoreBackup(const QJsonObject& document);
+
 signals:
     // A statement waits for another program to release the embedded ledger
     // (see Dataset::waitingForLock).
@@ -219,6 +231,9 @@ private:
     // Puts an expense back with its record id and participants; throws when
     // the ledger or the archive holds that id.
     void bringBack(const QJsonObject& values);
+    // Throws, naming quillmere-setup, unless the ledger has every table a
+    // backup reads and fills.
+    void requireEveryTable();
 
     DataSource dataSource;
     Dataset* ledger = nullptr;

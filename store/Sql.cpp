@@ -592,6 +592,115 @@ SqlStatement ledgerRowsBetween(qlonglong first, qlonglong last) {
 
 } // namespace Restore
 
+namespace Backup {
+
+namespace {
+// A NULL bound as a null of the column's kind, so that every driver binds it.
+QVariantList bound(const QVariantList& values, const QList<bool>& numbers) {
+    QVariantList list;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QVariant& value = values[i];
+        if (value.isValid() && !value.isNull())
+            list << value;
+        else
+            list << QVariant(numbers.value(i) ? QMetaType::fromType<qlonglong>()
+                                              : QMetaType::fromType<QString>());
+    }
+    return list;
+}
+
+QString markers(int count) {
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list << QStringLiteral("?");
+    return list.join(QStringLiteral(", "));
+}
+
+const QString periodColumns = QStringLiteral(
+    "id, audited_at, first_date, last_date, row_count, total, participants, head_count, plan");
+const QList<bool> periodNumbers{true, false, false, false, true, false, false, true, false};
+const QString reimbursementColumns =
+    QStringLiteral("id, payer, receiver, amount, day, info, period_id");
+const QList<bool> reimbursementNumbers{true, false, false, false, false, false, true};
+const QString historyColumns =
+    QStringLiteral("id, at, action, record, made_by, before_values, after_values, restores");
+const QList<bool> historyNumbers{true, false, false, true, false, false, false, true};
+} // namespace
+
+SqlStatement rowCount(const QString& table) {
+    return {QStringLiteral("select count(*) from %1").arg(table), {}};
+}
+
+SqlStatement addArchived(const LoadedExpense& e) {
+    const auto nullText = [](const QVariant& value) {
+        return value.isNull() ? QVariant(QMetaType::fromType<QString>()) : value;
+    };
+    return {QStringLiteral("insert into shenhe (%1) values (?, ?, ?, ?, ?, ?)").arg(ledgerColumns),
+            {e.id, nullText(e.name), nullText(e.dateTime), nullText(e.money), nullText(e.item),
+             nullText(e.remark)}};
+}
+
+SqlStatement periods() {
+    return {QStringLiteral("select %1 from periods order by id").arg(periodColumns), {}};
+}
+
+SqlStatement addPeriod(const QVariantList& values) {
+    return {QStringLiteral("insert into periods (%1) values (%2)")
+                .arg(periodColumns, markers(int(periodNumbers.size()))),
+            bound(values, periodNumbers)};
+}
+
+SqlStatement periodRows() {
+    return {QStringLiteral("select period_id, idon from period_rows order by period_id, idon"), {}};
+}
+
+SqlStatement addPeriodRow(qlonglong period, qlonglong id) {
+    return {QStringLiteral("insert into period_rows (period_id, idon) values (?, ?)"),
+            {period, id}};
+}
+
+SqlStatement reimbursements() {
+    return {QStringLiteral("select %1 from reimbursements order by id").arg(reimbursementColumns),
+            {}};
+}
+
+SqlStatement addReimbursement(const QVariantList& values) {
+    return {QStringLiteral("insert into reimbursements (%1) values (%2)")
+                .arg(reimbursementColumns, markers(int(reimbursementNumbers.size()))),
+            bound(values, reimbursementNumbers)};
+}
+
+SqlStatement history() {
+    return {QStringLiteral("select %1 from history order by id").arg(historyColumns), {}};
+}
+
+SqlStatement addHistory(const QVariantList& values) {
+    return {QStringLiteral("insert into history (%1) values (%2)")
+                .arg(historyColumns, markers(int(historyNumbers.size()))),
+            bound(values, historyNumbers)};
+}
+
+SqlStatement sequence(const QString& table, const QString& column, bool sqlite) {
+    if (sqlite)
+        return {QStringLiteral("select seq from sqlite_sequence where name = ?"), {table}};
+    return {QStringLiteral("select pg_sequence_last_value(cast(pg_get_serial_sequence(?, ?) as "
+                           "regclass))"),
+            {table, column}};
+}
+
+QList<SqlStatement> setSequence(const QString& table, const QString& column, qlonglong value,
+                                bool sqlite) {
+    if (sqlite) {
+        return {{QStringLiteral("delete from sqlite_sequence where name = ?"), {table}},
+                {QStringLiteral("insert into sqlite_sequence (name, seq) values (?, ?)"),
+                 {table, value}}};
+    }
+    return {{QStringLiteral("select setval(pg_get_serial_sequence(?, ?), ?)"),
+             {table, column, value}}};
+}
+
+} // namespace Backup
+
 SqlStatement archiveInStoredOrder() {
     return {QStringLiteral("select %1 from shenhe").arg(ledgerColumns), {}};
 }

@@ -168,6 +168,41 @@ SqlStatement removeReimbursement(const Reimbursement& reimbursement);
 SqlStatement ledgerRowsBetween(qlonglong first, qlonglong last);
 } // namespace Restore
 
+// A whole-ledger backup: every row of every table read with its ids, and
+// written back with them into an empty ledger.
+namespace Backup {
+// One row with how many rows the table holds (one of the ledger's own tables).
+SqlStatement rowCount(const QString& table);
+// An archived row with its record id; NULLs as NULL.
+SqlStatement addArchived(const LoadedExpense& expense);
+// id, audited_at, first_date, last_date, row_count, total, participants,
+// head_count, plan of every period, by id.
+SqlStatement periods();
+// A period with its id; the values in the order periods() reads them, a
+// NULL as an invalid QVariant.
+SqlStatement addPeriod(const QVariantList& values);
+// period_id, idon of every period's row, by period and record id.
+SqlStatement periodRows();
+SqlStatement addPeriodRow(qlonglong period, qlonglong id);
+// id, payer, receiver, amount, day, info, period_id of every
+// reimbursement, by id.
+SqlStatement reimbursements();
+// A reimbursement with its id and period; the values in the order
+// reimbursements() reads them, a NULL as an invalid QVariant.
+SqlStatement addReimbursement(const QVariantList& values);
+// Every history entry, oldest first, with the columns History::entries gives.
+SqlStatement history();
+// An entry with its id; the values in the order history() reads them.
+SqlStatement addHistory(const QVariantList& values);
+// The highest id the column's sequence has handed out (SQLite:
+// sqlite_sequence; PostgreSQL: the column's sequence); no row or a NULL
+// when it has handed out none.
+SqlStatement sequence(const QString& table, const QString& column, bool sqlite);
+// Sets it, so that the next id handed out is above `value`.
+QList<SqlStatement> setSequence(const QString& table, const QString& column, qlonglong value,
+                                bool sqlite);
+} // namespace Backup
+
 // The password table mima.
 SqlStatement storedPassword();
 SqlStatement setPassword(const QString& stored);

@@ -150,6 +150,194 @@ void forEachBackend(AddCases addCases) {
         addCases(backend);
 }
 
+// The standard output of a run that must succeed; a failed run fails the test.
+QByteArray outputOf(const QStringList& arguments) {
+    const Run run = ledger(arguments);
+    if (run.exitCode != 0) {
+        QTest::qFail(qPrintable(QStringLiteral("quillmere-ledger %1: %2")
+                                    .arg(arguments.join(QLatin1Char(' ')),
+                                         QString::fromUtf8(run.err))),
+                     __FILE__, __LINE__);
+    }
+    return run.out;
+}
+
+qlonglong idPrinted(const QStringList& arguments) {
+    return outputOf(arguments).trimmed().toLongLong();
+}
+
+// Every row of the statements' tables, a NULL told from an empty text.
+QString rowsOf(TestInstall& install, const QStringList& statements) {
+    QString text;
+    for (const QString& sql : statements) {
+        QSqlQuery query(install.db());
+        if (!query.exec(sql))
+            qFatal("cannot read %s", qPrintable(sql));
+        while (query.next()) {
+            for (int column = 0; column < query.record().count(); ++column)
+                text += (query.isNull(column) ? QStringLiteral("<null>")
+                                              : query.value(column).toString()) +
+                        QLatin1Char('\t');
+            text += QLatin1Char('\n');
+        }
+        text += QLatin1Char('|');
+    }
+    return text;
+}
+
+// The tables a backup holds besides the history, whose stored text differs
+// between the backends (it is compared as the history lists it).
+const QStringList backedUpTables{
+    QStringLiteral("select idon, name, datetime, money, something, info from db order by idon"),
+    QStringLiteral("select idon, name, datetime, money, something, info from shenhe order by idon"),
+    QStringLiteral("select xingming from xmb"),
+    QStringLiteral("select idon, position, name, share, amount from expense_shares "
+                   "order by idon, position"),
+    QStringLiteral("select id, payer, receiver, amount, day, info, period_id from reimbursements "
+                   "order by id"),
+    QStringLiteral("select id, audited_at, first_date, last_date, row_count, total, participants, "
+                   "head_count, plan from periods order by id"),
+    QStringLiteral("select period_id, idon from period_rows order by period_id, idon"),
+    QStringLiteral("select mima from mima")};
+
+// How many rows each table a restore fills holds, and the password row.
+QString filledRows(TestInstall& install) {
+    QStringList counts;
+    for (const char* table : {"db", "shenhe", "xmb", "periods", "period_rows", "expense_shares",
+                              "reimbursements", "history"}) {
+        counts << QStringLiteral("%1 %2").arg(QLatin1String(table)).arg(
+                      install.scalar(QStringLiteral("select count(*) from %1")
+                                         .arg(QLatin1String(table)))
+                          .toInt());
+    }
+    return counts.join(QStringLiteral(", ")) + QStringLiteral(", mima ") +
+           install.scalar(QStringLiteral("select mima from mima")).toString();
+}
+
+// What the program shows of the ledger: the plan, the periods and each
+// period's plan and rows, the ledger's rows (with their full date-time
+// text), the archive, the payments, the members and the history.
+QStringList shownLedger() {
+    QStringList shown;
+    const QList<QStringList> reads{
+        {QStringLiteral("plan"), QStringLiteral("--json")},
+        {QStringLiteral("periods"), QStringLiteral("--json")},
+        {QStringLiteral("list"), QStringLiteral("--json")},
+        {QStringLiteral("list")},
+        {QStringLiteral("export"), QStringLiteral("--archive"), QStringLiteral("-")},
+        {QStringLiteral("payments"), QStringLiteral("--json")},
+        {QStringLiteral("members"), QStringLiteral("--json")},
+        {QStringLiteral("history"), QStringLiteral("--json")}};
+    for (const QStringList& arguments : reads)
+        shown << arguments.join(QLatin1Char(' ')) + QStringLiteral(": ") +
+                     QString::fromUtf8(outputOf(arguments));
+    const QJsonArray periods =
+        QJsonDocument::fromJson(outputOf({QStringLiteral("periods"), QStringLiteral("--json")}))
+            .array();
+    for (const QJsonValue& period : periods) {
+        const QString id = QString::number(period.toObject().value(QLatin1String("id")).toInteger());
+        for (const QStringList& arguments :
+             {QStringList{QStringLiteral("plan"), QStringLiteral("--period"), id,
+                          QStringLiteral("--json")},
+              QStringList{QStringLiteral("export"), QStringLiteral("--period"), id,
+                          QStringLiteral("-")}})
+            shown << arguments.join(QLatin1Char(' ')) + QStringLiteral(": ") +
+                         QString::fromUtf8(outputOf(arguments));
+    }
+    return shown;
+}
+
+// The ids a ledger handed out last, each of which is gone from its table,
+// so that only the sequences remember them.
+struct LastIds {
+    qlonglong record = 0;
+    qlonglong payment = 0;
+    qlonglong period = 0;
+    qlonglong entry = 0;
+};
+
+// Some of everything a backup holds, made as people make it: expenses
+// for some members (by shares, by exact amounts), an audited period with
+// a payment, an open payment, a row written by a program that knows nothing
+// of the history (a NULL remark, a time of day), and the newest record,
+// payment and period deleted or undone again.
+LastIds fillLedger(TestInstall& install) {
+    QFile count(install.path() + QStringLiteral("/number.ini"));
+    if (!count.open(QIODevice::WriteOnly) || count.write("4\r\n") != 3)
+        qFatal("cannot write number.ini");
+    count.close();
+    const auto add = [](const char* name, const char* amount, const char* item,
+                        const QStringList& more = {}) {
+        return idPrinted(QStringList{QStringLiteral("add"), QStringLiteral("--name"),
+                                     QString::fromUtf8(name), QStringLiteral("--amount"),
+                                     QString::fromLatin1(amount), QStringLiteral("--item"),
+                                     QString::fromUtf8(item), QStringLiteral("--date"),
+                                     QStringLiteral("2026-03-02")} +
+                         more);
+    };
+    const auto pay = [](const char* from, const char* to, const char* amount) {
+        return idPrinted({QStringLiteral("pay"), QStringLiteral("--from"), QString::fromUtf8(from),
+                          QStringLiteral("--to"), QString::fromUtf8(to), QStringLiteral("--amount"),
+                          QString::fromLatin1(amount), QStringLiteral("--date"),
+                          QStringLiteral("2026-03-03")});
+    };
+    add("张三", "120.50", "房租", {QStringLiteral("--for"), QStringLiteral("张三"),
+                                   QStringLiteral("--for"), QStringLiteral("李四")});
+    add("李四", "39.50", "水费", {QStringLiteral("--for"), QStringLiteral("李四:1"),
+                                  QStringLiteral("--for"), QStringLiteral("王五:2")});
+    pay("李四", "张三", "10");
+    outputOf({QStringLiteral("audit")});
+    add("王五", "40.00", "买菜", {QStringLiteral("--info"), QStringLiteral("周末")});
+    install.exec(QStringLiteral("insert into db (name, datetime, money, something, info) values "
+                                "('张三', '2026-03-06 08:30:15', '7.5', '电费', null)"));
+    LastIds last;
+    last.record = add("王五", "9.99", "零食", {QStringLiteral("--for"), QStringLiteral("李四=9.99")});
+    outputOf({QStringLiteral("delete"), QString::number(last.record)});
+    pay("王五", "张三", "3");
+    last.payment = pay("李四", "王五", "1");
+    outputOf({QStringLiteral("payments"), QStringLiteral("delete"), QString::number(last.payment)});
+    last.period = idPrinted({QStringLiteral("audit")});
+    outputOf({QStringLiteral("undo-audit")});
+    last.entry = install.scalar(QStringLiteral("select max(id) from history")).toLongLong();
+    return last;
+}
+
+// A small backup with one member's expense and its entry.
+QJsonObject goodBackup() {
+    const QJsonObject expense{{QStringLiteral("id"), 1},
+                              {QStringLiteral("name"), QStringLiteral("张三")},
+                              {QStringLiteral("date"), QStringLiteral("2026-03-02")},
+                              {QStringLiteral("datetime"), QStringLiteral("2026-03-02")},
+                              {QStringLiteral("amount"), QStringLiteral("12.50")},
+                              {QStringLiteral("item"), QStringLiteral("买菜")},
+                              {QStringLiteral("info"), QJsonValue::Null},
+                              {QStringLiteral("for"), QJsonArray{}}};
+    const QJsonObject entry{{QStringLiteral("id"), 1},
+                            {QStringLiteral("at"), QStringLiteral("2026-03-02 12:00:00")},
+                            {QStringLiteral("action"), QStringLiteral("add")},
+                            {QStringLiteral("record"), 1},
+                            {QStringLiteral("by"), QStringLiteral("lisi@laptop")},
+                            {QStringLiteral("before"), QJsonValue::Null},
+                            {QStringLiteral("after"), expense},
+                            {QStringLiteral("restores"), QJsonValue::Null}};
+    return {
+        {QStringLiteral("format"), QStringLiteral("quillmere-ledger-backup")},
+        {QStringLiteral("version"), 1},
+        {QStringLiteral("members"), QJsonArray{QStringLiteral("张三"), QStringLiteral("李四")}},
+        {QStringLiteral("headCount"), 2},
+        {QStringLiteral("code"), QJsonValue::Null},
+        {QStringLiteral("ledger"), QJsonArray{expense}},
+        {QStringLiteral("archive"), QJsonArray{}},
+        {QStringLiteral("reimbursements"), QJsonArray{}},
+        {QStringLiteral("periods"), QJsonArray{}},
+        {QStringLiteral("history"), QJsonArray{entry}},
+        {QStringLiteral("sequences"),
+         QJsonObject{{QStringLiteral("db"), 1},
+                     {QStringLiteral("periods"), QJsonValue::Null},
+                     {QStringLiteral("reimbursements"), QJsonValue::Null},
+                     {QStringLiteral("history"), 1}}}};
+}
+
 } // namespace
 
 class TestCli : public QObject {
@@ -501,6 +689,33 @@ private slots:
                 "payments delete needs the payment id");
             row("payments delete of a word", {payments, deleting, QStringLiteral("last")}, 2,
                 "last is not a payment id");
+            const QString history = QStringLiteral("history");
+            const QString limit = QStringLiteral("--limit");
+            row("history of no entries", {history, limit, QStringLiteral("0")}, 2,
+                "--limit 0 is not a whole number of 1 or more");
+            row("history of a negative count", {history, limit, QStringLiteral("-2")}, 2,
+                "--limit -2 is not a whole number of 1 or more");
+            row("history of a word", {history, QStringLiteral("--limit=all")}, 2,
+                "--limit all is not a whole number of 1 or more");
+            row("history of a fraction", {history, limit, QStringLiteral("2.5")}, 2,
+                "--limit 2.5 is not a whole number of 1 or more");
+            row("history without a count", {history, limit}, 2, "--limit needs a value");
+            row("history of some days", {history, from, QStringLiteral("2026-03-01")}, 2,
+                "history takes no --from");
+            const QString restore = QStringLiteral("restore");
+            row("restore without an entry", {restore}, 2, "restore needs the history entry id");
+            row("restore of a word", {restore, QStringLiteral("last")}, 2,
+                "last is not a history entry id");
+            row("restore of two entries", {restore, QStringLiteral("1"), QStringLiteral("2")}, 2,
+                "unexpected argument \"2\"");
+            row("restore of an entry never there", {restore, QStringLiteral("9999")}, 1,
+                "操作记录中没有 #9999");
+            row("backup without a file", {QStringLiteral("backup")}, 2, "backup needs a file");
+            row("restore-backup without a file", {QStringLiteral("restore-backup")}, 2,
+                "restore-backup needs a file");
+            row("restore-backup of a file not there",
+                {QStringLiteral("restore-backup"), QStringLiteral("/nonexistent/ledger.json")}, 1,
+                "无法读取备份文件 /nonexistent/ledger.json");
         });
     }
     void badInvocationsAreRefused() {
@@ -1167,7 +1382,8 @@ private slots:
             {QStringLiteral("plan"), QStringLiteral("--json")},
             {QStringLiteral("stats")},
             {QStringLiteral("periods")},
-            {QStringLiteral("statement"), QStringLiteral("-")}};
+            {QStringLiteral("statement"), QStringLiteral("-")},
+            {QStringLiteral("backup"), QStringLiteral("-")}};
         for (const QStringList& arguments : toTerminal) {
             QTest::addRow("%s > /dev/full", qPrintable(arguments.join(QLatin1Char(' '))))
                 << arguments << QStringLiteral("> /dev/full") << full;
@@ -1177,6 +1393,8 @@ private slots:
                                           << QString() << full;
         QTest::newRow("statement /dev/full")
             << QStringList{QStringLiteral("statement"), QStringLiteral("/dev/full")} << QString() << full;
+        QTest::newRow("backup /dev/full")
+            << QStringList{QStringLiteral("backup"), QStringLiteral("/dev/full")} << QString() << full;
         // With SIGPIPE ignored, as many shells and services run programs.
         QTest::newRow("export - | head -1")
             << QStringList{QStringLiteral("export"), QStringLiteral("-")}
@@ -1369,6 +1587,321 @@ private slots:
     }
 
     // A mistyped FERNCASK_HOME must not leave a new empty ledger behind.
+    // history lists every change newest first, each line its entry's id and
+    // its text; restore takes an entry back once, and a second time is
+    // refused with the reason, changing nothing.
+    void historyAndRestore_data() { TestInstall::addBackendRows(); }
+    void historyAndRestore() {
+        QFETCH(QString, backend);
+        Flat flat(backend);
+        const qlonglong id = idPrinted({QStringLiteral("add"), QStringLiteral("--name"),
+                                        QStringLiteral("李四"), QStringLiteral("--amount"),
+                                        QStringLiteral("15.82"), QStringLiteral("--item"),
+                                        QStringLiteral("水电费"), QStringLiteral("--date"),
+                                        QStringLiteral("2026-11-28")});
+        outputOf({QStringLiteral("delete"), QString::number(id)});
+        const qlonglong entries =
+            flat.install.scalar(QStringLiteral("select count(*) from history")).toLongLong();
+        const qlonglong deleted =
+            flat.install.scalar(QStringLiteral("select max(id) from history")).toLongLong();
+
+        const QStringList lines = QString::fromUtf8(outputOf({QStringLiteral("history")}))
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), entries);
+        QVERIFY2(lines[0].startsWith(QStringLiteral("%1\t").arg(deleted)) &&
+                     lines[0].contains(QStringLiteral("删除 #%1 李四 2026-11-28 15.82 水电费").arg(id)),
+                 qPrintable(lines[0]));
+        QVERIFY2(lines[1].contains(QStringLiteral("增加 #%1 李四").arg(id)), qPrintable(lines[1]));
+        QCOMPARE(outputOf({QStringLiteral("history"), QStringLiteral("--limit"), QStringLiteral("2")}),
+                 (lines[0] + QLatin1Char('\n') + lines[1] + QLatin1Char('\n')).toUtf8());
+
+        const QByteArray json = outputOf({QStringLiteral("history"), QStringLiteral("--json")});
+        QVERIFY(json.endsWith("]\n"));
+        const QJsonArray listed = QJsonDocument::fromJson(json).array();
+        QCOMPARE(listed.size(), entries);
+        qlonglong previous = deleted + 1;
+        for (const QJsonValue& entry : listed) {
+            QVERIFY(entry.toObject().value(QLatin1String("id")).toInteger() < previous);
+            previous = entry.toObject().value(QLatin1String("id")).toInteger();
+        }
+        const QJsonObject newest = listed.first().toObject();
+        QCOMPARE(newest.value(QLatin1String("action")).toString(), QStringLiteral("delete"));
+        QCOMPARE(newest.value(QLatin1String("record")).toInteger(), id);
+        QCOMPARE(newest.value(QLatin1String("before")).toObject().value(QLatin1String("amount")),
+                 QJsonValue(QStringLiteral("15.82")));
+        QCOMPARE(QJsonDocument::fromJson(outputOf({QStringLiteral("history"), QStringLiteral("--json"),
+                                                   QStringLiteral("--limit=1")}))
+                     .array(),
+                 QJsonArray{newest});
+
+        const Run restored = ledger({QStringLiteral("restore"), QString::number(deleted)});
+        QCOMPARE(restored.exitCode, 0);
+        QCOMPARE(restored.err, QByteArray());
+        const QString line = QString::fromUtf8(restored.out);
+        QVERIFY2(line.startsWith(QStringLiteral("%1\t").arg(deleted + 1)) &&
+                     line.contains(QStringLiteral("恢复")) && line.endsWith(QLatin1Char('\n')) &&
+                     line.count(QLatin1Char('\n')) == 1,
+                 qPrintable(line));
+        QCOMPARE(outputOf({QStringLiteral("history"), QStringLiteral("--limit"), QStringLiteral("1")}),
+                 restored.out);
+        QCOMPARE(outputOf({QStringLiteral("list")}).split('\n').first(),
+                 QStringLiteral("%1\t李四\t2026-11-28\t15.82\t水电费\t").arg(id).toUtf8());
+
+        const QString before = flat.contents();
+        const Run again = ledger({QStringLiteral("restore"), QString::number(deleted)});
+        QCOMPARE(again.exitCode, 1);
+        QCOMPARE(again.out, QByteArray());
+        QCOMPARE(QString::fromUtf8(again.err),
+                 QStringLiteral("quillmere-ledger: 记录 #%1 已在账本中，未做任何改动\n").arg(id));
+        QCOMPARE(flat.contents(), before);
+        QCOMPARE(flat.install.scalar(QStringLiteral("select count(*) from history")).toLongLong(),
+                 entries + 1);
+    }
+
+    // A backup restored into a new ledger, on either backend, shows the same
+    // ledger in every view, its history included, and ids go on above every
+    // id the old ledger handed out, even those of rows since deleted.
+    void backupThenRestoreShowsTheSameLedger_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        for (const QString& from : TestInstall::backends()) {
+            for (const QString& to : TestInstall::backends())
+                QTest::addRow("%s to %s", qPrintable(from), qPrintable(to)) << from << to;
+        }
+    }
+    void backupThenRestoreShowsTheSameLedger() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QTemporaryDir files;
+        const QString file = files.filePath(QStringLiteral("ledger.json"));
+        QStringList shown;
+        QString rows;
+        qlonglong entries = 0;
+        LastIds last;
+        {
+            TestInstall source(from);
+            last = fillLedger(source);
+            QVERIFY(!QTest::currentTestFailed());
+            shown = shownLedger();
+            rows = rowsOf(source, backedUpTables);
+            entries = source.scalar(QStringLiteral("select count(*) from history")).toLongLong();
+            const Run backup = ledger({QStringLiteral("backup"), file});
+            QCOMPARE(backup.exitCode, 0);
+            QCOMPARE(backup.out, QByteArray());
+            QCOMPARE(QString::fromUtf8(backup.err),
+                     QStringLiteral("已把整个账本备份到 %1\n").arg(file));
+            // The document names itself; the program reads it back to the byte.
+            const QByteArray document = outputOf({QStringLiteral("backup"), QStringLiteral("-")});
+            QCOMPARE(QJsonDocument::fromJson(document)
+                         .object()
+                         .value(QLatin1String("format"))
+                         .toString(),
+                     QStringLiteral("quillmere-ledger-backup"));
+        }
+
+        TestInstall target(to, {}); // set up without members, as a restore needs
+        const Run restore = ledger({QStringLiteral("restore-backup"), file});
+        QCOMPARE(restore.exitCode, 0);
+        QCOMPARE(restore.out, QByteArray());
+        QCOMPARE(QString::fromUtf8(restore.err), QStringLiteral("已从 %1 恢复整个账本\n").arg(file));
+        QCOMPARE(shownLedger(), shown);
+        QCOMPARE(rowsOf(target, backedUpTables), rows);
+
+        QVERIFY(idPrinted({QStringLiteral("add"), QStringLiteral("--name"), QStringLiteral("张三"),
+                           QStringLiteral("--amount"), QStringLiteral("1"), QStringLiteral("--item"),
+                           QStringLiteral("茶")}) > last.record);
+        QVERIFY(idPrinted({QStringLiteral("pay"), QStringLiteral("--from"), QStringLiteral("李四"),
+                           QStringLiteral("--to"), QStringLiteral("张三"), QStringLiteral("--amount"),
+                           QStringLiteral("1")}) > last.payment);
+        QVERIFY(idPrinted({QStringLiteral("audit")}) > last.period);
+        // The history is the backup's, and the three changes above.
+        QCOMPARE(target.scalar(QStringLiteral("select count(*) from history where id > ?"),
+                               {last.entry})
+                     .toLongLong(),
+                 3);
+        QCOMPARE(target.scalar(QStringLiteral("select count(*) from history")).toLongLong(),
+                 entries + 3);
+    }
+
+    // A ledger with rows, even only in its history, is never filled from a
+    // backup: nothing of it is written.
+    void restoreBackupRefusesALedgerWithRows_data() { TestInstall::addBackendRows(); }
+    void restoreBackupRefusesALedgerWithRows() {
+        QFETCH(QString, backend);
+        QTemporaryDir files;
+        const QString file = files.filePath(QStringLiteral("ledger.json"));
+        Flat flat(backend);
+        outputOf({QStringLiteral("backup"), file});
+        const auto refused = [&](TestInstall& install, const char* filled) {
+            const QString before = rowsOf(install, backedUpTables);
+            const QString counts = filledRows(install);
+            const Run run = ledger({QStringLiteral("restore-backup"), file});
+            QCOMPARE(run.exitCode, 1);
+            QCOMPARE(run.out, QByteArray());
+            QVERIFY2(QString::fromUtf8(run.err).contains(QStringLiteral("账本不是空的（%1")
+                                                             .arg(QString::fromUtf8(filled))) &&
+                         run.err.contains("quillmere-setup"),
+                     run.err.constData());
+            QCOMPARE(rowsOf(install, backedUpTables), before);
+            QCOMPARE(filledRows(install), counts);
+        };
+        refused(flat.install, "db 表 3 行，shenhe 表 1 行，xmb 表 3 行");
+        if (QTest::currentTestFailed())
+            return;
+
+        TestInstall emptied(backend, {});
+        outputOf({QStringLiteral("members"), QStringLiteral("add"), QStringLiteral("赵六")});
+        outputOf({QStringLiteral("members"), QStringLiteral("remove"), QStringLiteral("赵六")});
+        refused(emptied, "history 表 2 行");
+    }
+
+    // A document that is not a whole backup is refused before anything is
+    // written, with what is wrong in it.
+    void restoreBackupRefusesABadDocument_data() {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<QString>("reason"); // empty: the document is good
+        const QJsonObject good = goodBackup();
+        const QJsonObject expense = good.value(QLatin1String("ledger")).toArray().first().toObject();
+        const QJsonObject entry = good.value(QLatin1String("history")).toArray().first().toObject();
+        const auto bytes = [](const QJsonObject& document) {
+            return QJsonDocument(document).toJson();
+        };
+        // The good document with one value replaced (a null value: the key taken out).
+        const auto with = [&](const QString& key, const QJsonValue& value) {
+            QJsonObject document = good;
+            if (value.isUndefined())
+                document.remove(key);
+            else
+                document.insert(key, value);
+            return bytes(document);
+        };
+        const auto withExpense = [&](const QString& key, const QJsonValue& value) {
+            QJsonObject changed = expense;
+            changed.insert(key, value);
+            return with(QStringLiteral("ledger"), QJsonArray{changed});
+        };
+        const QJsonValue none(QJsonValue::Undefined);
+        forEachBackend([&](const QString& backend) {
+            const auto row = [&](const char* name, const QByteArray& document, const char* reason) {
+                QTest::addRow("%s: %s", qPrintable(backend), name)
+                    << document << QString::fromUtf8(reason) << backend;
+            };
+            row("good document", bytes(good), "");
+            row("not JSON", "{\"format\": \"quillmere-ledger-backup\", ", "不是 JSON");
+            row("a list", "[]", "不是 Quillmere 账本的备份");
+            row("another format", with(QStringLiteral("format"), QStringLiteral("quillmere-csv")),
+                "不是 Quillmere 账本的备份");
+            row("no version", with(QStringLiteral("version"), none), "缺少版本号 version");
+            row("a later version", with(QStringLiteral("version"), 2),
+                "备份文件的版本 2 未知：这个版本的 Quillmere 只能恢复版本 1 的备份");
+            row("no members", with(QStringLiteral("members"), none), "缺少 members");
+            row("a member that is a number", with(QStringLiteral("members"), QJsonArray{7}),
+                "members 应只含文本");
+            row("a head count of 100", with(QStringLiteral("headCount"), 100),
+                "headCount 应为 1 到 99 的整数或 null");
+            row("the archive as an object", with(QStringLiteral("archive"), QJsonObject{}),
+                "archive 应为数组");
+            row("an amount that is a number", withExpense(QStringLiteral("amount"), 12.5),
+                "ledger[0].amount 应为文本或 null");
+            row("a record id of 0", withExpense(QStringLiteral("id"), 0),
+                "ledger[0].id 应为不小于 1 的整数");
+            row("a record id with a fraction", withExpense(QStringLiteral("id"), 1.5),
+                "ledger[0].id 应为不小于 1 的整数");
+            row("a participant without a name",
+                withExpense(QStringLiteral("for"),
+                            QJsonArray{QJsonObject{{QStringLiteral("share"), QStringLiteral("2")}}}),
+                "缺少 ledger[0].for[0].name");
+            row("a record in the ledger and the archive",
+                with(QStringLiteral("archive"), QJsonArray{expense}),
+                "archive[0] 的 id 1 与前面的重复");
+            QJsonObject textValues = entry;
+            textValues.insert(QStringLiteral("before"), QStringLiteral("x"));
+            row("an entry's values as text", with(QStringLiteral("history"), QJsonArray{textValues}),
+                "history[0].before 应为对象、数组或 null");
+            row("a period's rows as texts",
+                with(QStringLiteral("periods"),
+                     QJsonArray{QJsonObject{{QStringLiteral("id"), 1},
+                                            {QStringLiteral("auditedAt"), QStringLiteral("2026-03-31 20:00:00")},
+                                            {QStringLiteral("from"), QStringLiteral("2026-03-02")},
+                                            {QStringLiteral("to"), QStringLiteral("2026-03-02")},
+                                            {QStringLiteral("rows"), 1},
+                                            {QStringLiteral("total"), QStringLiteral("12.50")},
+                                            {QStringLiteral("participants"), QStringLiteral("[]")},
+                                            {QStringLiteral("headCount"), QJsonValue::Null},
+                                            {QStringLiteral("plan"), QStringLiteral("{}")},
+                                            {QStringLiteral("records"), QJsonArray{QStringLiteral("1")}}}}),
+                "periods[0].records[0] 应为不小于 1 的整数");
+            row("no sequences", with(QStringLiteral("sequences"), none), "缺少 sequences");
+            // A server column holds 50 characters: the members are written
+            // before the row that fails, and are gone with it.
+            if (backend == QLatin1String("postgres")) {
+                row("an item too long for the server",
+                    withExpense(QStringLiteral("item"), QString(60, QChar(u'菜'))),
+                    "恢复备份时写入失败");
+            }
+        });
+    }
+    void restoreBackupRefusesABadDocument() {
+        QFETCH(QByteArray, document);
+        QFETCH(QString, reason);
+        QFETCH(QString, backend);
+        TestInstall install(backend, {});
+        QTemporaryDir files;
+        const QString file = files.filePath(QStringLiteral("ledger.json"));
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::WriteOnly) && written.write(document) == document.size());
+        written.close();
+        QFile count(install.path() + QStringLiteral("/number.ini"));
+        QVERIFY(count.open(QIODevice::ReadOnly));
+        const QByteArray headCount = count.readAll();
+        count.close();
+        const QString empty = filledRows(install);
+
+        const Run run = ledger({QStringLiteral("restore-backup"), file});
+        QCOMPARE(run.out, QByteArray());
+        if (reason.isEmpty()) {
+            QCOMPARE(run.exitCode, 0);
+            QCOMPARE(outputOf({QStringLiteral("members")}), QStringLiteral("张三\n李四\n").toUtf8());
+            QCOMPARE(install.ledgerCount(), 1);
+            QCOMPARE(install.scalar(QStringLiteral("select count(*) from db where info is null"))
+                         .toInt(),
+                     1);
+            QVERIFY(count.open(QIODevice::ReadOnly));
+            QCOMPARE(count.readAll(), QByteArray("2\r\n"));
+            return;
+        }
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(QString::fromUtf8(run.err).contains(reason) && run.err.contains("没有写入任何内容"),
+                 run.err.constData());
+        QCOMPARE(filledRows(install), empty);
+        QVERIFY(count.open(QIODevice::ReadOnly));
+        QCOMPARE(count.readAll(), headCount);
+    }
+
+    // Without the tables setup adds, neither a backup nor a restore runs; both say what to run.
+    void backupNeedsTheNewerTables_data() { TestInstall::addBackendRows(); }
+    void backupNeedsTheNewerTables() {
+        QFETCH(QString, backend);
+        TestInstall install(backend, {});
+        install.exec(QStringLiteral("drop table period_rows"));
+        QTemporaryDir files;
+        const QString file = files.filePath(QStringLiteral("ledger.json"));
+        const QString document = files.filePath(QStringLiteral("good.json"));
+        QFile good(document);
+        QVERIFY(good.open(QIODevice::WriteOnly) && good.write(QJsonDocument(goodBackup()).toJson()) > 0);
+        good.close();
+        for (const QStringList& arguments :
+             {QStringList{QStringLiteral("backup"), file},
+              QStringList{QStringLiteral("restore-backup"), document}}) {
+            const Run run = ledger(arguments);
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(run.err.contains("period_rows") && run.err.contains("quillmere-setup"),
+                     run.err.constData());
+        }
+        QVERIFY(!QFileInfo::exists(file));
+        QCOMPARE(install.ledgerCount(), 0);
+    }
+
     void missingLedgerIsADataError() {
         TestInstall install;
         const QString file = install.path() + QStringLiteral("/dateinfo.db");
