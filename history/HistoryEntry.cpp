@@ -13,10 +13,22 @@
 #include <unistd.h>
 
 const QStringList HistoryEntry::actions{
-    QStringLiteral("add"),        QStringLiteral("change"),        QStringLiteral("delete"),
-    QStringLiteral("import"),     QStringLiteral("audit"),         QStringLiteral("undo-audit"),
-    QStringLiteral("pay"),        QStringLiteral("unpay"),         QStringLiteral("member-add"),
-    QStringLiteral("member-remove"), QStringLiteral("code"),       QStringLiteral("restore")};
+    QStringLiteral("add"),           QStringLiteral("change"), QStringLiteral("delete"),
+    QStringLiteral("import"),        QStringLiteral("audit"),  QStringLiteral("undo-audit"),
+    QStringLiteral("pay"),           QStringLiteral("unpay"),  QStringLiteral("member-add"),
+    QStringLiteral("member-remove"), QStringLiteral("code"),   QStringLiteral("restore")};
+
+HistoryEntry HistoryEntry::made(const QString& action, std::optional<qlonglong> record,
+                                const QJsonValue& before, const QJsonValue& after,
+                                std::optional<qlonglong> restores) {
+    HistoryEntry entry;
+    entry.action = action;
+    entry.record = record;
+    entry.before = before;
+    entry.after = after;
+    entry.restores = restores;
+    return entry;
+}
 
 QString HistoryEntry::localAuthor() {
     QString user;
@@ -125,8 +137,12 @@ QJsonObject reimbursement(const Reimbursement& reimbursement) {
 
 Reimbursement reimbursement(const QJsonObject& values) {
     const auto text = [&](const char* key) { return values.value(QLatin1String(key)).toString(); };
-    return {values.value(QLatin1String("id")).toInteger(), text("from"), text("to"),
-            text("amount"), text("date"), text("info")};
+    return {values.value(QLatin1String("id")).toInteger(),
+            text("from"),
+            text("to"),
+            text("amount"),
+            text("date"),
+            text("info")};
 }
 
 QJsonObject member(const QString& name) {
@@ -233,8 +249,8 @@ QString expenseWords(const QJsonObject& values) {
     QStringList words{QStringLiteral("#%1").arg(values.value(QLatin1String("id")).toInteger())};
     for (const char* key : {"name", "date", "amount", "item"})
         words << values.value(QLatin1String(key)).toString();
-    const QString shares = ParticipantRules::summary(
-        HistoryValues::participants(values.value(QLatin1String("for"))));
+    const QString shares =
+        ParticipantRules::summary(HistoryValues::participants(values.value(QLatin1String("for"))));
     if (!shares.isEmpty())
         words << shares;
     return words.join(QLatin1Char(' '));
@@ -263,8 +279,9 @@ QString words(const QJsonValue& values) {
     case HistorySubject::Expense:
         return expenseWords(object);
     case HistorySubject::Expenses:
-        return tr("%n 条记录", int(values.isArray() ? values.toArray().size()
-                                                   : object.value(QLatin1String("rows")).toInteger()));
+        return tr("%n 条记录",
+                  int(values.isArray() ? values.toArray().size()
+                                       : object.value(QLatin1String("rows")).toInteger()));
     case HistorySubject::Reimbursement:
         return QStringLiteral("#%1 %2 → %3 %4 %5")
             .arg(object.value(QLatin1String("id")).toInteger())
@@ -335,8 +352,7 @@ QString actionName(const QString& action) {
 }
 
 QString line(const HistoryEntry& entry) {
-    QStringList parts{entry.at.mid(5, 11),
-                      entry.by.isEmpty() ? tr("其他程序") : entry.by,
+    QStringList parts{entry.at.mid(5, 11), entry.by.isEmpty() ? tr("其他程序") : entry.by,
                       actionName(entry.action)};
     if (entry.restores)
         parts << tr("操作 #%1").arg(*entry.restores);
@@ -355,9 +371,10 @@ QString restoreQuestion(const HistoryEntry& entry) {
     if (entry.after.isNull())
         return tr("恢复%1 %2？").arg(what, words(entry.before));
     return tr("%1%2 改回：%3？")
-        .arg(what, subject == HistorySubject::Expense
-                       ? QStringLiteral(" #%1").arg(entry.record.value_or(0))
-                       : QString(),
+        .arg(what,
+             subject == HistorySubject::Expense
+                 ? QStringLiteral(" #%1").arg(entry.record.value_or(0))
+                 : QString(),
              subject == HistorySubject::Expense
                  ? changedWords(entry.after.toObject(), entry.before.toObject())
                  : words(entry.before));
@@ -371,13 +388,12 @@ QByteArray json(const HistoryEntry& entry) {
             return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
         return "null";
     };
-    QByteArray out = "{\"id\": " + QByteArray::number(entry.id) +
-                     ", \"at\": " + PlanText::jsonString(entry.at) +
-                     ", \"action\": " + PlanText::jsonString(entry.action) + ", \"record\": " +
-                     (entry.record ? QByteArray::number(*entry.record) : QByteArray("null")) +
-                     ", \"by\": " + PlanText::jsonString(entry.by) +
-                     ", \"before\": " + values(entry.before) +
-                     ", \"after\": " + values(entry.after);
+    QByteArray out =
+        "{\"id\": " + QByteArray::number(entry.id) + ", \"at\": " + PlanText::jsonString(entry.at) +
+        ", \"action\": " + PlanText::jsonString(entry.action) +
+        ", \"record\": " + (entry.record ? QByteArray::number(*entry.record) : QByteArray("null")) +
+        ", \"by\": " + PlanText::jsonString(entry.by) + ", \"before\": " + values(entry.before) +
+        ", \"after\": " + values(entry.after);
     if (entry.restores)
         out += ", \"restores\": " + QByteArray::number(*entry.restores);
     return out + '}';

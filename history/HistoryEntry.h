@@ -18,7 +18,7 @@
 // author.
 struct HistoryEntry {
     qlonglong id = 0;
-    QString at; // "yyyy-MM-dd HH:mm:ss"
+    QString at;     // "yyyy-MM-dd HH:mm:ss"
     QString action; // one of HistoryEntry::actions
     std::optional<qlonglong> record;
     QString by; // "user@computer"; empty when not known
@@ -26,6 +26,12 @@ struct HistoryEntry {
     QJsonValue after = QJsonValue::Null;
     // The entry a restore took back.
     std::optional<qlonglong> restores;
+
+    // An entry not yet written (no id, time or author).
+    static HistoryEntry made(const QString& action, std::optional<qlonglong> record = {},
+                             const QJsonValue& before = QJsonValue::Null,
+                             const QJsonValue& after = QJsonValue::Null,
+                             std::optional<qlonglong> restores = {});
 
     // add, change, delete, import, audit, undo-audit, pay, unpay, member-add,
     // member-remove, code, restore.

@@ -41,8 +41,14 @@ HistoryEntry entryOf(const RowStore& rows, int row) {
             return std::nullopt;
         return value.toLongLong();
     };
-    return {rows.value(row, 0).toLongLong(), text(1), text(2), number(3), text(4),
-            jsonOf(text(5)), jsonOf(text(6)), number(7)};
+    return {rows.value(row, 0).toLongLong(),
+            text(1),
+            text(2),
+            number(3),
+            text(4),
+            jsonOf(text(5)),
+            jsonOf(text(6)),
+            number(7)};
 }
 
 bool same(const QVariant& a, const QVariant& b) {
@@ -54,9 +60,9 @@ bool same(const QVariant& a, const QVariant& b) {
 // records none).
 bool holds(const LoadedExpense& row, const QJsonObject& values) {
     const LoadedExpense wrote = HistoryValues::expense(values);
-    return row.id == wrote.id && same(row.name, wrote.name) &&
-           same(row.dateTime, wrote.dateTime) && same(row.money, wrote.money) &&
-           same(row.item, wrote.item) && same(row.remark, wrote.remark) &&
+    return row.id == wrote.id && same(row.name, wrote.name) && same(row.dateTime, wrote.dateTime) &&
+           same(row.money, wrote.money) && same(row.item, wrote.item) &&
+           same(row.remark, wrote.remark) &&
            (!values.contains(QLatin1String("for")) || row.participants == wrote.participants);
 }
 
@@ -122,18 +128,18 @@ QList<HistoryEntry> LedgerStore::history(const HistoryFilter& filter, int limit)
     const bool limitedBySql = !filter.member && !filter.deletedOnly;
     struct Enough {};
     try {
-        writes->scan(Sql::History::entries(actions, filter.from, filter.to,
-                                           limitedBySql ? limit : 0),
-                     [&](const RowStore& rows, int row) {
-                         HistoryEntry entry = entryOf(rows, row);
-                         if (!filter.admits(entry))
-                             return;
-                         list.append(std::move(entry));
-                         // The deleted rows are counted once those brought
-                         // back since are left out.
-                         if (!filter.deletedOnly && limit > 0 && list.size() >= limit)
-                             throw Enough{};
-                     });
+        writes->scan(
+            Sql::History::entries(actions, filter.from, filter.to, limitedBySql ? limit : 0),
+            [&](const RowStore& rows, int row) {
+                HistoryEntry entry = entryOf(rows, row);
+                if (!filter.admits(entry))
+                    return;
+                list.append(std::move(entry));
+                // The deleted rows are counted once those brought
+                // back since are left out.
+                if (!filter.deletedOnly && limit > 0 && list.size() >= limit)
+                    throw Enough{};
+            });
     } catch (const Enough&) {
     }
     if (filter.deletedOnly) {
@@ -226,10 +232,8 @@ void LedgerStore::bringBack(const QJsonObject& values) {
 
 HistoryEntry LedgerStore::restoreExpense(const HistoryEntry& entry) {
     const qlonglong id = entry.record.value_or(0);
-    HistoryEntry restore{.action = QStringLiteral("restore"),
-                         .record = id,
-                         .after = entry.before,
-                         .restores = entry.id};
+    HistoryEntry restore =
+        HistoryEntry::made(QStringLiteral("restore"), id, QJsonValue::Null, entry.before, entry.id);
     if (entry.after.isNull()) {
         bringBack(entry.before.toObject());
         return note(restore);
@@ -259,9 +263,8 @@ HistoryEntry LedgerStore::restoreExpense(const HistoryEntry& entry) {
 }
 
 HistoryEntry LedgerStore::restoreExpenses(const HistoryEntry& entry) {
-    HistoryEntry restore{.action = QStringLiteral("restore"),
-                         .after = entry.before,
-                         .restores = entry.id};
+    HistoryEntry restore =
+        HistoryEntry::made(QStringLiteral("restore"), {}, QJsonValue::Null, entry.before, entry.id);
     if (entry.after.isNull()) {
         for (const QJsonValue& values : entry.before.toArray())
             bringBack(values.toObject());
@@ -272,7 +275,8 @@ HistoryEntry LedgerStore::restoreExpenses(const HistoryEntry& entry) {
     const QString changed = tr("这些记录此后已有改动（或已删除、已审核），未做任何改动");
     if (entry.after.isArray()) {
         for (const QJsonValue& values : entry.after.toArray()) {
-            const std::optional<LoadedExpense> now = expense(values.toObject().value(QLatin1String("id")).toInteger());
+            const std::optional<LoadedExpense> now =
+                expense(values.toObject().value(QLatin1String("id")).toInteger());
             if (!now || !holds(*now, values.toObject()))
                 throw QuillError(changed);
             rows.append(*now);
@@ -285,9 +289,13 @@ HistoryEntry LedgerStore::restoreExpenses(const HistoryEntry& entry) {
             writes->scan(Sql::Restore::ledgerRowsBetween(first, last),
                          [&](const RowStore& stored, int row) {
                              const qlonglong id = stored.value(row, 0).toLongLong();
-                             LoadedExpense now{id, stored.value(row, 1), stored.value(row, 2),
-                                               stored.value(row, 3), stored.value(row, 4),
-                                               stored.value(row, 5), participants.value(id)};
+                             LoadedExpense now{id,
+                                               stored.value(row, 1),
+                                               stored.value(row, 2),
+                                               stored.value(row, 3),
+                                               stored.value(row, 4),
+                                               stored.value(row, 5),
+                                               participants.value(id)};
                              found.add(now);
                              rows.append(now);
                          });
@@ -311,11 +319,8 @@ HistoryEntry LedgerStore::restoreExpenses(const HistoryEntry& entry) {
 }
 
 HistoryEntry LedgerStore::restoreReimbursement(const HistoryEntry& entry) {
-    HistoryEntry restore{.action = QStringLiteral("restore"),
-                         .record = entry.record,
-                         .before = entry.after,
-                         .after = entry.before,
-                         .restores = entry.id};
+    HistoryEntry restore = HistoryEntry::made(QStringLiteral("restore"), entry.record, entry.after,
+                                              entry.before, entry.id);
     if (!entry.before.isNull() && !entry.after.isNull())
         throw QuillError(tr("这项操作不能恢复"));
     if (entry.after.isNull()) {
@@ -332,15 +337,14 @@ HistoryEntry LedgerStore::restoreReimbursement(const HistoryEntry& entry) {
     const Reimbursement added = HistoryValues::reimbursement(entry.after.toObject());
     writes->setSql(Sql::Restore::removeReimbursement(added));
     if (writes->execute() == 0)
-        throw QuillError(tr("还款 #%1 此后已有改动（或已删除、已审核），未做任何改动").arg(added.id));
+        throw QuillError(
+            tr("还款 #%1 此后已有改动（或已删除、已审核），未做任何改动").arg(added.id));
     return note(restore);
 }
 
 HistoryEntry LedgerStore::restoreMember(const HistoryEntry& entry) {
-    HistoryEntry restore{.action = QStringLiteral("restore"),
-                         .before = entry.after,
-                         .after = entry.before,
-                         .restores = entry.id};
+    HistoryEntry restore =
+        HistoryEntry::made(QStringLiteral("restore"), {}, entry.after, entry.before, entry.id);
     if (entry.after.isNull()) {
         const QString name = entry.before.toObject().value(QLatin1String("name")).toString();
         if (participantsOfTable().contains(name))
@@ -366,10 +370,8 @@ HistoryEntry LedgerStore::restoreAudit(const HistoryEntry& entry) {
     HistoryEntry done;
     recorded([&] {
         reopenPeriod(period);
-        done = note({.action = QStringLiteral("restore"),
-                     .record = period,
-                     .before = entry.after,
-                     .restores = entry.id});
+        done = note(HistoryEntry::made(QStringLiteral("restore"), period, entry.after,
+                                       QJsonValue::Null, entry.id));
     });
     return done;
 }

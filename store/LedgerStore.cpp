@@ -127,9 +127,9 @@ qlonglong LedgerStore::addExpense(const Expense& expense) {
         id = insertedId(writes->runReturning(Sql::addExpenseGivingId(expense)));
         if (!expense.participants.isEveryone())
             writeParticipants(id, expense.participants);
-        note({.action = QStringLiteral("add"),
-              .record = id,
-              .after = HistoryValues::expense(storedAs(id, expense, expense.participants))});
+        note(HistoryEntry::made(
+            QStringLiteral("add"), id, QJsonValue::Null,
+            HistoryValues::expense(storedAs(id, expense, expense.participants))));
     });
     return id;
 }
@@ -173,11 +173,10 @@ LedgerStore::Change LedgerStore::changeExpense(const LoadedExpense& loaded,
         }
         if (newParticipants)
             writeParticipants(loaded.id, now.participants);
-        note({.action = QStringLiteral("change"),
-              .record = loaded.id,
-              .before = HistoryValues::expense(before),
-              .after = HistoryValues::expense(storedAs(
-                  loaded.id, now, newParticipants ? now.participants : before.participants))});
+        note(HistoryEntry::made(
+            QStringLiteral("change"), loaded.id, HistoryValues::expense(before),
+            HistoryValues::expense(storedAs(
+                loaded.id, now, newParticipants ? now.participants : before.participants))));
     });
     return outcome;
 }
@@ -194,9 +193,7 @@ bool LedgerStore::removeExpense(const QString& name, qlonglong id) {
             writes->setSql(Sql::Shares::remove(id));
             writes->execute();
         }
-        note({.action = QStringLiteral("delete"),
-              .record = id,
-              .before = HistoryValues::expense(*row)});
+        note(HistoryEntry::made(QStringLiteral("delete"), id, HistoryValues::expense(*row)));
     });
     return removed;
 }
@@ -284,9 +281,8 @@ qlonglong LedgerStore::addReimbursement(const Reimbursement& reimbursement) {
         id = added.toLongLong();
         Reimbursement stored = reimbursement;
         stored.id = id;
-        note({.action = QStringLiteral("pay"),
-              .record = id,
-              .after = HistoryValues::reimbursement(stored)});
+        note(HistoryEntry::made(QStringLiteral("pay"), id, QJsonValue::Null,
+                                HistoryValues::reimbursement(stored)));
     });
     return id;
 }
@@ -315,9 +311,8 @@ LedgerStore::Removal LedgerStore::removeReimbursement(qlonglong id) {
         writes->setSql(Sql::Reimbursements::remove(id));
         if (writes->execute() > 0) {
             if (open)
-                note({.action = QStringLiteral("unpay"),
-                      .record = id,
-                      .before = HistoryValues::reimbursement(*open)});
+                note(HistoryEntry::made(QStringLiteral("unpay"), id,
+                                        HistoryValues::reimbursement(*open)));
             return;
         }
         bool found = false;
@@ -409,7 +404,8 @@ qlonglong LedgerStore::addExpenses(const std::function<bool(Expense& expense)>& 
             }
         } while (withParticipants);
         if (imported.count() > 0)
-            note({.action = QStringLiteral("import"), .after = imported.values()});
+            note(HistoryEntry::made(QStringLiteral("import"), {}, QJsonValue::Null,
+                                    imported.values()));
     });
     return added;
 }
@@ -482,10 +478,9 @@ std::optional<qlonglong> LedgerStore::audit(std::optional<int> headCount) {
                 writes->setSql(Sql::Reimbursements::close(*period));
                 writes->execute();
             }
-            note({.action = QStringLiteral("audit"),
-                  .record = *period,
-                  .after = HistoryValues::period(*period, payments.rowCount(),
-                                                 plan.total().text())});
+            note(HistoryEntry::made(
+                QStringLiteral("audit"), *period, QJsonValue::Null,
+                HistoryValues::period(*period, payments.rowCount(), plan.total().text())));
         }
         writes->setSql(Sql::archiveLedger());
         writes->execute();
@@ -634,7 +629,7 @@ void LedgerStore::undoAudit(qlonglong period) {
     recorded([&] {
         const QJsonObject values = periodValues(period);
         reopenPeriod(period);
-        note({.action = QStringLiteral("undo-audit"), .record = period, .before = values});
+        note(HistoryEntry::made(QStringLiteral("undo-audit"), period, values));
     });
 }
 
@@ -681,7 +676,8 @@ void LedgerStore::addMember(const QString& name) {
     recorded([&] {
         writes->setSql(Sql::addMember(name));
         writes->execute();
-        note({.action = QStringLiteral("member-add"), .after = HistoryValues::member(name)});
+        note(HistoryEntry::made(QStringLiteral("member-add"), {}, QJsonValue::Null,
+                                HistoryValues::member(name)));
     });
     // The member grid shows the new member, last, as its current row.
     showMembers();
@@ -695,7 +691,8 @@ bool LedgerStore::removeMember(const QString& name) {
         writes->setSql(Sql::removeMember(name));
         removed = writes->execute() > 0;
         if (removed)
-            note({.action = QStringLiteral("member-remove"), .before = HistoryValues::member(name)});
+            note(HistoryEntry::made(QStringLiteral("member-remove"), {},
+                                    HistoryValues::member(name)));
     });
     return removed;
 }
@@ -720,8 +717,8 @@ void LedgerStore::removeMemberAt(int row) {
         writes->setSql(Sql::tableDeleteOne(QStringLiteral("xmb"), columns, values,
                                            dataSource.kind() == DataSource::Kind::Embedded));
         if (writes->execute() > 0)
-            note({.action = QStringLiteral("member-remove"),
-                  .before = HistoryValues::member(values.value(0).toString())});
+            note(HistoryEntry::made(QStringLiteral("member-remove"), {},
+                                    HistoryValues::member(values.value(0).toString())));
     });
     showMembers();
     memberCursor->fetchAll();
@@ -750,6 +747,6 @@ void LedgerStore::setCode(const QString& code) {
                                 "to add one")
                                  .arg(passwords->name()));
         // Never the code or its hash: only that it changed.
-        note({.action = QStringLiteral("code")});
+        note(HistoryEntry::made(QStringLiteral("code")));
     });
 }
