@@ -1,5 +1,7 @@
 #include "RawBaseline.h"
 
+#include "store/Sql.h"
+
 #include <QElapsedTimer>
 #include <cstdlib>
 #include <sqlite3.h>
@@ -33,10 +35,11 @@ sqlite3_stmt* prepare(sqlite3* db, const SqlStatement& statement) {
 RawBaseline::RawBaseline(const QString& file) {
     check(sqlite3_open(file.toUtf8().constData(), &db), db);
     sqlite3_busy_timeout(db, 10000);
-    // The baseline runs the statements alone: on its private copy the
-    // history's triggers stay paused for good (a ledger older than the
-    // history has no such table, which is as good).
-    sqlite3_exec(db, "insert into history_pause (paused) values (1)", nullptr, nullptr, nullptr);
+    // The baseline is SQLite without Quillmere's history: its private copy
+    // has no history triggers.
+    for (const Sql::History::Trigger& trigger : Sql::History::triggers(true))
+        sqlite3_exec(db, Sql::History::dropTrigger(trigger.name).text.toUtf8().constData(), nullptr,
+                     nullptr, nullptr);
 }
 
 RawBaseline::~RawBaseline() {

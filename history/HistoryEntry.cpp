@@ -161,7 +161,20 @@ void ImportedRows::add(const LoadedExpense& expense) {
         idRanges.back().second = expense.id;
     else
         idRanges.append({expense.id, expense.id});
-    digest.addData(QJsonDocument(HistoryValues::expense(expense)).toJson(QJsonDocument::Compact));
+    // Each value once, told apart from the next and from a NULL: a million
+    // rows are digested in a fraction of what writing them takes.
+    digest.addData(QByteArray::number(expense.id));
+    for (const QVariant* value :
+         {&expense.name, &expense.dateTime, &expense.money, &expense.item, &expense.remark}) {
+        if (value->isNull()) {
+            digest.addData("\x1e");
+        } else {
+            digest.addData("\x1f");
+            digest.addData(value->toString().toUtf8());
+        }
+    }
+    digest.addData("\x1d");
+    digest.addData(ParticipantRules::text(expense.participants).toUtf8());
     digest.addData("\n");
 }
 

@@ -284,12 +284,17 @@ void Dataset::runForEach(const QString& text,
                                   int(texts.back().size()), SQLITE_STATIC);
             }
             int step = sqlite3_step(insert);
+            bool gave = false;
             for (; step == SQLITE_ROW; step = sqlite3_step(insert)) {
+                gave = true;
                 if (returned)
                     returned(sqlite3_column_int64(insert, 0));
             }
             if (step != SQLITE_DONE)
                 failed();
+            // Without "returning", SQLite still knows the row it added.
+            if (returned && !gave)
+                returned(sqlite3_last_insert_rowid(handle));
             sqlite3_reset(insert);
         }
         return;

@@ -62,7 +62,8 @@ public:
     // Runs one statement once for each set of values `next` gives, until it
     // gives none: prepared once, so a million rows go in quickly. Meant for
     // `atomically`, where a failure leaves none of them. A statement that
-    // returns a value ("returning idon") hands it to `returned` each time.
+    // returns a value ("returning idon") hands it to `returned` each time;
+    // on the embedded ledger an insert that returns none hands its row id.
     void runForEach(const QString& text, const std::function<bool(QStringList& values)>& next,
                     const std::function<void(qlonglong)>& returned = {});
     // Runs a statement that returns one value (an insert's "returning"),

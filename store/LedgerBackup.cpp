@@ -502,5 +502,5 @@ void LedgerStore::restoreBackup(const QJsonObject& document) {
             // Thrown on, the transaction keeps nothing of what was written.
             throw QuillError(tr("恢复备份时写入失败：%1；没有写入任何内容").arg(error.message()));
         }
-    });
+    }, Rows::Many);
 }

@@ -87,15 +87,45 @@ void LedgerStore::requireHistory() {
                             "它只添加缺少的表，不改动已有的记录"));
 }
 
-void LedgerStore::recorded(const std::function<void()>& work) {
+void LedgerStore::recorded(const std::function<void()>& work, Rows rows) {
     const bool history = recordsHistory();
     const bool sqlite = dataSource.kind() == DataSource::Kind::Embedded;
-    writes->atomically([&] {
-        if (history)
+    if (!history) {
+        writes->atomically(work);
+        return;
+    }
+    if (!sqlite || rows == Rows::Few) {
+        writes->atomically([&] {
             writes->runReturning(Sql::History::pause(sqlite));
-        work();
-        if (history)
+            work();
             writes->runReturning(Sql::History::resume(sqlite));
+        });
+        return;
+    }
+    // Dropped and made again inside the transaction, under the write lock:
+    // no other program ever sees the ledger without them, and a transaction
+    // cut short keeps them as they were.
+    writes->atomically([&] {
+        QList<Sql::History::Trigger> present;
+        for (const Sql::History::Trigger& trigger : Sql::History::triggers(true)) {
+            bool found = false;
+            writes->scan(Sql::History::triggerCount(trigger.name, true),
+                         [&](const RowStore& counted, int row) {
+                             found = counted.value(row, 0).toLongLong() > 0;
+                         });
+            if (!found)
+                continue;
+            writes->setSql(Sql::History::dropTrigger(trigger.name));
+            writes->execute();
+            present.append(trigger);
+        }
+        work();
+        for (const Sql::History::Trigger& trigger : std::as_const(present)) {
+            for (const SqlStatement& statement : trigger.create) {
+                writes->setSql(statement);
+                writes->execute();
+            }
+        }
     });
 }
 
@@ -199,7 +229,7 @@ HistoryEntry LedgerStore::restore(qlonglong id) {
         recorded([&] { done = restoreExpense(*entry); });
         break;
     case HistorySubject::Expenses:
-        recorded([&] { done = restoreExpenses(*entry); });
+        recorded([&] { done = restoreExpenses(*entry); }, Rows::Many);
         break;
     case HistorySubject::Reimbursement:
         requireParticipantTables();
@@ -372,6 +402,6 @@ HistoryEntry LedgerStore::restoreAudit(const HistoryEntry& entry) {
         reopenPeriod(period);
         done = note(HistoryEntry::made(QStringLiteral("restore"), period, entry.after,
                                        QJsonValue::Null, entry.id));
-    });
+    }, Rows::Many);
     return done;
 }

@@ -383,7 +383,9 @@ qlonglong LedgerStore::addExpenses(const std::function<bool(Expense& expense)>& 
         bool withParticipants = false;
         do {
             withParticipants = false;
-            writes->runForEach(Sql::addExpenseText(history), [&](QStringList& values) {
+            // The server says which ids it gave; SQLite needs no "returning".
+            const bool returning = history && dataSource.kind() != DataSource::Kind::Embedded;
+            writes->runForEach(Sql::addExpenseText(returning), [&](QStringList& values) {
                 if (!next(expense))
                     return false;
                 if (!expense.participants.isEveryone()) {
@@ -406,7 +408,7 @@ qlonglong LedgerStore::addExpenses(const std::function<bool(Expense& expense)>& 
         if (imported.count() > 0)
             note(HistoryEntry::made(QStringLiteral("import"), {}, QJsonValue::Null,
                                     imported.values()));
-    });
+    }, Rows::Many);
     return added;
 }
 
@@ -446,7 +448,7 @@ std::optional<qlonglong> LedgerStore::audit(std::optional<int> headCount) {
             writes->execute();
             writes->setSql(Sql::emptyLedger());
             writes->execute();
-        });
+        }, Rows::Many);
         return std::nullopt;
     }
     const QStringList members = participantsOfTable();
@@ -486,7 +488,7 @@ std::optional<qlonglong> LedgerStore::audit(std::optional<int> headCount) {
         writes->execute();
         writes->setSql(Sql::emptyLedger());
         writes->execute();
-    });
+    }, Rows::Many);
     return period;
 }
 
@@ -630,7 +632,7 @@ void LedgerStore::undoAudit(qlonglong period) {
         const QJsonObject values = periodValues(period);
         reopenPeriod(period);
         note(HistoryEntry::made(QStringLiteral("undo-audit"), period, values));
-    });
+    }, Rows::Many);
 }
 
 void LedgerStore::reopenPeriod(qlonglong period) {

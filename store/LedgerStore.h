@@ -212,8 +212,11 @@ private:
 
     // Runs `work` in one transaction on the writes dataset; where the ledger
     // keeps a history, its triggers paused, so that `work` records its own
-    // entries with note().
-    void recorded(const std::function<void()>& work);
+    // entries with note(). Work on many rows (an audit, an import) says so:
+    // the embedded ledger then takes its triggers out for the transaction,
+    // as SQLite would test a paused trigger on every row.
+    enum class Rows { Few, Many };
+    void recorded(const std::function<void()>& work, Rows rows = Rows::Few);
     // Adds an entry (its time and author filled in) inside recorded(); does
     // nothing where the ledger keeps no history. Gives the entry.
     HistoryEntry note(HistoryEntry entry);

@@ -468,6 +468,11 @@ SqlStatement triggerCount(const QString& trigger, bool sqlite) {
             {trigger}};
 }
 
+SqlStatement dropTrigger(const QString& trigger) {
+    // The name is one of ours, never a person's text.
+    return {QStringLiteral("drop trigger if exists %1").arg(trigger), {}};
+}
+
 SqlStatement pause(bool sqlite) {
     if (sqlite)
         return {QStringLiteral("insert into history_pause (paused) values (1)"), {}};

@@ -132,6 +132,8 @@ struct Trigger {
 };
 QList<Trigger> triggers(bool sqlite);
 SqlStatement triggerCount(const QString& trigger, bool sqlite);
+// SQLite: one of those triggers, taken out inside a transaction that makes it again.
+SqlStatement dropTrigger(const QString& trigger);
 // Inside a transaction of ours: the triggers record nothing until resume().
 SqlStatement pause(bool sqlite);
 SqlStatement resume(bool sqlite);

@@ -225,6 +225,12 @@ private slots:
         ledger.undoAudit(first);
         QVERIFY(refusal([&] { ledger.restore(newest(ledger).id); }).contains(QStringLiteral("重新审核")));
         QCOMPARE(install.ledgerCount(), 2);
+        // The embedded ledger takes its triggers out while an audit moves
+        // every row; they are back afterwards for other programs' changes.
+        ledger.audit();
+        install.addExpense(QStringLiteral("李四"), QStringLiteral("2026-12-02"), QStringLiteral("8"));
+        QCOMPARE(newest(ledger).action, QStringLiteral("add"));
+        QCOMPARE(newest(ledger).by, QString());
     }
 
     // Programs that know nothing of the history are recorded without an
