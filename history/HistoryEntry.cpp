@@ -1,5 +1,6 @@
 #include "history/HistoryEntry.h"
 
+#include "ledger/ExpenseColumns.h"
 #include "settlement/PlanText.h"
 
 #include <QCoreApplication>
@@ -269,13 +270,22 @@ QString expenseWords(const QJsonObject& values) {
     return words.join(QLatin1Char(' '));
 }
 
-// The values of `after` that differ from `before`, in their order.
+// The values of `after` that differ from `before`, in their order, each
+// after its column's title: "金额 18.20 备注信息 （空）".
 QString changedWords(const QJsonObject& before, const QJsonObject& after) {
+    using ExpenseColumns::Column;
+    static const std::pair<const char*, Column> columns[]{{"name", Column::Name},
+                                                          {"datetime", Column::DateTime},
+                                                          {"amount", Column::Amount},
+                                                          {"item", Column::Item},
+                                                          {"info", Column::Remark}};
     QStringList words;
-    for (const char* key : {"name", "datetime", "amount", "item", "info"}) {
+    for (const auto& [key, column] : columns) {
         const QJsonValue now = after.value(QLatin1String(key));
-        if (now != before.value(QLatin1String(key)))
-            words << (now.toString().isEmpty() ? tr("（空）") : now.toString());
+        if (now == before.value(QLatin1String(key)))
+            continue;
+        words << ExpenseColumns::title(column)
+              << (now.toString().isEmpty() ? tr("（空）") : now.toString());
     }
     const Participants was = HistoryValues::participants(before.value(QLatin1String("for")));
     const Participants is = HistoryValues::participants(after.value(QLatin1String("for")));

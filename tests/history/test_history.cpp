@@ -305,12 +305,12 @@ private slots:
         QTest::newRow("delete") << "delete" << rent << ""
                                 << "12-03 19:20 lisi@laptop 删除 #118 王五 2026-11-28 15.82 水电费";
         QTest::newRow("change") << "change" << rent << raised
-                                << "12-03 19:20 lisi@laptop 修改 #118 王五 2026-11-28 15.82 水电费 → 18.20";
+                                << "12-03 19:20 lisi@laptop 修改 #118 王五 2026-11-28 15.82 水电费 → 金额 18.20";
         QString weekend = rent;
         weekend.replace(QStringLiteral("\"info\":\"\""), QStringLiteral("\"info\":\"周末\""));
         QTest::newRow("remark cleared")
             << "change" << weekend << rent
-            << "12-03 19:20 lisi@laptop 修改 #118 王五 2026-11-28 15.82 水电费 → （空）";
+            << "12-03 19:20 lisi@laptop 修改 #118 王五 2026-11-28 15.82 水电费 → 备注信息 （空）";
         QTest::newRow("import") << "import" << ""
                                 << R"({"rows":312,"ids":[[1,312]],"digest":"x"})"
                                 << "12-03 19:20 lisi@laptop 导入 312 条记录";
