@@ -73,3 +73,12 @@ void showOverParent(QWidget* window) {
     window->raise();
     window->activateWindow();
 }
+
+QDateEdit* dayPicker(QWidget* parent, const char* name, const QDate& day) {
+    auto* picker = new QDateEdit(day, parent);
+    picker->setObjectName(QString::fromLatin1(name));
+    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    picker->setCalendarPopup(true);
+    picker->setDateRange(QDate(1900, 1, 1), QDate(9999, 12, 31));
+    return picker;
+}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
 #include <QMenu>
 #include <QFrame>
 #include <QPushButton>
@@ -33,6 +35,10 @@ void focusFirstControl(QWidget* panel);
 QFrame* placePanel(QWidget* parent, const char* name, QRect geometry);
 // Draws a panel widget of its own class as placePanel does.
 void setUpPanel(QFrame* panel, const char* name, QRect geometry);
+
+// A day chooser of the feature windows: "yyyy-MM-dd", a calendar pop-up,
+// any day from 1900 to 9999.
+QDateEdit* dayPicker(QWidget* parent, const char* name, const QDate& day);
 
 // An editable drop-down list whose typed text fits a text column (50 characters) and
 // never adds itself to the list.

@@ -19,16 +19,6 @@
 
 namespace {
 
-QDateEdit* dayPicker(QWidget* parent, const char* name, const QDate& day) {
-    auto* picker = new QDateEdit(day, parent);
-    picker->setObjectName(QString::fromLatin1(name));
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    picker->setCalendarPopup(true);
-    picker->setDateRange(QDate(1900, 1, 1), QDate(9999, 12, 31));
-    picker->setEnabled(false);
-    return picker;
-}
-
 QLabel* label(QWidget* parent, const char* name, const QString& text) {
     auto* widget = new QLabel(text, parent);
     widget->setObjectName(QString::fromLatin1(name));
@@ -69,6 +59,9 @@ HistoryWindow::HistoryWindow(LedgerService& ledgerService, QWidget* parent)
     daysBox->setObjectName(QStringLiteral("HistoryDays"));
     fromPicker = dayPicker(this, "HistoryFrom", QDate(today.year(), today.month(), 1));
     toPicker = dayPicker(this, "HistoryTo", today);
+    // Off until "日期" is ticked.
+    fromPicker->setEnabled(false);
+    toPicker->setEnabled(false);
 
     auto* filters = new QHBoxLayout;
     filters->addWidget(label(this, "HistoryActionLabel", tr("操作：")));

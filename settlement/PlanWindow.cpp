@@ -18,19 +18,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QDateEdit* dayPicker(QWidget* parent, const char* name, const QDate& day) {
-    auto* picker = new QDateEdit(day, parent);
-    picker->setObjectName(QString::fromLatin1(name));
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    picker->setCalendarPopup(true);
-    picker->setDateRange(QDate(1900, 1, 1), QDate(9999, 12, 31));
-    return picker;
-}
-
-} // namespace
-
 PlanWindow::PlanWindow(LedgerService& ledgerService, QWidget* parent)
     : QWidget(parent, Qt::Window), service(ledgerService) {
     setObjectName(QStringLiteral("PlanWindow"));

@@ -22,6 +22,25 @@
 
 namespace {
 
+// Every row of the statements' tables, a NULL told from an empty text.
+QString rowsOf(TestInstall& install, const QStringList& statements) {
+    QString text;
+    for (const QString& sql : statements) {
+        QSqlQuery query(install.db());
+        if (!query.exec(sql))
+            qFatal("cannot read %s", qPrintable(sql));
+        while (query.next()) {
+            for (int column = 0; column < query.record().count(); ++column)
+                text += (query.isNull(column) ? QStringLiteral("<null>")
+                                              : query.value(column).toString()) +
+                        QLatin1Char('\t');
+            text += QLatin1Char('\n');
+        }
+        text += QLatin1Char('|');
+    }
+    return text;
+}
+
 struct Run {
     int exitCode = -1;
     QByteArray out;
@@ -84,28 +103,14 @@ struct Flat {
     // participants and the payments back, a NULL told from an empty text:
     // what a refused command must leave as it was.
     QString contents() {
-        QString text;
-        for (const char* sql :
-             {"select idon, name, datetime, money, something, info from db order by idon",
-              "select idon, name, datetime, money, something, info from shenhe order by idon",
-              "select xingming from xmb order by xingming",
-              "select idon, position, name, share, amount from expense_shares "
-              "order by idon, position",
-              "select id, payer, receiver, amount, day, info, period_id from reimbursements "
-              "order by id"}) {
-            QSqlQuery query(install.db());
-            if (!query.exec(QString::fromLatin1(sql)))
-                qFatal("cannot read %s", sql);
-            while (query.next()) {
-                for (int column = 0; column < query.record().count(); ++column)
-                    text += (query.isNull(column) ? QStringLiteral("<null>")
-                                                  : query.value(column).toString()) +
-                            QLatin1Char('\t');
-                text += QLatin1Char('\n');
-            }
-            text += QLatin1Char('|');
-        }
-        return text;
+        return rowsOf(install,
+                      {"select idon, name, datetime, money, something, info from db order by idon",
+                       "select idon, name, datetime, money, something, info from shenhe order by idon",
+                       "select xingming from xmb order by xingming",
+                       "select idon, position, name, share, amount from expense_shares "
+                       "order by idon, position",
+                       "select id, payer, receiver, amount, day, info, period_id from reimbursements "
+                       "order by id"});
     }
 
     TestInstall install;
@@ -166,24 +171,6 @@ qlonglong idPrinted(const QStringList& arguments) {
     return outputOf(arguments).trimmed().toLongLong();
 }
 
-// Every row of the statements' tables, a NULL told from an empty text.
-QString rowsOf(TestInstall& install, const QStringList& statements) {
-    QString text;
-    for (const QString& sql : statements) {
-        QSqlQuery query(install.db());
-        if (!query.exec(sql))
-            qFatal("cannot read %s", qPrintable(sql));
-        while (query.next()) {
-            for (int column = 0; column < query.record().count(); ++column)
-                text += (query.isNull(column) ? QStringLiteral("<null>")
-                                              : query.value(column).toString()) +
-                        QLatin1Char('\t');
-            text += QLatin1Char('\n');
-        }
-        text += QLatin1Char('|');
-    }
-    return text;
-}
 
 // The tables a backup holds besides the history, whose stored text differs
 // between the backends (it is compared as the history lists it).
