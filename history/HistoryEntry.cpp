@@ -234,6 +234,25 @@ QStringList membersOf(const HistoryEntry& entry) {
     return names;
 }
 
+QByteArray stored(const QJsonValue& values) {
+    if (values.isObject())
+        return QJsonDocument(values.toObject()).toJson(QJsonDocument::Compact);
+    if (values.isArray())
+        return QJsonDocument(values.toArray()).toJson(QJsonDocument::Compact);
+    return {};
+}
+
+QJsonValue fromStored(QByteArrayView text) {
+    if (text.isEmpty())
+        return QJsonValue::Null;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toByteArray());
+    if (document.isArray())
+        return document.array();
+    if (document.isObject())
+        return document.object();
+    return QJsonValue::Null;
+}
+
 } // namespace HistoryValues
 
 bool HistoryFilter::admits(const HistoryEntry& entry) const {
@@ -405,11 +424,8 @@ QString restoreQuestion(const HistoryEntry& entry) {
 
 QByteArray json(const HistoryEntry& entry) {
     const auto values = [](const QJsonValue& value) -> QByteArray {
-        if (value.isObject())
-            return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-        if (value.isArray())
-            return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
-        return "null";
+        const QByteArray text = HistoryValues::stored(value);
+        return text.isEmpty() ? QByteArray("null") : text;
     };
     QByteArray out =
         "{\"id\": " + QByteArray::number(entry.id) + ", \"at\": " + PlanText::jsonString(entry.at) +

@@ -85,6 +85,11 @@ HistorySubject subjectOf(const HistoryEntry& entry);
 // The member names an entry's values mention (payer, participants, the
 // reimbursement's two sides, the member).
 QStringList membersOf(const HistoryEntry& entry);
+
+// Before and after as the history table stores them: compact JSON text,
+// empty for none; and back (null for an empty or unreadable text).
+QByteArray stored(const QJsonValue& values);
+QJsonValue fromStored(QByteArrayView text);
 } // namespace HistoryValues
 
 // Which entries to list.

@@ -24,7 +24,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -238,9 +237,7 @@ QSqlDatabase connectToExisting(const DataSource& source, const Options& options,
 // its triggers are paused meanwhile (see fillLedger).
 void recordChange(QSqlDatabase& db, const QString& action, const QJsonObject& after = {}) {
     const QVariant values =
-        after.isEmpty()
-            ? QVariant()
-            : QVariant(QString::fromUtf8(QJsonDocument(after).toJson(QJsonDocument::Compact)));
+        after.isEmpty() ? QVariant() : QVariant(QString::fromUtf8(HistoryValues::stored(after)));
     Direct::run(db, Sql::History::record(HistoryEntry::now(), action, {},
                                          HistoryEntry::localAuthor(), {}, values, {}));
 }

@@ -226,15 +226,7 @@ QJsonValue numberOf(const RowStore& rows, int row, int column) {
 // the history list reads them).
 QJsonValue valuesOf(const RowStore& rows, int row, int column) {
     const std::string_view cell = rows.text(row, column);
-    if (cell.empty())
-        return QJsonValue::Null;
-    const QJsonDocument document =
-        QJsonDocument::fromJson(QByteArray(cell.data(), qsizetype(cell.size())));
-    if (document.isArray())
-        return document.array();
-    if (document.isObject())
-        return document.object();
-    return QJsonValue::Null;
+    return HistoryValues::fromStored(QByteArrayView(cell.data(), qsizetype(cell.size())));
 }
 
 // A document's value as a statement binds it: texts and whole numbers, an
@@ -244,10 +236,8 @@ QVariant boundOf(const QJsonValue& value) {
         return value.toString();
     if (value.isDouble())
         return value.toInteger();
-    if (value.isObject())
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    if (value.isArray())
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    if (value.isObject() || value.isArray())
+        return QString::fromUtf8(HistoryValues::stored(value));
     return {};
 }
 

@@ -7,33 +7,23 @@
 #include "store/Schema.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 
 namespace {
 
-QJsonValue jsonOf(const QString& text) {
-    if (text.isEmpty())
-        return QJsonValue::Null;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
-    if (document.isArray())
-        return document.array();
-    if (document.isObject())
-        return document.object();
-    return QJsonValue::Null;
-}
-
+// Before or after as a statement binds it: an invalid QVariant for none.
 QVariant textOf(const QJsonValue& values) {
-    if (values.isObject())
-        return QString::fromUtf8(QJsonDocument(values.toObject()).toJson(QJsonDocument::Compact));
-    if (values.isArray())
-        return QString::fromUtf8(QJsonDocument(values.toArray()).toJson(QJsonDocument::Compact));
-    return {};
+    const QByteArray text = HistoryValues::stored(values);
+    return text.isEmpty() ? QVariant() : QVariant(QString::fromUtf8(text));
 }
 
 HistoryEntry entryOf(const RowStore& rows, int row) {
     const auto text = [&](int column) {
         const std::string_view cell = rows.text(row, column);
         return QString::fromUtf8(cell.data(), qsizetype(cell.size()));
+    };
+    const auto values = [&](int column) {
+        const std::string_view cell = rows.text(row, column);
+        return HistoryValues::fromStored(QByteArrayView(cell.data(), qsizetype(cell.size())));
     };
     const auto number = [&](int column) -> std::optional<qlonglong> {
         const QVariant value = rows.value(row, column);
@@ -46,8 +36,8 @@ HistoryEntry entryOf(const RowStore& rows, int row) {
             text(2),
             number(3),
             text(4),
-            jsonOf(text(5)),
-            jsonOf(text(6)),
+            values(5),
+            values(6),
             number(7)};
 }
 
@@ -199,7 +189,10 @@ std::optional<HistoryEntry> LedgerStore::historyEntry(qlonglong id) {
 }
 
 bool LedgerStore::holdsExpense(qlonglong id) {
-    return expense(id).has_value();
+    // The row alone: its participants are not asked for.
+    bool found = false;
+    writes->scan(Sql::ledgerRow(id), [&](const RowStore&, int) { found = true; });
+    return found;
 }
 
 QJsonObject LedgerStore::periodValues(qlonglong period) {
