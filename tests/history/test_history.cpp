@@ -1,3 +1,4 @@
+#include "Refusal.h"
 #include "TestInstall.h"
 
 #include "core/QuillError.h"
@@ -10,15 +11,6 @@
 #include <QTest>
 
 namespace {
-
-QString refusal(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const QuillError& error) {
-        return error.message();
-    }
-    return {};
-}
 
 Expense expenseOf(const char* name, const char* day, const char* amount, const char* who = "") {
     return {QString::fromUtf8(name), QString::fromUtf8(day), QString::fromUtf8(amount),

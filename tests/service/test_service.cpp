@@ -1,3 +1,4 @@
+#include "Refusal.h"
 #include "TestInstall.h"
 
 #include "core/QuillError.h"
@@ -21,15 +22,6 @@ QList<Parts> announced(const QSignalSpy& spy) {
     for (const QList<QVariant>& signal : spy)
         parts << signal.at(0).value<Parts>();
     return parts;
-}
-
-QString refusal(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const QuillError& error) {
-        return error.message();
-    }
-    return {};
 }
 
 Participants written(const char* text) {
