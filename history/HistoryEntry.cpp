@@ -1,6 +1,7 @@
 #include "history/HistoryEntry.h"
 
 #include "ledger/ExpenseColumns.h"
+#include "recurring/RecurringExpense.h"
 #include "settlement/PlanText.h"
 
 #include <QCoreApplication>
@@ -17,7 +18,10 @@ const QStringList HistoryEntry::actions{
     QStringLiteral("add"),           QStringLiteral("change"), QStringLiteral("delete"),
     QStringLiteral("import"),        QStringLiteral("audit"),  QStringLiteral("undo-audit"),
     QStringLiteral("pay"),           QStringLiteral("unpay"),  QStringLiteral("member-add"),
-    QStringLiteral("member-remove"), QStringLiteral("code"),   QStringLiteral("restore")};
+    QStringLiteral("member-remove"), QStringLiteral("code"),   QStringLiteral("restore"),
+    QStringLiteral("recurring-add"), QStringLiteral("recurring-change"),
+    QStringLiteral("recurring-pause"), QStringLiteral("recurring-resume"),
+    QStringLiteral("recurring-delete")};
 
 HistoryEntry HistoryEntry::made(const QString& action, std::optional<qlonglong> record,
                                 const QJsonValue& before, const QJsonValue& after,
@@ -199,6 +203,8 @@ HistorySubject subjectOf(const HistoryEntry& entry) {
     const QJsonValue values = entry.after.isNull() ? entry.before : entry.after;
     if (values.isArray() || values.toObject().contains(QLatin1String("ids")))
         return HistorySubject::Expenses;
+    if (values.isObject() && values.toObject().contains(QLatin1String("rule")))
+        return HistorySubject::Recurring;
     if (isExpense(values))
         return HistorySubject::Expense;
     if (isReimbursement(values))
@@ -330,6 +336,14 @@ QString words(const QJsonValue& values) {
             .arg(text("from"), text("to"), text("amount"), text("date"));
     case HistorySubject::Member:
         return text("name");
+    case HistorySubject::Recurring:
+        if (const std::optional<RecurringExpense> recurring = RecurringRules::fromValues(object))
+            return QStringLiteral("#%1 %2 %3 %4 %5%6")
+                .arg(recurring->id)
+                .arg(recurring->expense.name, recurring->expense.amount, recurring->expense.item,
+                     RecurringRules::ruleText(recurring->rule),
+                     recurring->paused ? tr("（暂停）") : QString());
+        break;
     case HistorySubject::Period:
         return tr("#%1 %2 条 共 %3")
             .arg(object.value(QLatin1String("period")).toInteger())
@@ -352,6 +366,8 @@ QString noun(HistorySubject subject) {
         return tr("成员");
     case HistorySubject::Period:
         return tr("账期");
+    case HistorySubject::Recurring:
+        return tr("固定支出");
     case HistorySubject::Expenses:
     case HistorySubject::Code:
         break;
@@ -388,7 +404,12 @@ QString actionName(const QString& action) {
         {QStringLiteral("member-add"), QT_TRANSLATE_NOOP("HistoryText", "增加成员")},
         {QStringLiteral("member-remove"), QT_TRANSLATE_NOOP("HistoryText", "删除成员")},
         {QStringLiteral("code"), QT_TRANSLATE_NOOP("HistoryText", "修改授权码")},
-        {QStringLiteral("restore"), QT_TRANSLATE_NOOP("HistoryText", "恢复")}};
+        {QStringLiteral("restore"), QT_TRANSLATE_NOOP("HistoryText", "恢复")},
+        {QStringLiteral("recurring-add"), QT_TRANSLATE_NOOP("HistoryText", "增加固定支出")},
+        {QStringLiteral("recurring-change"), QT_TRANSLATE_NOOP("HistoryText", "修改固定支出")},
+        {QStringLiteral("recurring-pause"), QT_TRANSLATE_NOOP("HistoryText", "暂停固定支出")},
+        {QStringLiteral("recurring-resume"), QT_TRANSLATE_NOOP("HistoryText", "继续固定支出")},
+        {QStringLiteral("recurring-delete"), QT_TRANSLATE_NOOP("HistoryText", "删除固定支出")}};
     const auto found = names.constFind(action);
     return found == names.constEnd() ? action : tr(*found);
 }

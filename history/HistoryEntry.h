@@ -43,7 +43,7 @@ struct HistoryEntry {
 };
 
 // What an entry's values describe, told by their form.
-enum class HistorySubject { Expense, Expenses, Reimbursement, Member, Period, Code };
+enum class HistorySubject { Expense, Expenses, Reimbursement, Member, Period, Recurring, Code };
 
 // The values entries hold, and back.
 namespace HistoryValues {

@@ -13,6 +13,14 @@ bool ExpenseSelection::admits(const Expense& expense) const {
     return !last || day <= TextRules::dateText(*last);
 }
 
+LoadedExpense LoadedExpense::stored(qlonglong id, const Expense& expense) {
+    const auto text = [](const QString& value) {
+        return QVariant(value.isNull() ? QStringLiteral("") : value);
+    };
+    return {id,         text(expense.name), text(expense.dateTime), text(expense.amount),
+            text(expense.item), text(expense.remark), expense.participants};
+}
+
 Expense LoadedExpense::expense() const {
     return {name.toString(), dateTime.toString(), money.toString(), item.toString(),
             remark.toString(), participants};

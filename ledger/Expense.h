@@ -34,6 +34,9 @@ struct LoadedExpense {
 
     // The row's texts, a NULL as an empty text.
     Expense expense() const;
+    // The expense as the ledger stores it under that id: an empty text is
+    // stored as '', never NULL.
+    static LoadedExpense stored(qlonglong id, const Expense& expense);
 };
 
 // Which expenses to read for an export, a statement or the statistics.

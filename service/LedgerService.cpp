@@ -183,6 +183,104 @@ HistoryEntry LedgerService::restore(qlonglong entry) {
     return done;
 }
 
+bool LedgerService::recordsRecurring() {
+    return store->recordsRecurring();
+}
+
+QList<LedgerService::ListedRecurring> LedgerService::recurringExpenses() {
+    QList<ListedRecurring> list;
+    for (const RecurringExpense& recurring : store->recurringExpenses())
+        list.append({recurring,
+                     RecurringRules::next(recurring, store->handledOccurrences(recurring.id))});
+    return list;
+}
+
+RecurringExpense LedgerService::recurringExpense(qlonglong id) {
+    const std::optional<RecurringExpense> found = store->recurringExpense(id);
+    if (!found)
+        throw QuillError(tr("没有编号为 %1 的固定支出").arg(id));
+    return *found;
+}
+
+qlonglong LedgerService::addRecurring(const RecurringExpense& recurring) {
+    require(RecurringRules::problem(recurring, memberNames()));
+    const qlonglong id = store->addRecurring(recurring);
+    emit changed(Part::Recurring);
+    return id;
+}
+
+void LedgerService::changeRecurring(const RecurringExpense& recurring) {
+    require(RecurringRules::problem(recurring, memberNames()));
+    const RecurringExpense before = recurringExpense(recurring.id);
+    const bool newDays = before.rule != recurring.rule || before.first != recurring.first;
+    if (!store->changeRecurring(recurring, newDays ? std::optional<QDate>(QDate::currentDate())
+                                                   : std::nullopt))
+        recurringExpense(recurring.id); // deleted meanwhile: says so
+    emit changed(Part::Recurring);
+}
+
+void LedgerService::pauseRecurring(qlonglong id) {
+    if (!store->pauseRecurring(id))
+        recurringExpense(id);
+    emit changed(Part::Recurring);
+}
+
+QList<QDate> LedgerService::missedOccurrences(qlonglong id, const QDate& today) {
+    const RecurringExpense recurring = recurringExpense(id);
+    const QSet<QDate> handled = store->handledOccurrences(id);
+    QList<QDate> missed;
+    for (const QDate& day : RecurringRules::dueThrough(recurring, today)) {
+        if (!handled.contains(day))
+            missed.append(day);
+    }
+    return missed;
+}
+
+void LedgerService::resumeRecurring(qlonglong id, bool catchUp) {
+    if (!store->resumeRecurring(id, catchUp, QDate::currentDate()))
+        recurringExpense(id);
+    emit changed(Part::Recurring);
+}
+
+void LedgerService::deleteRecurring(qlonglong id) {
+    if (!store->removeRecurring(id))
+        recurringExpense(id);
+    emit changed(Part::Recurring);
+}
+
+QList<AddedOccurrence> LedgerService::addDueOccurrences(const QDate& until) {
+    QList<AddedOccurrence> added;
+    const auto tell = [&] {
+        if (!added.isEmpty())
+            emit changed(Part::Expenses | Part::Recurring);
+    };
+    try {
+        for (const auto& [recurring, day] : store->dueOccurrences(until)) {
+            std::optional<qlonglong> id;
+            for (int attempt = 1;; ++attempt) {
+                try {
+                    id = store->addOccurrence(recurring, day);
+                    break;
+                } catch (const QuillError&) {
+                    // The server refuses the second of two programs claiming
+                    // the same occurrence at once; the first then added it.
+                    if (store->handledOccurrences(recurring.id).contains(day))
+                        break;
+                    if (attempt == 3)
+                        throw;
+                }
+            }
+            if (id)
+                added.append({recurring.id, day, *id, RecurringRules::expenseOn(recurring, day)});
+        }
+    } catch (...) {
+        tell();
+        throw;
+    }
+    tell();
+    return added;
+}
+
 QByteArray LedgerService::backupDocument() {
     QJsonObject document = store->backup();
     if (const std::optional<int> count = knownHeadCount())

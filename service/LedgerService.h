@@ -6,6 +6,7 @@
 #include "history/HistoryEntry.h"
 #include "ledger/Expense.h"
 #include "ledger/LedgerFilter.h"
+#include "recurring/RecurringExpense.h"
 #include "settlement/EqualSplit.h"
 #include "settlement/HeadCountFile.h"
 #include "settlement/SettlementPlan.h"
@@ -45,7 +46,7 @@ class LedgerService : public QObject {
 
 public:
     // What a change touched, for the views to decide what to show again.
-    enum class Part { Expenses = 1, Members = 2, Periods = 4 };
+    enum class Part { Expenses = 1, Members = 2, Periods = 4, Recurring = 8 };
     Q_DECLARE_FLAGS(Parts, Part)
 
     // The ledger DataSource::resolve() names, and number.ini in the install folder.
@@ -182,6 +183,32 @@ public:
     // Takes the entry back, recorded as a new entry, which it gives. Throws,
     // changing nothing, with the reason when it cannot.
     HistoryEntry restore(qlonglong entry);
+
+    // Recurring expenses, kept by RecurringRules::problem among today's
+    // members; each call throws QuillError naming the problem, or the id
+    // when there is no recurring expense of it.
+    bool recordsRecurring();
+    struct ListedRecurring {
+        RecurringExpense recurring;
+        // Its earliest occurrence not yet added; nothing when none is left.
+        std::optional<QDate> next;
+    };
+    QList<ListedRecurring> recurringExpenses();
+    RecurringExpense recurringExpense(qlonglong id);
+    qlonglong addRecurring(const RecurringExpense& recurring);
+    // A new rule or first day counts from today: its days before today that
+    // were never added are passed over.
+    void changeRecurring(const RecurringExpense& recurring);
+    void pauseRecurring(qlonglong id);
+    // The occurrences due through `today` that were never added: what a
+    // resume with `catchUp` adds, and one without passes over.
+    QList<QDate> missedOccurrences(qlonglong id, const QDate& today = QDate::currentDate());
+    void resumeRecurring(qlonglong id, bool catchUp);
+    void deleteRecurring(qlonglong id);
+    // Adds, as ordinary expenses, every occurrence of the active recurring
+    // expenses due through `until` that was never added, each exactly once
+    // however many programs do this at the same moment; gives them by day.
+    QList<AddedOccurrence> addDueOccurrences(const QDate& until = QDate::currentDate());
 
     // The whole ledger as one JSON document (see LedgerBackup), with the head
     // count from number.ini; backup() writes it to the file in one step, so a

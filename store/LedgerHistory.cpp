@@ -231,6 +231,10 @@ HistoryEntry LedgerStore::restore(qlonglong id) {
     case HistorySubject::Member:
         recorded([&] { done = restoreMember(*entry); });
         break;
+    case HistorySubject::Recurring:
+        requireRecurringTables();
+        recorded([&] { done = restoreRecurring(*entry); });
+        break;
     }
     return done;
 }

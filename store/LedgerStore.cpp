@@ -108,15 +108,6 @@ qlonglong insertedId(const QVariant& id) {
     return id.toLongLong();
 }
 
-// The expense as the ledger stores it under that id: an empty text is
-// stored as '', never NULL.
-LoadedExpense storedAs(qlonglong id, const Expense& expense, const Participants& participants) {
-    const auto stored = [](const QString& text) {
-        return QVariant(text.isNull() ? QStringLiteral("") : text);
-    };
-    return {id,           stored(expense.name), stored(expense.dateTime), stored(expense.amount),
-            stored(expense.item), stored(expense.remark), participants};
-}
 } // namespace
 
 qlonglong LedgerStore::addExpense(const Expense& expense) {
@@ -129,7 +120,7 @@ qlonglong LedgerStore::addExpense(const Expense& expense) {
             writeParticipants(id, expense.participants);
         note(HistoryEntry::made(
             QStringLiteral("add"), id, QJsonValue::Null,
-            HistoryValues::expense(storedAs(id, expense, expense.participants))));
+            HistoryValues::expense(LoadedExpense::stored(id, expense))));
     });
     return id;
 }
@@ -171,12 +162,14 @@ LedgerStore::Change LedgerStore::changeExpense(const LoadedExpense& loaded,
             outcome = notMade();
             return;
         }
+        Expense after = now;
         if (newParticipants)
             writeParticipants(loaded.id, now.participants);
-        note(HistoryEntry::made(
-            QStringLiteral("change"), loaded.id, HistoryValues::expense(before),
-            HistoryValues::expense(storedAs(
-                loaded.id, now, newParticipants ? now.participants : before.participants))));
+        else
+            after.participants = before.participants;
+        note(HistoryEntry::made(QStringLiteral("change"), loaded.id,
+                                HistoryValues::expense(before),
+                                HistoryValues::expense(LoadedExpense::stored(loaded.id, after))));
     });
     return outcome;
 }
@@ -376,7 +369,7 @@ qlonglong LedgerStore::addExpenses(const std::function<bool(Expense& expense)>& 
         HistoryValues::ImportedRows imported;
         Expense expense;
         const auto inserted = [&](qlonglong id) {
-            imported.add(storedAs(id, expense, expense.participants));
+            imported.add(LoadedExpense::stored(id, expense));
         };
         // The prepared insert runs until an expense with participants of its
         // own, which needs its record id; then it starts again after it.

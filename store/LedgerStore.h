@@ -4,6 +4,7 @@
 #include "history/HistoryEntry.h"
 #include "ledger/Expense.h"
 #include "ledger/LedgerFilter.h"
+#include "recurring/RecurringExpense.h"
 #include "settlement/SettlementPlan.h"
 #include "store/DataSource.h"
 #include "store/Sql.h"
@@ -166,6 +167,32 @@ public:
     // changed since, the id is taken, the entry cannot be taken back.
     HistoryEntry restore(qlonglong entry);
 
+    // Recurring expenses. Whether the ledger has their tables (setup makes
+    // them); every one by id, one, and the days of its occurrences handled
+    // so far (added, or passed over on a resume).
+    bool recordsRecurring();
+    QList<RecurringExpense> recurringExpenses();
+    std::optional<RecurringExpense> recurringExpense(qlonglong id);
+    QSet<QDate> handledOccurrences(qlonglong id);
+    // Each change in one transaction with its history entry. Change, pause,
+    // resume and remove give false, writing nothing, when there is no
+    // recurring expense of that id. A change passes over its occurrences
+    // dated before `passOverBefore` that were never added (a new rule's past
+    // days); a resume without `catchUp` every one due through `today`.
+    qlonglong addRecurring(const RecurringExpense& recurring);
+    bool changeRecurring(const RecurringExpense& recurring,
+                         const std::optional<QDate>& passOverBefore = std::nullopt);
+    bool pauseRecurring(qlonglong id);
+    bool resumeRecurring(qlonglong id, bool catchUp, const QDate& today);
+    bool removeRecurring(qlonglong id);
+    // The occurrences of every active recurring expense due through `until`
+    // and not handled yet, by day.
+    QList<std::pair<RecurringExpense, QDate>> dueOccurrences(const QDate& until);
+    // Adds the occurrence as an expense, with its participants and history
+    // entry, in one transaction that first claims it; gives its record id,
+    // or nothing, writing nothing, when it had already been handled.
+    std::optional<qlonglong> addOccurrence(const RecurringExpense& recurring, const QDate& day);
+
     // The whole ledger as one document (see LedgerBackup), read in one
     // transaction: members, stored code, ledger and archive rows with their
     // participants, reimbursements, periods, the history and the high-water
@@ -231,6 +258,17 @@ private:
     HistoryEntry restoreReimbursement(const HistoryEntry& entry);
     HistoryEntry restoreMember(const HistoryEntry& entry);
     HistoryEntry restoreAudit(const HistoryEntry& entry);
+    // Throws, naming quillmere-setup, when the ledger has no tables for
+    // recurring expenses.
+    void requireRecurringTables();
+    // Records the change of a recurring expense from `before` to its values
+    // now (read back in the transaction).
+    void noteRecurring(const QString& action, qlonglong id, const QJsonValue& before);
+    // Marks every occurrence of the recurring expense due through `last`
+    // that was never added as handled without a record; inside a transaction.
+    void passOver(const RecurringExpense& recurring, const QDate& last);
+    // What restore() does for a recurring expense's entry.
+    HistoryEntry restoreRecurring(const HistoryEntry& entry);
     // Puts an expense back with its record id and participants; throws when
     // the ledger or the archive holds that id.
     void bringBack(const QJsonObject& values);

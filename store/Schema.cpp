@@ -128,7 +128,7 @@ bool tableExists(QSqlDatabase& db, const QString& table) {
 Report ensure(QSqlDatabase& db, const QString& storedCode) {
     const bool sqlite = DataSource::isSqlite(db);
     Report report;
-    for (const QString& table : tables + periodTables + participantTables) {
+    for (const QString& table : tables + periodTables + participantTables + recurringTables) {
         if (tableExists(db, table)) {
             report.found << table;
             continue;

@@ -21,6 +21,11 @@ inline const QStringList periodTables{QStringLiteral("periods"), QStringLiteral(
 inline const QStringList participantTables{QStringLiteral("expense_shares"),
                                            QStringLiteral("reimbursements")};
 
+// Recurring expenses and the occurrences already added; without them none
+// can be kept.
+inline const QStringList recurringTables{QStringLiteral("recurring_expenses"),
+                                         QStringLiteral("recurring_occurrences")};
+
 // The history of every change; without it nothing is recorded. The embedded
 // ledger has a second table, which pauses the triggers while a program of
 // ours records its own entries.

@@ -205,6 +205,34 @@ QList<SqlStatement> setSequence(const QString& table, const QString& column, qlo
                                 bool sqlite);
 } // namespace Backup
 
+// Recurring expenses: recurring_expenses, one row each, and
+// recurring_occurrences, one row for each occurrence handled (added, with the
+// record id it got, or passed over on a resume, without). The occurrence's
+// key (recurring_id, due) is what lets each be added only once, whichever
+// program adds it first.
+namespace Recurring {
+// id, name, amount, item, info, participants, rule, first_date, last_date,
+// paused: every recurring expense by id, or one.
+SqlStatement all();
+SqlStatement one(qlonglong id);
+// A new one (paused as it says); returns its id.
+SqlStatement add(const QVariantList& values);
+// One brought back with its id.
+SqlStatement addWithId(qlonglong id, const QVariantList& values);
+// Its values but the id, in the order all() reads them after the id.
+SqlStatement change(qlonglong id, const QVariantList& values);
+SqlStatement setPaused(qlonglong id, bool paused);
+SqlStatement remove(qlonglong id);
+// recurring_id, due, idon of every handled occurrence, or of one recurring expense's.
+SqlStatement handled();
+SqlStatement handledOf(qlonglong id);
+// Claims the occurrence: one row when it was not handled yet, none when it
+// was (by this program or another), whatever the timing.
+SqlStatement claim(qlonglong id, const QString& due, const QVariant& record = {});
+// The record id the claimed occurrence added.
+SqlStatement setRecord(qlonglong id, const QString& due, qlonglong record);
+} // namespace Recurring
+
 // The password table mima.
 SqlStatement storedPassword();
 SqlStatement setPassword(const QString& stored);
@@ -285,7 +313,8 @@ inline const QString passwordHashColumn = QStringLiteral("varchar(128)");
 SqlStatement tableCount(const QString& table, bool sqlite);
 SqlStatement indexCount(const QString& index, bool sqlite);
 // One of the four tables db, shenhe, xmb, mima, the period tables periods
-// and period_rows, or expense_shares and reimbursements.
+// and period_rows, expense_shares and reimbursements, or the two tables of
+// recurring expenses.
 SqlStatement createTable(const QString& table, bool sqlite);
 // An index on a column of the ledger table db.
 SqlStatement createLedgerIndex(const QString& index, const QString& column);
