@@ -43,6 +43,7 @@ public:
         return where.isEmpty() ? key : where + QLatin1Char('.') + key;
     }
     bool has(const QString& key) const { return fields.contains(key); }
+    const QJsonObject& values() const { return fields; }
     QJsonValue need(const QString& key) const {
         if (!fields.contains(key))
             wrong(tr("缺少 %1").arg(pathOf(key)));
@@ -184,10 +185,32 @@ void check(const QJsonObject& object) {
         }
     }
 
+    // Recurring expenses came after the first documents of this version,
+    // which hold none.
+    Ids recurring;
+    if (document.has(QStringLiteral("recurring"))) {
+        for (const Fields& one : document.objects(QStringLiteral("recurring"))) {
+            recurring.add(one, one.id());
+            for (const char* column : {"name", "amount", "item", "info", "rule", "from"})
+                one.text(QLatin1String(column), false);
+            if (!RecurringRules::fromValues(one.values()))
+                wrong(tr("%1 不是可读的固定支出（rule、from、until、for）").arg(one.path()));
+        }
+    }
+    if (document.has(QStringLiteral("occurrences"))) {
+        for (const Fields& occurrence : document.objects(QStringLiteral("occurrences"))) {
+            occurrence.id(QStringLiteral("recurring"));
+            occurrence.text(QStringLiteral("due"), false);
+            occurrence.number(QStringLiteral("record"), true, 1);
+        }
+    }
+
     const Fields sequences(document.object(QStringLiteral("sequences")),
                            QStringLiteral("sequences"));
     for (const char* table : {"db", "periods", "reimbursements", "history"})
         sequences.number(QLatin1String(table), true);
+    if (sequences.has(QStringLiteral("recurring_expenses")))
+        sequences.number(QStringLiteral("recurring_expenses"), true);
 }
 
 // The ledger's id sequences: the table, its id column, and the key in "sequences".
@@ -195,15 +218,19 @@ struct Sequence {
     const char* table;
     const char* column;
 };
-constexpr Sequence sequences[]{
-    {"db", "idon"}, {"periods", "id"}, {"reimbursements", "id"}, {"history", "id"}};
+constexpr Sequence sequences[]{{"db", "idon"},
+                               {"periods", "id"},
+                               {"reimbursements", "id"},
+                               {"history", "id"},
+                               {"recurring_expenses", "id"}};
 
 // The tables that must be empty before a restore: every one with rows of
 // the ledger's own. The password row is replaced, so it does not count.
 const QStringList filledTables{
     QStringLiteral("db"),         QStringLiteral("shenhe"),         QStringLiteral("xmb"),
     QStringLiteral("periods"),    QStringLiteral("period_rows"),    QStringLiteral("expense_shares"),
-    QStringLiteral("reimbursements"), QStringLiteral("history")};
+    QStringLiteral("reimbursements"), QStringLiteral("history"),
+    QStringLiteral("recurring_expenses"), QStringLiteral("recurring_occurrences")};
 
 QJsonValue textOf(const RowStore& rows, int row, int column) {
     const QVariant value = rows.value(row, column);
@@ -281,7 +308,7 @@ void LedgerStore::requireEveryTable() {
     const bool sqlite = dataSource.kind() == DataSource::Kind::Embedded;
     QStringList missing;
     for (const QString& table : Schema::tables + Schema::periodTables + Schema::participantTables +
-                                    Schema::historyTables(sqlite)) {
+                                    Schema::recurringTables + Schema::historyTables(sqlite)) {
         if (!writes->hasTable(table))
             missing << table;
     }
@@ -366,6 +393,16 @@ QJsonObject LedgerStore::backup() {
                                        {QStringLiteral("restores"), numberOf(rows, row, 7)}});
         });
 
+        QJsonArray recurring;
+        for (const RecurringExpense& one : recurringExpenses())
+            recurring.append(RecurringRules::values(one));
+        QJsonArray occurrences;
+        writes->scan(Sql::Recurring::handled(), [&](const RowStore& rows, int row) {
+            occurrences.append(QJsonObject{{QStringLiteral("recurring"), numberOf(rows, row, 0)},
+                                           {QStringLiteral("due"), textOf(rows, row, 1)},
+                                           {QStringLiteral("record"), numberOf(rows, row, 2)}});
+        });
+
         QJsonObject marks;
         for (const Sequence& sequence : sequences) {
             marks.insert(QLatin1String(sequence.table),
@@ -385,6 +422,8 @@ QJsonObject LedgerStore::backup() {
                     {QStringLiteral("reimbursements"), reimbursements},
                     {QStringLiteral("periods"), periodList},
                     {QStringLiteral("history"), history},
+                    {QStringLiteral("recurring"), recurring},
+                    {QStringLiteral("occurrences"), occurrences},
                     {QStringLiteral("sequences"), marks}};
     });
     return document;
@@ -454,6 +493,20 @@ void LedgerStore::restoreBackup(const QJsonObject& document) {
                         QStringLiteral("record"), QStringLiteral("by"), QStringLiteral("before"),
                         QStringLiteral("after"), QStringLiteral("restores")})));
             seen("history", entry.value(QLatin1String("id")).toInteger());
+        }
+
+        for (const QJsonValue& value : document.value(QLatin1String("recurring")).toArray()) {
+            const std::optional<RecurringExpense> one =
+                RecurringRules::fromValues(value.toObject());
+            run(Sql::Recurring::addWithId(one.value()));
+            seen("recurring_expenses", one->id);
+        }
+        for (const QJsonValue& value : document.value(QLatin1String("occurrences")).toArray()) {
+            const QJsonObject occurrence = value.toObject();
+            const QJsonValue record = occurrence.value(QLatin1String("record"));
+            run(Sql::Recurring::claim(occurrence.value(QLatin1String("recurring")).toInteger(),
+                                      occurrence.value(QLatin1String("due")).toString(),
+                                      record.isNull() ? QVariant() : QVariant(record.toInteger())));
         }
 
         const QJsonObject marks = document.value(QLatin1String("sequences")).toObject();

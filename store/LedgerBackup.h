@@ -14,8 +14,12 @@
 // (expenses as HistoryValues::expense gives them: id, full datetime,
 // participants), "reimbursements" (with their "period", null while open),
 // "periods" (every column, and the record ids of their rows as "records"),
-// "history" (entries as `history --json` gives them) and "sequences" (the
-// highest id handed out for db, periods, reimbursements and history).
+// "history" (entries as `history --json` gives them), "recurring"
+// (recurring expenses as RecurringRules::values gives them), "occurrences"
+// (each handled occurrence: "recurring", "due", "record", null when passed
+// over) and "sequences" (the highest id handed out for db, periods,
+// reimbursements, history and recurring_expenses). A document made before
+// recurring expenses has neither key and restores with none.
 namespace LedgerBackup {
 
 inline const QString format = QStringLiteral("quillmere-ledger-backup");

@@ -47,24 +47,6 @@ std::optional<RecurringExpense> recurringOf(const RowStore& rows, int row) {
     return recurring;
 }
 
-// The columns after the id, as Sql::Recurring binds them.
-QVariantList columnValues(const RecurringExpense& recurring) {
-    const Expense& expense = recurring.expense;
-    const auto text = [](const QString& value) {
-        return QVariant(value.isNull() ? QStringLiteral("") : value);
-    };
-    return {text(expense.name),
-            text(expense.amount),
-            text(expense.item),
-            text(expense.remark),
-            ParticipantRules::text(expense.participants),
-            RecurringRules::ruleKey(recurring.rule),
-            dayKey(recurring.first),
-            recurring.last ? QVariant(dayKey(*recurring.last))
-                           : QVariant(QMetaType::fromType<QString>()),
-            recurring.paused ? 1 : 0};
-}
-
 } // namespace
 
 bool LedgerStore::recordsRecurring() {
@@ -122,7 +104,7 @@ qlonglong LedgerStore::addRecurring(const RecurringExpense& recurring) {
     requireRecurringTables();
     qlonglong id = 0;
     recorded([&] {
-        const QVariant added = writes->runReturning(Sql::Recurring::add(columnValues(recurring)));
+        const QVariant added = writes->runReturning(Sql::Recurring::add(recurring));
         if (!added.isValid())
             throw QuillError(QStringLiteral("the new recurring expense got no id"));
         id = added.toLongLong();
@@ -150,10 +132,13 @@ bool LedgerStore::changeRecurring(const RecurringExpense& recurring,
         const std::optional<RecurringExpense> before = recurringExpense(recurring.id);
         if (!before)
             return;
-        writes->setSql(Sql::Recurring::change(recurring.id, columnValues(recurring)));
+        // Pausing and resuming are steps of their own.
+        RecurringExpense changedTo = recurring;
+        changedTo.paused = before->paused;
+        writes->setSql(Sql::Recurring::change(changedTo));
         changed = writes->execute() > 0;
         if (changed && passOverBefore)
-            passOver(recurring, passOverBefore->addDays(-1));
+            passOver(changedTo, passOverBefore->addDays(-1));
         if (changed)
             noteRecurring(QStringLiteral("recurring-change"), recurring.id,
                           RecurringRules::values(*before));
@@ -280,7 +265,7 @@ HistoryEntry LedgerStore::restoreRecurring(const HistoryEntry& entry) {
     if (entry.after.isNull()) {
         if (now)
             throw QuillError(tr("固定支出 #%1 已在账本中，未做任何改动").arg(id));
-        writes->setSql(Sql::Recurring::addWithId(id, columnValues(*described)));
+        writes->setSql(Sql::Recurring::addWithId(*described));
         writes->execute();
     } else if (!unchanged()) {
         throw QuillError(tr("固定支出 #%1 此后已有改动（或已删除），未做任何改动").arg(id));
@@ -292,7 +277,9 @@ HistoryEntry LedgerStore::restoreRecurring(const HistoryEntry& entry) {
             RecurringRules::fromValues(entry.before.toObject());
         if (!back)
             throw QuillError(tr("操作 #%1 的固定支出无法读取，未做任何改动").arg(entry.id));
-        writes->setSql(Sql::Recurring::change(id, columnValues(*back)));
+        RecurringExpense reverted = *back;
+        reverted.id = id;
+        writes->setSql(Sql::Recurring::change(reverted));
         writes->execute();
     }
     const std::optional<RecurringExpense> after = recurringExpense(id);

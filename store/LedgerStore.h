@@ -180,6 +180,7 @@ public:
     // dated before `passOverBefore` that were never added (a new rule's past
     // days); a resume without `catchUp` every one due through `today`.
     qlonglong addRecurring(const RecurringExpense& recurring);
+    // A change keeps whether it is paused.
     bool changeRecurring(const RecurringExpense& recurring,
                          const std::optional<QDate>& passOverBefore = std::nullopt);
     bool pauseRecurring(qlonglong id);

@@ -776,6 +776,21 @@ namespace Recurring {
 namespace {
 const QString columns = QStringLiteral(
     "name, amount, item, info, participants, rule, first_date, last_date, paused");
+
+// The columns after the id.
+QVariantList columnValues(const RecurringExpense& recurring) {
+    const Expense& expense = recurring.expense;
+    return {text(expense.name),
+            text(expense.amount),
+            text(expense.item),
+            text(expense.remark),
+            ParticipantRules::text(expense.participants),
+            RecurringRules::ruleKey(recurring.rule),
+            recurring.first.toString(Qt::ISODate),
+            recurring.last ? QVariant(recurring.last->toString(Qt::ISODate))
+                           : QVariant(QMetaType::fromType<QString>()),
+            recurring.paused ? 1 : 0};
+}
 } // namespace
 
 SqlStatement all() {
@@ -787,25 +802,25 @@ SqlStatement one(qlonglong id) {
             {id}};
 }
 
-SqlStatement add(const QVariantList& values) {
+SqlStatement add(const RecurringExpense& recurring) {
     return {QStringLiteral("insert into recurring_expenses (%1) values (?, ?, ?, ?, ?, ?, ?, ?, ?) "
                            "returning id")
                 .arg(columns),
-            values};
+            columnValues(recurring)};
 }
 
-SqlStatement addWithId(qlonglong id, const QVariantList& values) {
+SqlStatement addWithId(const RecurringExpense& recurring) {
     return {QStringLiteral("insert into recurring_expenses (id, %1) "
                            "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                 .arg(columns),
-            QVariantList{id} + values};
+            QVariantList{recurring.id} + columnValues(recurring)};
 }
 
-SqlStatement change(qlonglong id, const QVariantList& values) {
+SqlStatement change(const RecurringExpense& recurring) {
     return {QStringLiteral("update recurring_expenses set name = ?, amount = ?, item = ?, "
                            "info = ?, participants = ?, rule = ?, first_date = ?, last_date = ?, "
                            "paused = ? where id = ?"),
-            values + QVariantList{id}};
+            columnValues(recurring) + QVariantList{recurring.id}};
 }
 
 SqlStatement setPaused(qlonglong id, bool paused) {

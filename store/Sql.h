@@ -2,6 +2,7 @@
 
 #include "ledger/Expense.h"
 #include "ledger/Reimbursement.h"
+#include "recurring/RecurringExpense.h"
 #include "store/SqlStatement.h"
 
 #include <QDate>
@@ -216,11 +217,11 @@ namespace Recurring {
 SqlStatement all();
 SqlStatement one(qlonglong id);
 // A new one (paused as it says); returns its id.
-SqlStatement add(const QVariantList& values);
+SqlStatement add(const RecurringExpense& recurring);
 // One brought back with its id.
-SqlStatement addWithId(qlonglong id, const QVariantList& values);
-// Its values but the id, in the order all() reads them after the id.
-SqlStatement change(qlonglong id, const QVariantList& values);
+SqlStatement addWithId(const RecurringExpense& recurring);
+// Its values, by its id.
+SqlStatement change(const RecurringExpense& recurring);
 SqlStatement setPaused(qlonglong id, bool paused);
 SqlStatement remove(qlonglong id);
 // recurring_id, due, idon of every handled occurrence, or of one recurring expense's.

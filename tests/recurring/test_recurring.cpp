@@ -358,6 +358,40 @@ private slots:
                     .contains(QString::number(recurring.id + 1)));
     }
 
+    // A backup holds them and their handled occurrences: restored into a
+    // new ledger, nothing is added twice and new ids come after the old.
+    void backupKeepsThem_data() { TestInstall::addBackendRows(); }
+    void backupKeepsThem() {
+        QFETCH(QString, backend);
+        QByteArray document;
+        qlonglong kept = 0;
+        {
+            TestInstall install(backend);
+            LedgerService ledger;
+            RecurringExpense paused = rent(day("2026-01-01"), {RecurrenceRule::Every::Week, 1});
+            paused.expense.participants = ParticipantRules::fromText(QStringLiteral("张三:2;王五:1"))
+                                              .participants.value();
+            paused.last = day("2026-03-01");
+            kept = ledger.addRecurring(rent(day("2026-01-31"), {RecurrenceRule::Every::Month, 31}));
+            ledger.pauseRecurring(ledger.addRecurring(paused));
+            QCOMPARE(ledger.addDueOccurrences(day("2026-03-31")).size(), 3);
+            document = ledger.backupDocument();
+        }
+        TestInstall install(backend, {});
+        LedgerService ledger;
+        ledger.restoreBackupDocument(document);
+        const QList<LedgerService::ListedRecurring> listed = ledger.recurringExpenses();
+        QCOMPARE(listed.size(), 2);
+        QCOMPARE(listed[0].recurring.id, kept);
+        QCOMPARE(listed[0].next, day("2026-04-30"));
+        QVERIFY(listed[1].recurring.paused);
+        QCOMPARE(listed[1].recurring.last, day("2026-03-01"));
+        QCOMPARE(ParticipantRules::text(listed[1].recurring.expense.participants),
+                 QStringLiteral("张三:2;王五:1"));
+        QCOMPARE(ledger.addDueOccurrences(day("2026-03-31")).size(), 0);
+        QVERIFY(ledger.addRecurring(rent(day("2027-01-01"))) > listed[1].recurring.id);
+    }
+
     // A ledger whose setup predates them lists none, adds none, and says
     // how to add the tables instead of failing on SQL.
     void ledgerWithoutTheTables_data() { TestInstall::addBackendRows(); }
