@@ -20,6 +20,10 @@
 //                       ("added 12", "changed 12", "deleted 12", "restored 57
 //                       as 80", "refused 57"), so that the kill tests know
 //                       which write a kill cut short.
+//   recurring <until>   no window: one LedgerService::addDueOccurrences()
+//                       through the day `until` (yyyy-MM-dd), announced
+//                       before it starts ("add") and reported once done
+//                       ("added <n>", the occurrences it added).
 #include "BoxAnswerer.h"
 #include "Unlock.h"
 
@@ -291,6 +295,22 @@ int history(const QStringList& args) {
     return 0;
 }
 
+int recurring(const QString& until) {
+    try {
+        LedgerService service;
+        service.recordsRecurring(); // connected before the test starts its clock
+        say(QStringLiteral("ready"));
+        say(QStringLiteral("add"));
+        const QList<AddedOccurrence> added =
+            service.addDueOccurrences(QDate::fromString(until, Qt::ISODate));
+        say(QStringLiteral("added %1").arg(added.size()));
+    } catch (const QuillError& error) {
+        say(QStringLiteral("error: ") + error.message());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -301,6 +321,8 @@ int main(int argc, char* argv[]) {
         return 2;
     if (args[0] == QLatin1String("history") && args.size() == 5)
         return history(args);
+    if (args[0] == QLatin1String("recurring") && args.size() == 2)
+        return recurring(args[1]);
     MainWindow form;
     form.show();
     BoxAnswerer boxes;

@@ -2,10 +2,12 @@
 # The full reliability measurement, longer than CTest's few trials: 30 kills
 # (SIGKILL at random moments) during an audit of 200,000 rows, 30 each during
 # adds, changes and deletes, 1,000 adds in one window against repeated
-# audits in another, and 30 kills each cutting short an add, a change, a
-# delete and a restore against the history, on the embedded file and on
+# audits in another, 30 kills each cutting short an add, a change, a
+# delete and a restore against the history, and 30 while the due
+# occurrences of recurring expenses are added, on the embedded file and on
 # PostgreSQL. Prints the figures; exits non-zero if any row was lost,
-# duplicated or corrupted, or the history does not replay to the ledger.
+# duplicated or corrupted, the history does not replay to the ledger, or an
+# occurrence was claimed without its row, added without its claim or twice.
 #
 #   tests/reliability/measure.sh [test function ...]
 #

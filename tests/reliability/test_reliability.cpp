@@ -5,14 +5,19 @@
 // changed in part, and the embedded file must pass SQLite's integrity check.
 // A process writing expenses through LedgerService is killed the same way;
 // afterwards its history, replayed entry by entry, must give the ledger's
-// rows exactly.
+// rows exactly. One adding the due occurrences of recurring expenses is
+// killed too; afterwards each occurrence it claimed must have its one row
+// and history entry, and no row may be there without its claim.
 //
 // CTest runs a few trials on a small ledger; tests/reliability/measure.sh
 // runs the full measurement (QUILLMERE_KILL_TRIALS, QUILLMERE_AUDIT_ROWS,
 // QUILLMERE_TWO_WINDOW_ADDS, QUILLMERE_KILL_SEED).
 #include "TestInstall.h"
 
+#include "core/QuillError.h"
 #include "history/HistoryEntry.h"
+#include "recurring/RecurringExpense.h"
+#include "service/LedgerService.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -168,37 +173,24 @@ QSqlQuery query(TestInstall& install, const QString& sql) {
     return q;
 }
 
-// The history replayed against the tables, read with the test's own SQL.
-struct HistoryCheck {
-    int entries = 0; // of expenses, replayed
-    int idsOfKilledAdds = 0; // PostgreSQL's sequence is not rolled back
-    QStringList mismatches;
-};
+// Waits until the server has ended the killed process's transaction; at
+// once on the embedded file.
+void settle(TestInstall& install) {
+    if (install.backend() == QLatin1String("sqlite"))
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    while (install.scalar(QStringLiteral("select count(*) from pg_stat_activity where "
+                                         "datname = current_database() and pid <> "
+                                         "pg_backend_pid()"))
+                   .toInt() > 0 &&
+           clock.elapsed() < 10000)
+        QThread::msleep(20);
+}
 
-// Replays the history's entries of expenses in id order, each on the rows
-// the entries before it leave: an entry's values before must be the row as
-// replayed so far (none for an add), its values after become the row (none
-// for a delete). What is left must be the ledger's rows and participants,
-// and every record id the ledger gave out must have its add entry. So a
-// write that reached the ledger without its entry, one with two entries,
-// and an entry of a write that never happened all show.
-HistoryCheck replayHistory(TestInstall& install) {
-    HistoryCheck check;
-    const bool sqlite = install.backend() == QLatin1String("sqlite");
-    if (!sqlite) {
-        // The server may still be ending the killed process's transaction.
-        QElapsedTimer clock;
-        clock.start();
-        while (install
-                       .scalar(QStringLiteral("select count(*) from pg_stat_activity where "
-                                              "datname = current_database() and pid <> "
-                                              "pg_backend_pid()"))
-                       .toInt() > 0 &&
-               clock.elapsed() < 10000)
-            QThread::msleep(20);
-    }
-    const auto wrong = [&](const QString& what) { check.mismatches << what; };
-
+// The ledger's rows with their participants, read from db and
+// expense_shares; participants of a row not in db go to `mismatches`.
+QMap<qlonglong, LoadedExpense> ledgerRows(TestInstall& install, QStringList& mismatches) {
     QMap<qlonglong, LoadedExpense> ledger;
     QSqlQuery rows =
         query(install, QStringLiteral("select idon, name, datetime, money, something, info from db"));
@@ -231,13 +223,39 @@ HistoryCheck replayHistory(TestInstall& install) {
         participants.parts.append(part);
     }
     for (qlonglong id : std::as_const(strayShares))
-        wrong(QStringLiteral("expense_shares holds participants of #%1, which is not in the ledger")
-                  .arg(id));
+        mismatches << QStringLiteral(
+                          "expense_shares holds participants of #%1, which is not in the ledger")
+                          .arg(id);
+    return ledger;
+}
 
-    const auto json = [](const QVariant& text) {
-        return text.isNull() ? QJsonValue(QJsonValue::Null)
-                             : QJsonDocument::fromJson(text.toString().toUtf8()).object();
-    };
+// An entry's values before or after as stored: null, or an object.
+QJsonValue storedValues(const QVariant& text) {
+    return text.isNull() ? QJsonValue(QJsonValue::Null)
+                         : QJsonDocument::fromJson(text.toString().toUtf8()).object();
+}
+
+// The history replayed against the tables, read with the test's own SQL.
+struct HistoryCheck {
+    int entries = 0;         // of expenses, replayed
+    int idsOfKilledAdds = 0; // PostgreSQL's sequence is not rolled back
+    QStringList mismatches;
+};
+
+// Replays the history's entries of expenses in id order, each on the rows
+// the entries before it leave: an entry's values before must be the row as
+// replayed so far (none for an add), its values after become the row (none
+// for a delete). What is left must be the ledger's rows and participants,
+// and every record id the ledger gave out must have its add entry. So a
+// write that reached the ledger without its entry, one with two entries,
+// and an entry of a write that never happened all show.
+HistoryCheck replayHistory(TestInstall& install) {
+    HistoryCheck check;
+    const bool sqlite = install.backend() == QLatin1String("sqlite");
+    settle(install);
+    const auto wrong = [&](const QString& what) { check.mismatches << what; };
+    const QMap<qlonglong, LoadedExpense> ledger = ledgerRows(install, check.mismatches);
+
     QMap<qlonglong, LoadedExpense> replayed;
     QSet<qlonglong> added;
     QSqlQuery entries = query(install, QStringLiteral("select id, action, record, made_by, "
@@ -250,8 +268,8 @@ HistoryCheck replayHistory(TestInstall& install) {
                  .contains(action))
             continue;
         ++check.entries;
-        const QJsonValue before = json(entries.value(4));
-        const QJsonValue after = json(entries.value(5));
+        const QJsonValue before = storedValues(entries.value(4));
+        const QJsonValue after = storedValues(entries.value(5));
         const QString entry = QStringLiteral("entry #%1 (%2)").arg(entries.value(0).toLongLong()).arg(action);
         const bool form = action == QLatin1String("add")      ? before.isNull() && after.isObject()
                           : action == QLatin1String("change") ? before.isObject() && after.isObject()
@@ -333,6 +351,155 @@ HistoryCheck replayHistory(TestInstall& install) {
     return check;
 }
 
+// Recurring expenses by id, as the test gave them to addRecurring.
+using RecurringSet = QHash<qlonglong, RecurringExpense>;
+
+// Adds, through the service, recurring expenses with hundreds of
+// occurrences due by `today`: weekly for three years, monthly on the 31st
+// for ten, with participants of each kind, and one that ended a year ago.
+// Their items end in `tag`, so each ledger row tells which one added it.
+// Gives the service's error, or nothing.
+QString addRecurringExpenses(RecurringSet& known, const QString& tag, const QDate& today) {
+    using Every = RecurrenceRule::Every;
+    const auto one = [&](const QString& item, const QString& payer, const QString& amount,
+                         const RecurrenceRule& rule, const QDate& first) {
+        RecurringExpense recurring;
+        recurring.expense = {payer, {}, amount, item + tag, QStringLiteral("固定支出 ") + tag};
+        recurring.rule = rule;
+        recurring.first = first;
+        return recurring;
+    };
+    QList<RecurringExpense> list{
+        one(QStringLiteral("保洁"), QStringLiteral("张三"), QStringLiteral("30"), {Every::Week, 1},
+            today.addYears(-3)),
+        one(QStringLiteral("房租"), QStringLiteral("李四"), QStringLiteral("1500.00"),
+            {Every::Month, 31}, today.addYears(-10)),
+        one(QStringLiteral("网费"), QStringLiteral("王五"), QStringLiteral("90"),
+            {Every::Month, 15}, today.addYears(-5)),
+        one(QStringLiteral("水果"), QStringLiteral("李四"), QStringLiteral("12.00"),
+            {Every::Week, 5}, today.addYears(-4)),
+        one(QStringLiteral("电费"), QStringLiteral("张三"), QStringLiteral("80.5"),
+            {Every::Month, 1}, today.addYears(-6)),
+    };
+    list[2].expense.participants = {Participants::Mode::Shares,
+                                    {{QStringLiteral("张三"), QStringLiteral("2")},
+                                     {QStringLiteral("王五"), QStringLiteral("1")}}};
+    list[3].expense.participants = {Participants::Mode::Amounts,
+                                    {{QStringLiteral("李四"), QStringLiteral("7.50")},
+                                     {QStringLiteral("王五"), QStringLiteral("4.50")}}};
+    list[3].last = today.addYears(-1);
+    list[4].expense.participants = {Participants::Mode::Evenly,
+                                    {{QStringLiteral("张三"), {}}, {QStringLiteral("李四"), {}}}};
+    try {
+        LedgerService service;
+        for (RecurringExpense& recurring : list) {
+            recurring.id = service.addRecurring(recurring);
+            known.insert(recurring.id, recurring);
+        }
+    } catch (const QuillError& error) {
+        return error.message();
+    }
+    return {};
+}
+
+// The recurring expenses' occurrences in the tables, read with the test's own SQL.
+struct OccurrenceCheck {
+    int added = 0; // occurrences claimed with their record
+    QStringList mismatches;
+};
+
+// Every claimed occurrence must have its record id (none is passed over
+// here), one ledger row of that id with the occurrence's values and
+// participants, and exactly one "add" entry in the history; every ledger
+// row (here each added by a recurring expense) must be the record of its
+// occurrence's claim, and no occurrence may have two rows. So a claim
+// without its row, a row without its claim, a second row of one occurrence
+// and a row without its entry all show.
+OccurrenceCheck checkOccurrences(TestInstall& install, const RecurringSet& known) {
+    OccurrenceCheck check;
+    settle(install);
+    const auto wrong = [&](const QString& what) { check.mismatches << what; };
+    const QMap<qlonglong, LoadedExpense> ledger = ledgerRows(install, check.mismatches);
+
+    using Occurrence = std::pair<qlonglong, QString>; // recurring id, date text
+    QHash<qlonglong, Occurrence> claimOf;             // by record id
+    QSqlQuery claims =
+        query(install, QStringLiteral("select recurring_id, due, idon from recurring_occurrences"));
+    while (claims.next()) {
+        const qlonglong recurring = claims.value(0).toLongLong();
+        const QDate due = QDate::fromString(claims.value(1).toString(), Qt::ISODate);
+        const QString occurrence =
+            QStringLiteral("occurrence %1 of #%2").arg(claims.value(1).toString()).arg(recurring);
+        if (!known.contains(recurring) || !due.isValid()) {
+            wrong(occurrence + QStringLiteral(": claimed, and not one the test made"));
+            continue;
+        }
+        if (claims.value(2).isNull()) {
+            wrong(occurrence + QStringLiteral(": claimed without a record"));
+            continue;
+        }
+        const qlonglong id = claims.value(2).toLongLong();
+        const LoadedExpense expected =
+            LoadedExpense::stored(id, RecurringRules::expenseOn(known[recurring], due));
+        if (claimOf.contains(id))
+            wrong(occurrence + QStringLiteral(": its record #%1 is another one's too").arg(id));
+        claimOf.insert(id, {recurring, expected.dateTime.toString()});
+        ++check.added;
+        if (!ledger.contains(id))
+            wrong(occurrence +
+                  QStringLiteral(": claimed for #%1, which is not in the ledger").arg(id));
+        else if (!sameExpense(ledger[id], expected))
+            wrong(occurrence + QStringLiteral(": the ledger holds %1, the occurrence adds %2")
+                                   .arg(describe(ledger[id]), describe(expected)));
+    }
+
+    QHash<QString, qlonglong> byItem;
+    for (auto it = known.cbegin(); it != known.cend(); ++it)
+        byItem.insert(it->expense.item, it.key());
+    QHash<Occurrence, int> rowsOf;
+    for (const LoadedExpense& row : ledger) {
+        const qlonglong recurring = byItem.value(row.item.toString());
+        if (!recurring) {
+            wrong(describe(row) + QStringLiteral(": added by no recurring expense"));
+            continue;
+        }
+        ++rowsOf[{recurring, row.dateTime.toString()}];
+        if (!claimOf.contains(row.id))
+            wrong(describe(row) + QStringLiteral(": in the ledger without its claim"));
+    }
+    for (auto it = rowsOf.cbegin(); it != rowsOf.cend(); ++it) {
+        if (it.value() > 1)
+            wrong(QStringLiteral("occurrence %1 of #%2: %3 rows")
+                      .arg(it.key().second)
+                      .arg(it.key().first)
+                      .arg(it.value()));
+    }
+
+    QHash<qlonglong, int> addEntries;
+    QSqlQuery entries = query(install, QStringLiteral("select id, record, after_values from "
+                                                      "history where action = 'add'"));
+    while (entries.next()) {
+        const qlonglong id = entries.value(1).toLongLong();
+        const QString entry = QStringLiteral("entry #%1").arg(entries.value(0).toLongLong());
+        ++addEntries[id];
+        if (!claimOf.contains(id))
+            wrong(entry + QStringLiteral(" adds #%1, which no occurrence claims").arg(id));
+        else if (ledger.contains(id) &&
+                 !sameExpense(HistoryValues::expense(storedValues(entries.value(2)).toObject()),
+                              ledger[id]))
+            wrong(entry + QStringLiteral(" adds values other than the ledger's %1")
+                              .arg(describe(ledger[id])));
+    }
+    for (auto it = claimOf.cbegin(); it != claimOf.cend(); ++it) {
+        if (addEntries.value(it.key()) != 1)
+            wrong(QStringLiteral("#%1 has %2 add entries")
+                      .arg(it.key())
+                      .arg(addEntries.value(it.key())));
+    }
+    if (integrity(install) != QLatin1String("ok"))
+        wrong(QStringLiteral("integrity check: ") + integrity(install));
+    return check;
+}
 } // namespace
 
 class TestReliability : public QObject {
@@ -592,6 +759,93 @@ private slots:
               qPrintable(kind), qPrintable(backend), trials, inside, replayed, last.entries,
               int(problems.size()), qPrintable(note));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.mid(0, 5).join(QLatin1Char('\n'))));
+        QCOMPARE(inside, kills);
+    }
+
+    // A process adding the due occurrences of recurring expenses is killed
+    // at a random moment; then every occurrence claimed must have its one
+    // row, participants and history entry, and no row may lack its claim.
+    // Each trial first adds fresh recurring expenses, so that the run the
+    // kill cuts short has hundreds to add, not only what the last kill left.
+    // Trials go on until the kills inside a run number QUILLMERE_KILL_TRIALS;
+    // then one run to the end must leave every due occurrence added once.
+    void killsAddingRecurring_data() { TestInstall::addBackendRows(); }
+    void killsAddingRecurring() {
+        QFETCH(QString, backend);
+        const int kills = setting("QUILLMERE_KILL_TRIALS", 3);
+        const QDate today = QDate::currentDate();
+        const QStringList arguments{QStringLiteral("recurring"), today.toString(Qt::ISODate)};
+        TestInstall install(backend);
+        RecurringSet known;
+        const auto runToTheEnd = [&] {
+            Child child(arguments);
+            QElapsedTimer clock;
+            if (!child.ready())
+                return qint64(-1);
+            clock.start();
+            const bool finished = child.finish();
+            return finished && child.errors().isEmpty() ? clock.elapsed() : qint64(-1);
+        };
+
+        // One run to the end, to know how long one takes.
+        QCOMPARE(addRecurringExpenses(known, QStringLiteral("#0"), today), QString());
+        const qint64 duration = runToTheEnd();
+        QVERIFY(duration >= 0);
+        OccurrenceCheck last = checkOccurrences(install, known);
+        const int perRun = last.added;
+
+        int trials = 0, inside = 0, addedBeforeKills = 0;
+        QStringList problems;
+        const auto collect = [&] {
+            // A mismatch stays in the ledger: each is counted once.
+            for (const QString& problem : std::as_const(last.mismatches)) {
+                if (!problems.contains(problem))
+                    problems << problem;
+            }
+        };
+        collect();
+        for (; inside < kills && trials < 4 * kills; ++trials) {
+            QCOMPARE(addRecurringExpenses(known, QStringLiteral("#%1").arg(trials + 1), today),
+                     QString());
+            {
+                Child child(arguments);
+                QVERIFY(child.ready());
+                child.killAfter(randomMoments().bounded(int(duration) + 1));
+                QCOMPARE(child.errors(), QStringList());
+                if (child.lines(QString()).constLast() == QLatin1String("add"))
+                    ++inside;
+            }
+            const int before = last.added;
+            last = checkOccurrences(install, known);
+            addedBeforeKills += last.added - before;
+            collect();
+        }
+
+        const int before = last.added;
+        QVERIFY(runToTheEnd() >= 0);
+        last = checkOccurrences(install, known);
+        collect();
+        QSet<std::pair<qlonglong, QString>> due, claimed;
+        for (const RecurringExpense& recurring : std::as_const(known)) {
+            for (const QDate& day : RecurringRules::dueThrough(recurring, today))
+                due.insert({recurring.id, day.toString(Qt::ISODate)});
+        }
+        QSqlQuery claims = query(install, QStringLiteral("select recurring_id, due from "
+                                                         "recurring_occurrences where idon is "
+                                                         "not null"));
+        while (claims.next())
+            claimed.insert({claims.value(0).toLongLong(), claims.value(1).toString()});
+        const int missing = int((due - claimed).size());
+
+        qInfo("kills while adding recurring expenses (%s): %d kills, %d of them inside the run; "
+              "%d occurrences added by the runs killed, %d by the last run; %d due in all, %d "
+              "missing at the end; one run of %d takes %lld ms; mismatches %d",
+              qPrintable(backend), trials, inside, addedBeforeKills, last.added - before,
+              int(due.size()), missing, perRun, duration, int(problems.size()));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.mid(0, 5).join(QLatin1Char('\n'))));
+        QCOMPARE(missing, 0);
+        QCOMPARE(last.added, int(due.size()));
+        QCOMPARE(install.ledgerCount(), int(due.size()));
         QCOMPARE(inside, kills);
     }
 
