@@ -48,6 +48,10 @@ const QString infoOption = QStringLiteral("--info");
 const QString forOption = QStringLiteral("--for");
 const QString forAll = QStringLiteral("--for-all");
 const QString limitOption = QStringLiteral("--limit");
+const QString untilOption = QStringLiteral("--until");
+const QString monthly = QStringLiteral("--monthly");
+const QString weekly = QStringLiteral("--weekly");
+const QString catchUpOption = QStringLiteral("--catch-up");
 
 // What stands on the command line besides the options.
 enum class Operand { None, File, Id, Name };
@@ -88,6 +92,16 @@ const QList<CommandInfo>& commands() {
         {QStringLiteral("restore"), Command::Restore, {}, Operand::Id},
         {QStringLiteral("backup"), Command::Backup, {}, Operand::File},
         {QStringLiteral("restore-backup"), Command::RestoreBackup, {}, Operand::File},
+        {QStringLiteral("recurring"), Command::Recurring, {json}},
+        // Here --from is the first day and --until the last.
+        {QStringLiteral("recurring add"), Command::AddRecurring,
+         {nameOption, amountOption, itemOption, infoOption, forOption, monthly, weekly, from,
+          untilOption}},
+        {QStringLiteral("recurring pause"), Command::PauseRecurring, {}, Operand::Id},
+        {QStringLiteral("recurring resume"), Command::ResumeRecurring, {catchUpOption},
+         Operand::Id},
+        {QStringLiteral("recurring delete"), Command::DeleteRecurring, {}, Operand::Id},
+        {QStringLiteral("recurring run"), Command::RunRecurring, {untilOption}},
     };
     return list;
 }
@@ -99,7 +113,14 @@ Invocation invocationOf(Command command) {
 }
 
 bool takesValue(const QString& option) {
-    return option != json && option != archive && option != dryRun && option != forAll;
+    return option != json && option != archive && option != dryRun && option != forAll &&
+           option != catchUpOption;
+}
+
+// The commands whose id is a recurring expense's.
+bool takesRecurringId(Command command) {
+    return command == Command::PauseRecurring || command == Command::ResumeRecurring ||
+           command == Command::DeleteRecurring;
 }
 
 std::optional<QDate> dayOf(const QString& text) {
@@ -518,6 +539,112 @@ Result restoreBackup(LedgerService& ledger, const Invocation& invocation) {
     return noted(tr("已从 %1 恢复整个账本").arg(invocation.file));
 }
 
+// A ledger set up before recurring expenses has none, and `recurring run`
+// from a timer would otherwise add nothing without a word.
+std::optional<Result> noRecurringTables(LedgerService& ledger) {
+    if (ledger.recordsRecurring())
+        return std::nullopt;
+    return failed(tr("账本还没有固定支出的表：请先运行 quillmere-setup，"
+                     "它只添加缺少的表，不改动已有的记录"));
+}
+
+QByteArray recurringJson(const LedgerService::ListedRecurring& listed) {
+    const RecurringExpense& recurring = listed.recurring;
+    const Expense& expense = recurring.expense;
+    const auto day = [](const std::optional<QDate>& day) {
+        return day ? PlanText::jsonString(day->toString(Qt::ISODate)) : QByteArray("null");
+    };
+    return "{\"id\": " + QByteArray::number(recurring.id) +
+           ", \"name\": " + PlanText::jsonString(expense.name) +
+           ", \"amount\": " + PlanText::jsonString(expense.amount) +
+           ", \"item\": " + PlanText::jsonString(expense.item) +
+           ", \"info\": " + PlanText::jsonString(expense.remark) +
+           ", \"for\": " + participantsJson(expense.participants) +
+           ", \"rule\": " + PlanText::jsonString(RecurringRules::ruleKey(recurring.rule)) +
+           ", \"from\": " + day(recurring.first) + ", \"until\": " + day(recurring.last) +
+           ", \"paused\": " + (recurring.paused ? "true" : "false") +
+           ", \"next\": " + day(listed.next) + '}';
+}
+
+Result recurringList(LedgerService& ledger, const Invocation& invocation) {
+    if (const std::optional<Result> refused = noRecurringTables(ledger))
+        return *refused;
+    const QList<LedgerService::ListedRecurring> all = ledger.recurringExpenses();
+    QByteArray out = invocation.json ? QByteArray("[") : QByteArray();
+    for (const LedgerService::ListedRecurring& listed : all) {
+        if (invocation.json) {
+            out += (out.size() > 1 ? ", " : "") + recurringJson(listed);
+            continue;
+        }
+        const RecurringExpense& recurring = listed.recurring;
+        const auto day = [](const std::optional<QDate>& day) {
+            return day ? day->toString(Qt::ISODate) : QString();
+        };
+        out += utf8Line(QStringList{
+            QString::number(recurring.id), recurring.expense.name, recurring.expense.amount,
+            recurring.expense.item, RecurringRules::ruleText(recurring.rule), day(recurring.first),
+            day(recurring.last), recurring.paused ? tr("暂停") : day(listed.next)}
+                            .join(QLatin1Char('\t')));
+    }
+    if (invocation.json)
+        out += "]\n";
+    return {succeeded, out, {}};
+}
+
+Result addRecurring(LedgerService& ledger, const Invocation& invocation) {
+    if (const std::optional<Result> refused = amountRefusal(invocation))
+        return *refused;
+    const std::variant<Expense, QString> given = withOptions(Expense(), invocation);
+    if (const QString* problem = std::get_if<QString>(&given))
+        return failed(*problem);
+    RecurringExpense recurring;
+    recurring.expense = std::get<Expense>(given);
+    recurring.rule = invocation.rule.value_or(RecurrenceRule());
+    recurring.first = invocation.from.value_or(QDate());
+    recurring.last = invocation.until;
+    return {succeeded, QByteArray::number(ledger.addRecurring(recurring)) + '\n', {}};
+}
+
+Result pauseRecurring(LedgerService& ledger, const Invocation& invocation) {
+    ledger.pauseRecurring(invocation.id);
+    return noted(tr("已暂停固定支出 #%1").arg(invocation.id));
+}
+
+Result resumeRecurring(LedgerService& ledger, const Invocation& invocation) {
+    if (const std::optional<Result> refused = noRecurringTables(ledger))
+        return *refused;
+    // A resume without --catch-up passes over every occurrence not yet
+    // added, so one that is running would lose the ones a run has not reached.
+    if (!ledger.recurringExpense(invocation.id).paused)
+        return failed(tr("固定支出 #%1 没有暂停，没有改动").arg(invocation.id));
+    const qsizetype missed = ledger.missedOccurrences(invocation.id).size();
+    ledger.resumeRecurring(invocation.id, invocation.catchUp);
+    if (missed == 0)
+        return noted(tr("已恢复固定支出 #%1").arg(invocation.id));
+    if (invocation.catchUp)
+        return noted(tr("已恢复固定支出 #%1：暂停期间到期的 %2 笔将在下次 recurring run"
+                        "（或打开窗口）时记入")
+                         .arg(invocation.id)
+                         .arg(missed));
+    return noted(
+        tr("已恢复固定支出 #%1，跳过了暂停期间到期的 %2 笔").arg(invocation.id).arg(missed));
+}
+
+Result deleteRecurring(LedgerService& ledger, const Invocation& invocation) {
+    ledger.deleteRecurring(invocation.id);
+    return noted(tr("已删除固定支出 #%1").arg(invocation.id));
+}
+
+Result runRecurring(LedgerService& ledger, const Invocation& invocation) {
+    if (const std::optional<Result> refused = noRecurringTables(ledger))
+        return *refused;
+    QByteArray out;
+    for (const AddedOccurrence& added :
+         ledger.addDueOccurrences(invocation.until.value_or(QDate::currentDate())))
+        out += QByteArray::number(added.record) + '\n';
+    return {succeeded, out, {}};
+}
+
 Result runOn(LedgerService& ledger, const Invocation& invocation) {
     switch (invocation.command) {
     case Command::Plan:
@@ -564,6 +691,18 @@ Result runOn(LedgerService& ledger, const Invocation& invocation) {
         return backup(ledger, invocation);
     case Command::RestoreBackup:
         return restoreBackup(ledger, invocation);
+    case Command::Recurring:
+        return recurringList(ledger, invocation);
+    case Command::AddRecurring:
+        return addRecurring(ledger, invocation);
+    case Command::PauseRecurring:
+        return pauseRecurring(ledger, invocation);
+    case Command::ResumeRecurring:
+        return resumeRecurring(ledger, invocation);
+    case Command::DeleteRecurring:
+        return deleteRecurring(ledger, invocation);
+    case Command::RunRecurring:
+        return runRecurring(ledger, invocation);
     case Command::Help:
     case Command::Version:
         break;
@@ -589,7 +728,11 @@ QString usageLine() {
               "| statement [--period ID] [--from YYYY-MM-DD] [--to YYYY-MM-DD] OUT.pdf | stats "
               "[--period ID] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--json] "
               "| history [--json] [--limit N] | restore ENTRY | backup FILE "
-              "| restore-backup FILE | --help");
+              "| restore-backup FILE | recurring [--json] | recurring add --name NAME --amount "
+              "AMOUNT --item ITEM [--info TEXT] [--for NAME[:SHARE|=AMOUNT]]... (--monthly DAY "
+              "| --weekly 1-7) --from YYYY-MM-DD [--until YYYY-MM-DD] | recurring pause ID "
+              "| recurring resume ID [--catch-up] | recurring delete ID "
+              "| recurring run [--until YYYY-MM-DD] | --help");
 }
 
 QString helpText() {
@@ -667,6 +810,26 @@ QString helpText() {
               "  restore-backup FILE\n"
               "                    Fills an empty ledger, embedded or server, from such a\n"
               "                    document, all or nothing; refuses a ledger that has rows.\n"
+              "  recurring [--json]\n"
+              "                    The recurring expenses (rent, internet, ...) by id: id,\n"
+              "                    name, amount, item, rule, first day, last day, then\n"
+              "                    暂停 or the next day one falls due, one a line.\n"
+              "  recurring add --name NAME --amount AMOUNT --item ITEM [--info TEXT]\n"
+              "      [--for NAME[:SHARE|=AMOUNT]]... (--monthly DAY | --weekly 1-7)\n"
+              "      --from YYYY-MM-DD [--until YYYY-MM-DD]\n"
+              "                    Adds a recurring expense and prints its id: every month\n"
+              "                    on DAY (1-31; a shorter month's last day instead) or\n"
+              "                    every week on a weekday (1 Monday ... 7 Sunday), from\n"
+              "                    the first day through the last, if given.\n"
+              "  recurring pause ID | recurring delete ID\n"
+              "                    Pauses or deletes the recurring expense ID.\n"
+              "  recurring resume ID [--catch-up]\n"
+              "                    Resumes it; what fell due while it was paused is passed\n"
+              "                    over, or with --catch-up added by the next run.\n"
+              "  recurring run [--until YYYY-MM-DD]\n"
+              "                    Adds every occurrence due through the day (today) that\n"
+              "                    was never added, each once however many run at once,\n"
+              "                    and prints the new record ids, one a line.\n"
               "\n"
               "Options:\n"
               "  --json            Print JSON (UTF-8) instead of text.\n"
@@ -685,18 +848,19 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
     if (arguments.isEmpty())
         return Refusal{tr("no command given")};
 
-    // "members add", "members remove" and "payments delete" are commands of two words.
+    // "members add", "payments delete", "recurring run", ... are commands of two words.
+    const auto named = [](const QString& name) {
+        return std::find_if(commands().cbegin(), commands().cend(),
+                            [&](const CommandInfo& info) { return info.name == name; });
+    };
     qsizetype operandsFrom = 1;
     QString name = arguments.first();
     if (arguments.size() > 1 &&
-        ((name == QLatin1String("members") &&
-          (arguments[1] == QLatin1String("add") || arguments[1] == QLatin1String("remove"))) ||
-         (name == QLatin1String("payments") && arguments[1] == QLatin1String("delete")))) {
+        named(name + QLatin1Char(' ') + arguments[1]) != commands().cend()) {
         name += QLatin1Char(' ') + arguments[1];
         operandsFrom = 2;
     }
-    const auto known = std::find_if(commands().cbegin(), commands().cend(),
-                                    [&](const CommandInfo& info) { return info.name == name; });
+    const auto known = named(name);
     if (known == commands().cend()) {
         if (name.startsWith(QLatin1Char('-')))
             return Refusal{tr("the command comes first, before %1").arg(shortened(name))};
@@ -727,6 +891,10 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
                 return Refusal{tr("%1 is not a history entry id (a whole number as history "
                                   "shows it)")
                                    .arg(shortened(argument))};
+            } else if (takesRecurringId(known->command)) {
+                return Refusal{tr("%1 is not a recurring expense id (a whole number as "
+                                  "recurring shows it)")
+                                   .arg(shortened(argument))};
             } else {
                 return Refusal{tr("%1 is not a record id (a whole number as list "
                                   "shows it)")
@@ -752,10 +920,11 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
         if (!takesValue(option)) {
             if (equals >= 0)
                 return Refusal{tr("%1 takes no value").arg(option)};
-            (option == json      ? invocation.json
-             : option == archive ? invocation.archive
-             : option == forAll  ? invocation.forEveryone
-                                 : invocation.dryRun) = true;
+            (option == json            ? invocation.json
+             : option == archive       ? invocation.archive
+             : option == forAll        ? invocation.forEveryone
+             : option == catchUpOption ? invocation.catchUp
+                                       : invocation.dryRun) = true;
             continue;
         }
         QString value;
@@ -793,6 +962,22 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
             invocation.limit = int(std::min<qlonglong>(*limit, std::numeric_limits<int>::max()));
             continue;
         }
+        if (option == monthly || option == weekly) {
+            if (invocation.rule)
+                return Refusal{tr("--monthly cannot be combined with --weekly")};
+            const bool byMonth = option == monthly;
+            const std::optional<qlonglong> day = idOf(value);
+            if (!day || *day < 1 || *day > (byMonth ? 31 : 7)) {
+                return Refusal{(byMonth ? tr("--monthly %1 is not a day of the month (a whole "
+                                             "number from 1 to 31)")
+                                        : tr("--weekly %1 is not a weekday (a whole number from "
+                                             "1, Monday, to 7, Sunday)"))
+                                   .arg(shortened(value))};
+            }
+            invocation.rule = RecurrenceRule{
+                byMonth ? RecurrenceRule::Every::Month : RecurrenceRule::Every::Week, int(*day)};
+            continue;
+        }
         if (option == period) {
             invocation.period = idOf(value);
             if (!invocation.period) {
@@ -805,7 +990,10 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
         const std::optional<QDate> day = dayOf(value);
         if (!day)
             return Refusal{tr("%1 %2 is not a date YYYY-MM-DD").arg(option, shortened(value))};
-        (option == from ? invocation.from : option == to ? invocation.to : invocation.date) = day;
+        (option == from          ? invocation.from
+         : option == to          ? invocation.to
+         : option == untilOption ? invocation.until
+                                 : invocation.date) = day;
     }
 
     // A period's plan is the one recorded at its audit, not a filtered one.
@@ -817,8 +1005,9 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
         return Refusal{tr("%1 needs a file (\"-\" for the terminal)").arg(known->name)};
     if (known->operand == Operand::Id && !operandGiven) {
         return Refusal{(known->command == Command::DeletePayment ? tr("%1 needs the payment id")
-                        : known->command == Command::Restore     ? tr("%1 needs the history entry id")
-                                                                 : tr("%1 needs the record id"))
+                        : known->command == Command::Restore ? tr("%1 needs the history entry id")
+                        : takesRecurringId(known->command) ? tr("%1 needs the recurring expense id")
+                                                           : tr("%1 needs the record id"))
                            .arg(known->name)};
     }
     if (known->operand == Operand::Name && !operandGiven)
@@ -827,6 +1016,19 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
         for (const QString& required : {nameOption, amountOption, itemOption}) {
             if (!given.contains(required))
                 return Refusal{tr("add needs %1").arg(required)};
+        }
+    }
+    if (invocation.command == Command::AddRecurring) {
+        for (const QString& required : {nameOption, amountOption, itemOption, from}) {
+            if (!given.contains(required))
+                return Refusal{tr("recurring add needs %1").arg(required)};
+        }
+        if (!invocation.rule)
+            return Refusal{tr("recurring add needs --monthly DAY or --weekly 1-7")};
+        if (invocation.until && *invocation.until < *invocation.from) {
+            return Refusal{tr("--until %1 is before --from %2")
+                               .arg(invocation.until->toString(Qt::ISODate),
+                                    invocation.from->toString(Qt::ISODate))};
         }
     }
     if (invocation.command == Command::Pay) {

@@ -1,19 +1,22 @@
 #include "TestInstall.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -100,17 +103,23 @@ struct Flat {
     int ledgerRows() { return install.ledgerCount(); }
     int archiveRows() { return install.archiveCount(); }
     // Every row of the ledger, the archive, the member table, the expenses'
-    // participants and the payments back, a NULL told from an empty text:
-    // what a refused command must leave as it was.
+    // participants, the payments back and the recurring expenses with their
+    // occurrences, a NULL told from an empty text: what a refused command
+    // must leave as it was.
     QString contents() {
-        return rowsOf(install,
-                      {"select idon, name, datetime, money, something, info from db order by idon",
-                       "select idon, name, datetime, money, something, info from shenhe order by idon",
-                       "select xingming from xmb order by xingming",
-                       "select idon, position, name, share, amount from expense_shares "
-                       "order by idon, position",
-                       "select id, payer, receiver, amount, day, info, period_id from reimbursements "
-                       "order by id"});
+        return rowsOf(
+            install,
+            {"select idon, name, datetime, money, something, info from db order by idon",
+             "select idon, name, datetime, money, something, info from shenhe order by idon",
+             "select xingming from xmb order by xingming",
+             "select idon, position, name, share, amount from expense_shares "
+             "order by idon, position",
+             "select id, payer, receiver, amount, day, info, period_id from reimbursements "
+             "order by id",
+             "select id, name, amount, item, info, participants, rule, first_date, "
+             "last_date, paused from recurring_expenses order by id",
+             "select recurring_id, due, idon from recurring_occurrences "
+             "order by recurring_id, due"});
     }
 
     TestInstall install;
@@ -171,6 +180,30 @@ qlonglong idPrinted(const QStringList& arguments) {
     return outputOf(arguments).trimmed().toLongLong();
 }
 
+// The ids a run printed, one a line.
+QList<qlonglong> idsPrinted(const QByteArray& out) {
+    QList<qlonglong> ids;
+    for (const QByteArray& line : out.split('\n')) {
+        if (!line.isEmpty())
+            ids << line.toLongLong();
+    }
+    return ids;
+}
+
+// The days from `from` through `to` a monthly (day 1-31, a shorter month's
+// last day) or weekly (1 Monday ... 7 Sunday) rule falls on, day by day.
+QList<QDate> daysOfRule(bool monthly, int day, const QDate& from, const QDate& to) {
+    QList<QDate> days;
+    for (QDate one = from; one <= to; one = one.addDays(1)) {
+        if (monthly ? one.day() == std::min(day, one.daysInMonth()) : one.dayOfWeek() == day)
+            days << one;
+    }
+    return days;
+}
+
+QString dayText(const QDate& day) {
+    return day.toString(Qt::ISODate);
+}
 
 // The tables a backup holds besides the history, whose stored text differs
 // between the backends (it is compared as the history lists it).
@@ -703,6 +736,121 @@ private slots:
             row("restore-backup of a file not there",
                 {QStringLiteral("restore-backup"), QStringLiteral("/nonexistent/ledger.json")}, 1,
                 "无法读取备份文件 /nonexistent/ledger.json");
+
+            // Recurring expenses: what is missing or malformed is bad
+            // arguments; what the ledger's rules refuse is a data error.
+            const QString recurring = QStringLiteral("recurring");
+            const QString monthly = QStringLiteral("--monthly");
+            const QString weekly = QStringLiteral("--weekly");
+            const QString until = QStringLiteral("--until");
+            const QStringList rent{
+                name, QStringLiteral("张三"), amount, QStringLiteral("1500"),
+                item, QStringLiteral("房租"), from,   QStringLiteral("2026-01-31")};
+            const auto recurringAdd = [&](const QStringList& options) {
+                return QStringList{recurring, add} + options;
+            };
+            // The rent with one option taken out (with its value).
+            const auto rentWithout = [&](const QString& option) {
+                QStringList options = rent;
+                options.remove(options.indexOf(option), 2);
+                return recurringAdd(options + QStringList{monthly, QStringLiteral("31")});
+            };
+            row("recurring add without --name", rentWithout(name), 2, "recurring add needs --name");
+            row("recurring add without --amount", rentWithout(amount), 2,
+                "recurring add needs --amount");
+            row("recurring add without --item", rentWithout(item), 2, "recurring add needs --item");
+            row("recurring add without --from", rentWithout(from), 2, "recurring add needs --from");
+            row("recurring add without a rule", recurringAdd(rent), 2,
+                "recurring add needs --monthly DAY or --weekly 1-7");
+            row("recurring add monthly and weekly",
+                recurringAdd(
+                    rent + QStringList{monthly, QStringLiteral("1"), weekly, QStringLiteral("1")}),
+                2, "--monthly cannot be combined with --weekly");
+            row("recurring add monthly twice",
+                recurringAdd(
+                    rent + QStringList{monthly, QStringLiteral("1"), monthly, QStringLiteral("2")}),
+                2, "--monthly is given twice");
+            const auto badDay = [&](const char* name, const QString& option, const char* day,
+                                    const char* reason) {
+                row(name, recurringAdd(rent + QStringList{option, QString::fromUtf8(day)}), 2,
+                    reason);
+            };
+            badDay("recurring add monthly 0", monthly, "0",
+                   "--monthly 0 is not a day of the month (a whole number from 1 to 31)");
+            badDay("recurring add monthly 32", monthly, "32",
+                   "--monthly 32 is not a day of the month");
+            badDay("recurring add monthly -1", monthly, "-1",
+                   "--monthly -1 is not a day of the month");
+            badDay("recurring add monthly 1.5", monthly, "1.5",
+                   "--monthly 1.5 is not a day of the month");
+            badDay("recurring add weekly 0", weekly, "0",
+                   "--weekly 0 is not a weekday (a whole number from 1, Monday, to 7, Sunday)");
+            badDay("recurring add weekly 8", weekly, "8", "--weekly 8 is not a weekday");
+            badDay("recurring add weekly by name", weekly, "mon", "--weekly mon is not a weekday");
+            badDay("recurring add weekly of nothing", weekly, "", "--weekly  is not a weekday");
+            row("recurring add until before from",
+                recurringAdd(rent + QStringList{monthly, QStringLiteral("31"), until,
+                                                QStringLiteral("2026-01-30")}),
+                2, "--until 2026-01-30 is before --from 2026-01-31");
+            row("recurring add from no such day",
+                {recurring, add, name, QStringLiteral("张三"), amount, QStringLiteral("1500"), item,
+                 QStringLiteral("房租"), weekly, QStringLiteral("1"), from,
+                 QStringLiteral("2026-02-30")},
+                2, "--from 2026-02-30 is not a date");
+            row("recurring add with a date",
+                recurringAdd(rent + QStringList{monthly, QStringLiteral("31"),
+                                                QStringLiteral("--date"),
+                                                QStringLiteral("2026-01-31")}),
+                2, "recurring add takes no --date");
+            // The rules the ledger keeps, as for an expense.
+            const auto rentRefused = [&](const char* name, const QStringList& options,
+                                         const char* reason) {
+                row(name, recurringAdd(options + QStringList{monthly, QStringLiteral("31")}), 1,
+                    reason);
+            };
+            QStringList stranger = rent;
+            stranger[1] = QStringLiteral("赵六");
+            rentRefused("recurring add paid by someone not a member", stranger,
+                        "付款人必须是成员表中的成员");
+            rentRefused("recurring add for someone not a member",
+                        rent + QStringList{QStringLiteral("--for"), QStringLiteral("赵六")},
+                        "赵六 不是成员");
+            rentRefused("recurring add of amounts not adding up",
+                        rent + QStringList{QStringLiteral("--for"), QStringLiteral("张三=1000"),
+                                           QStringLiteral("--for"), QStringLiteral("李四=400")},
+                        "分摊金额合计 1400.00，与金额 1500.00 不符");
+            QStringList exponent = rent;
+            exponent[3] = QStringLiteral("1e3");
+            rentRefused("recurring add of an amount with an exponent", exponent, "金额“1e3”无效");
+            rentRefused("recurring add of a remark of 51 characters",
+                        rent + QStringList{info, tooLong}, "备注信息超过 50 个字符");
+            const QString pause = QStringLiteral("pause");
+            const QString resume = QStringLiteral("resume");
+            row("recurring pause of a word", {recurring, pause, QStringLiteral("rent")}, 2,
+                "rent is not a recurring expense id (a whole number as recurring shows it)");
+            row("recurring resume without an id", {recurring, resume, QStringLiteral("--catch-up")},
+                2, "recurring resume needs the recurring expense id");
+            row("recurring delete without an id", {recurring, deleting}, 2,
+                "recurring delete needs the recurring expense id");
+            row("recurring pause never there", {recurring, pause, QStringLiteral("99")}, 1,
+                "没有编号为 99 的固定支出");
+            row("recurring resume never there", {recurring, resume, QStringLiteral("99")}, 1,
+                "没有编号为 99 的固定支出");
+            row("recurring delete never there", {recurring, deleting, QStringLiteral("99")}, 1,
+                "没有编号为 99 的固定支出");
+            row("recurring catch-up on pause",
+                {recurring, pause, QStringLiteral("1"), QStringLiteral("--catch-up")}, 2,
+                "recurring pause takes no --catch-up");
+            const QString run = QStringLiteral("run");
+            row("recurring run through no such day",
+                {recurring, run, until, QStringLiteral("2026-13-01")}, 2,
+                "--until 2026-13-01 is not a date");
+            row("recurring run from a day", {recurring, run, from, QStringLiteral("2026-01-01")}, 2,
+                "recurring run takes no --from");
+            row("recurring run of an id", {recurring, run, QStringLiteral("3")}, 2,
+                "unexpected argument \"3\"");
+            row("recurring of a word", {recurring, QStringLiteral("stop")}, 2,
+                "unexpected argument \"stop\"");
         });
     }
     void badInvocationsAreRefused() {
@@ -1643,6 +1791,348 @@ private slots:
         QCOMPARE(flat.contents(), before);
         QCOMPARE(flat.install.scalar(QStringLiteral("select count(*) from history")).toLongLong(),
                  entries + 1);
+    }
+
+    // A recurring expense is listed with its next day (a monthly 31st goes
+    // back to the 31st after February's 28th); a run adds what fell due, as
+    // rows with their participants, and a second run adds nothing; a pause
+    // stops it, a resume passes over or catches up what fell due meanwhile.
+    void recurringAddRunPauseResume_data() { TestInstall::addBackendRows(); }
+    void recurringAddRunPauseResume() {
+        QFETCH(QString, backend);
+        Flat flat(backend);
+        const QString recurring = QStringLiteral("recurring");
+        const QByteArray rent = outputOf({recurring,
+                                          QStringLiteral("add"),
+                                          QStringLiteral("--name"),
+                                          QStringLiteral("张三"),
+                                          QStringLiteral("--amount"),
+                                          QStringLiteral("1500"),
+                                          QStringLiteral("--item"),
+                                          QStringLiteral("房租"),
+                                          QStringLiteral("--info"),
+                                          QStringLiteral("每月"),
+                                          QStringLiteral("--for"),
+                                          QStringLiteral("张三:2"),
+                                          QStringLiteral("--for"),
+                                          QStringLiteral("李四:1"),
+                                          QStringLiteral("--monthly"),
+                                          QStringLiteral("31"),
+                                          QStringLiteral("--from"),
+                                          QStringLiteral("2025-01-15"),
+                                          QStringLiteral("--until"),
+                                          QStringLiteral("2025-04-30")});
+        const Run cleaningAdded =
+            ledger({recurring, QStringLiteral("add"), QStringLiteral("--name=李四"),
+                    QStringLiteral("--amount"), QStringLiteral("30"), QStringLiteral("--item"),
+                    QStringLiteral("保洁"), QStringLiteral("--weekly"), QStringLiteral("1"),
+                    QStringLiteral("--from"), QStringLiteral("2025-01-01")});
+        QCOMPARE(cleaningAdded.exitCode, 0);
+        QCOMPARE(cleaningAdded.err, QByteArray());
+        QVERIFY2(idOfRecord(QString::fromUtf8(rent.trimmed())) && rent.endsWith('\n'),
+                 rent.constData());
+        const QString r = QString::fromUtf8(rent.trimmed());
+        const QString c = QString::fromUtf8(cleaningAdded.out.trimmed());
+        QVERIFY(r.toLongLong() < c.toLongLong());
+
+        const QString rentJson =
+            QStringLiteral(
+                "{\"id\": %1, \"name\": \"张三\", \"amount\": \"1500\", \"item\": "
+                "\"房租\", \"info\": \"每月\", \"for\": [{\"name\": \"张三\", \"share\": "
+                "\"2\"}, {\"name\": \"李四\", \"share\": \"1\"}], \"rule\": \"monthly 31\", "
+                "\"from\": \"2025-01-15\", \"until\": \"2025-04-30\", \"paused\": false, "
+                "\"next\": %2}")
+                .arg(r);
+        const QString cleaningJson =
+            QStringLiteral("{\"id\": %1, \"name\": \"李四\", \"amount\": \"30\", \"item\": "
+                           "\"保洁\", \"info\": \"\", \"for\": [], \"rule\": \"weekly 1\", "
+                           "\"from\": \"2025-01-01\", \"until\": null, \"paused\": %2, "
+                           "\"next\": %3}")
+                .arg(c);
+        const auto listedJson = [&] {
+            return QString::fromUtf8(outputOf({recurring, QStringLiteral("--json")}));
+        };
+        QCOMPARE(listedJson(), QStringLiteral("[%1, %2]\n")
+                                   .arg(rentJson.arg(QStringLiteral("\"2025-01-31\"")),
+                                        cleaningJson.arg(QStringLiteral("false"),
+                                                         QStringLiteral("\"2025-01-06\""))));
+        QVERIFY(QJsonDocument::fromJson(outputOf({recurring, QStringLiteral("--json")})).isArray());
+        QCOMPARE(
+            QString::fromUtf8(outputOf({recurring})),
+            QStringLiteral("%1\t张三\t1500\t房租\t每月 31 日\t2025-01-15\t2025-04-30\t2025-01-31\n"
+                           "%2\t李四\t30\t保洁\t每周一\t2025-01-01\t\t2025-01-06\n")
+                .arg(r, c));
+
+        // Through 2025-03-02: the rent of January and February, eight Mondays.
+        const QString run = QStringLiteral("run");
+        const QString until = QStringLiteral("--until");
+        const Run first = ledger({recurring, run, until, QStringLiteral("2025-03-02")});
+        QCOMPARE(first.exitCode, 0);
+        QCOMPARE(first.err, QByteArray());
+        const QList<qlonglong> added = idsPrinted(first.out);
+        QCOMPARE(added.size(), 10);
+        const QJsonArray rows =
+            QJsonDocument::fromJson(outputOf({QStringLiteral("list"), QStringLiteral("--json")}))
+                .array();
+        QCOMPARE(rows.size(), 3 + 10);
+        QStringList rentRows;
+        QStringList cleaningDays;
+        for (const QJsonValue& row : rows) {
+            const QJsonObject expense = row.toObject();
+            const qlonglong id = expense.value(QLatin1String("id")).toInteger();
+            if (!added.contains(id))
+                continue;
+            if (expense.value(QLatin1String("item")).toString() == QStringLiteral("房租"))
+                rentRows << QString::fromUtf8(QJsonDocument(expense).toJson(QJsonDocument::Compact))
+                                .remove(QStringLiteral("\"id\":%1,").arg(id));
+            else
+                cleaningDays << expense.value(QLatin1String("date")).toString();
+        }
+        const QString rentRow = QStringLiteral(
+            "{\"amount\":\"1500\",\"date\":\"%1\",\"for\":[{\"name\":\"张三\",\"share\":\"2\"},"
+            "{\"name\":\"李四\",\"share\":\"1\"}],\"info\":\"每月\",\"item\":\"房租\","
+            "\"name\":\"张三\"}");
+        // Newest record first: the run adds them by day.
+        QCOMPARE(rentRows, (QStringList{rentRow.arg(QStringLiteral("2025-02-28")),
+                                        rentRow.arg(QStringLiteral("2025-01-31"))}));
+        QStringList mondays;
+        for (const QDate& day : daysOfRule(false, 1, QDate(2025, 1, 1), QDate(2025, 3, 2)))
+            mondays.prepend(dayText(day));
+        QCOMPARE(cleaningDays, mondays);
+        QCOMPARE(flat.install
+                     .scalar(QStringLiteral("select count(*) from recurring_occurrences "
+                                            "where idon is not null"))
+                     .toInt(),
+                 10);
+        QCOMPARE(listedJson(), QStringLiteral("[%1, %2]\n")
+                                   .arg(rentJson.arg(QStringLiteral("\"2025-03-31\"")),
+                                        cleaningJson.arg(QStringLiteral("false"),
+                                                         QStringLiteral("\"2025-03-03\""))));
+        const Run again = ledger({recurring, run, until, QStringLiteral("2025-03-02")});
+        QCOMPARE(again.exitCode, 0);
+        QCOMPARE(again.out, QByteArray());
+        QCOMPARE(flat.ledgerRows(), 3 + 10);
+
+        // A paused one adds nothing and is listed as paused.
+        const Run paused = ledger({recurring, QStringLiteral("pause"), c});
+        QCOMPARE(paused.exitCode, 0);
+        QCOMPARE(paused.out, QByteArray());
+        QCOMPARE(QString::fromUtf8(paused.err), QStringLiteral("已暂停固定支出 #%1\n").arg(c));
+        QVERIFY2(QString::fromUtf8(outputOf({recurring}))
+                     .endsWith(QStringLiteral("\t每周一\t2025-01-01\t\t暂停\n")),
+                 outputOf({recurring}).constData());
+        QCOMPARE(outputOf({recurring, run, until, QStringLiteral("2025-03-30")}), QByteArray());
+        QVERIFY(listedJson().contains(
+            cleaningJson.arg(QStringLiteral("true"), QStringLiteral("\"2025-03-03\""))));
+
+        // Resumed, it passes over every Monday since, through today.
+        const QList<QDate> missed = daysOfRule(false, 1, QDate(2025, 3, 3), QDate::currentDate());
+        const Run resumed = ledger({recurring, QStringLiteral("resume"), c});
+        QCOMPARE(resumed.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(resumed.err),
+                 QStringLiteral("已恢复固定支出 #%1，跳过了暂停期间到期的 %2 笔\n")
+                     .arg(c)
+                     .arg(missed.size()));
+        QCOMPARE(flat.install
+                     .scalar(QStringLiteral("select count(*) from recurring_occurrences where "
+                                            "recurring_id = ? and idon is null"),
+                             {c.toLongLong()})
+                     .toInt(),
+                 missed.size());
+        const QDate nextMonday = QDate::currentDate().addDays(8 - QDate::currentDate().dayOfWeek());
+        QVERIFY(listedJson().contains(cleaningJson.arg(
+            QStringLiteral("false"), QStringLiteral("\"%1\"").arg(dayText(nextMonday)))));
+        // Only a paused one resumes: a running one would lose what is due.
+        const Run notPaused = ledger({recurring, QStringLiteral("resume"), r});
+        QCOMPARE(notPaused.exitCode, 1);
+        QCOMPARE(QString::fromUtf8(notPaused.err),
+                 QStringLiteral("quillmere-ledger: 固定支出 #%1 没有暂停，没有改动\n").arg(r));
+
+        // With --catch-up the rent of March and April stays due, and a run adds it.
+        outputOf({recurring, QStringLiteral("pause"), r});
+        const Run caughtUp =
+            ledger({recurring, QStringLiteral("resume"), r, QStringLiteral("--catch-up")});
+        QCOMPARE(caughtUp.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(caughtUp.err),
+                 QStringLiteral("已恢复固定支出 #%1：暂停期间到期的 2 笔将在下次 recurring run"
+                                "（或打开窗口）时记入\n")
+                     .arg(r));
+        QCOMPARE(outputOf({recurring, run, until, QStringLiteral("2025-12-31")}).count('\n'), 2);
+        QCOMPARE(flat.install
+                     .scalar(QStringLiteral("select count(*) from db where something = ?"),
+                             {QStringLiteral("房租")})
+                     .toInt(),
+                 4);
+        QVERIFY(listedJson().startsWith("[" + rentJson.arg(QStringLiteral("null"))));
+
+        const Run deleted = ledger({recurring, QStringLiteral("delete"), c});
+        QCOMPARE(deleted.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(deleted.err), QStringLiteral("已删除固定支出 #%1\n").arg(c));
+        QCOMPARE(listedJson(), QStringLiteral("[%1]\n").arg(rentJson.arg(QStringLiteral("null"))));
+        const Run gone = ledger({recurring, QStringLiteral("delete"), c});
+        QCOMPARE(gone.exitCode, 1);
+        QCOMPARE(QString::fromUtf8(gone.err),
+                 QStringLiteral("quillmere-ledger: 没有编号为 %1 的固定支出\n").arg(c));
+    }
+
+    // Programs adding the due occurrences at the same moment (a timer in two
+    // terminals, a window starting) add each one exactly once: one row per
+    // occurrence, one claim naming it, one "add" entry, and each new id
+    // printed by exactly one of them.
+    void recurringRunsAtOnceAddEachOccurrenceOnce_data() { TestInstall::addBackendRows(); }
+    void recurringRunsAtOnceAddEachOccurrenceOnce() {
+        QFETCH(QString, backend);
+        Flat flat(backend);
+        TestInstall& install = flat.install;
+        const QDate today = QDate::currentDate();
+        struct Template {
+            const char* item;
+            bool monthly;
+            int day;
+            QDate from;
+            QStringList more;
+        };
+        for (int round = 1; round <= 3; ++round) {
+            const QList<Template> templates{
+                {"保洁", false, 1, today.addYears(-2), {}},
+                {"房租",
+                 true,
+                 31,
+                 today.addYears(-2).addDays(3),
+                 {QStringLiteral("--for"), QStringLiteral("张三=20.00"), QStringLiteral("--for"),
+                  QStringLiteral("李四=10.00")}},
+                {"网费",
+                 false,
+                 5,
+                 today.addYears(-1),
+                 {QStringLiteral("--for"), QStringLiteral("王五")}},
+                {"买菜", false, 7, today.addDays(-400), {}}};
+            QHash<qlonglong, QList<QDate>> expected; // by recurring id
+            QHash<qlonglong, QString> items;
+            for (const Template& one : templates) {
+                const QString item =
+                    QStringLiteral("%1 %2").arg(QString::fromUtf8(one.item)).arg(round);
+                const qlonglong id = idPrinted(
+                    QStringList{
+                        QStringLiteral("recurring"), QStringLiteral("add"),
+                        QStringLiteral("--name"), QStringLiteral("张三"),
+                        QStringLiteral("--amount"), QStringLiteral("30.00"),
+                        QStringLiteral("--item"), item,
+                        one.monthly ? QStringLiteral("--monthly") : QStringLiteral("--weekly"),
+                        QString::number(one.day), QStringLiteral("--from"), dayText(one.from)} +
+                    one.more);
+                QVERIFY(id > 0);
+                expected[id] = daysOfRule(one.monthly, one.day, one.from, today);
+                items[id] = item;
+            }
+            qsizetype due = 0;
+            for (const QList<QDate>& days : std::as_const(expected))
+                due += days.size();
+            const qlonglong rowsBefore = install.ledgerCount();
+
+            std::vector<std::unique_ptr<QProcess>> runs;
+            for (int i = 0; i < 3; ++i) {
+                runs.push_back(std::make_unique<QProcess>());
+                runs.back()->start(QStringLiteral(QUILLMERE_LEDGER_PROGRAM),
+                                   {QStringLiteral("recurring"), QStringLiteral("run"),
+                                    QStringLiteral("--until"), dayText(today)});
+            }
+            QList<qlonglong> printed;
+            for (const auto& process : runs) {
+                QVERIFY(process->waitForFinished(300000));
+                const QByteArray err = process->readAllStandardError();
+                QVERIFY2(process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0,
+                         qPrintable(QStringLiteral("round %1: exit %2: %3")
+                                        .arg(round)
+                                        .arg(process->exitCode())
+                                        .arg(QString::fromUtf8(err))));
+                QCOMPARE(err, QByteArray());
+                printed += idsPrinted(process->readAllStandardOutput());
+            }
+
+            QCOMPARE(install.ledgerCount(), rowsBefore + due);
+            QSet<qlonglong> claimed;
+            for (auto each = expected.cbegin(); each != expected.cend(); ++each) {
+                // Each occurrence's day once in the ledger, no other day.
+                QSqlQuery perDay(install.db());
+                QVERIFY(perDay.prepare(QStringLiteral(
+                    "select substr(datetime, 1, 10), count(*) from db where something = ? "
+                    "group by substr(datetime, 1, 10) order by 1")));
+                perDay.addBindValue(items[each.key()]);
+                QVERIFY(perDay.exec());
+                QStringList days;
+                while (perDay.next()) {
+                    QVERIFY2(perDay.value(1).toInt() == 1,
+                             qPrintable(QStringLiteral("round %1: %2 added %3 times on %4")
+                                            .arg(round)
+                                            .arg(items[each.key()])
+                                            .arg(perDay.value(1).toInt())
+                                            .arg(perDay.value(0).toString())));
+                    days << perDay.value(0).toString();
+                }
+                QStringList wanted;
+                for (const QDate& day : each.value())
+                    wanted << dayText(day);
+                QCOMPARE(days, wanted);
+
+                // One claim per occurrence, naming the record of that item and day.
+                QSqlQuery claims(install.db());
+                QVERIFY(claims.prepare(
+                    QStringLiteral("select o.due, o.idon, d.idon from recurring_occurrences o "
+                                   "left join db d on d.idon = o.idon and d.something = ? "
+                                   "and substr(d.datetime, 1, 10) = o.due where o.recurring_id = ? "
+                                   "order by o.due")));
+                claims.addBindValue(items[each.key()]);
+                claims.addBindValue(each.key());
+                QVERIFY(claims.exec());
+                QStringList claimedDays;
+                while (claims.next()) {
+                    QVERIFY2(!claims.value(1).isNull() && !claims.value(2).isNull(),
+                             qPrintable(claims.value(0).toString()));
+                    claimedDays << claims.value(0).toString();
+                    claimed.insert(claims.value(1).toLongLong());
+                }
+                QCOMPARE(claimedDays, wanted);
+            }
+            QCOMPARE(claimed.size(), due);
+            // Each new record printed once, by one of the programs.
+            QCOMPARE(printed.size(), due);
+            QCOMPARE(QSet<qlonglong>(printed.cbegin(), printed.cend()), claimed);
+            // Participants and the history entry came with each row.
+            QString claimedList;
+            for (const qlonglong id : std::as_const(claimed))
+                claimedList +=
+                    (claimedList.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(id);
+            QCOMPARE(install
+                         .scalar(QStringLiteral("select count(*) from history where action = 'add' "
+                                                "and record in (%1)")
+                                     .arg(claimedList))
+                         .toInt(),
+                     due);
+            QCOMPARE(install
+                         .scalar(QStringLiteral("select count(distinct record) from history where "
+                                                "action = 'add' and record in (%1)")
+                                     .arg(claimedList))
+                         .toInt(),
+                     due);
+            qsizetype sharedRows = 0;
+            for (auto each = expected.cbegin(); each != expected.cend(); ++each) {
+                if (items[each.key()].startsWith(QStringLiteral("房租")))
+                    sharedRows += 2 * each.value().size();
+                else if (items[each.key()].startsWith(QStringLiteral("网费")))
+                    sharedRows += each.value().size();
+            }
+            QCOMPARE(
+                install
+                    .scalar(QStringLiteral("select count(*) from expense_shares where idon in (%1)")
+                                .arg(claimedList))
+                    .toInt(),
+                sharedRows);
+            // Nothing is left due.
+            QCOMPARE(outputOf({QStringLiteral("recurring"), QStringLiteral("run"),
+                               QStringLiteral("--until"), dayText(today)}),
+                     QByteArray());
+        }
     }
 
     // A backup restored into a new ledger, on either backend, shows the same
