@@ -613,21 +613,17 @@ Result pauseRecurring(LedgerService& ledger, const Invocation& invocation) {
 Result resumeRecurring(LedgerService& ledger, const Invocation& invocation) {
     if (const std::optional<Result> refused = noRecurringTables(ledger))
         return *refused;
-    // A resume without --catch-up passes over every occurrence not yet
-    // added, so one that is running would lose the ones a run has not reached.
-    if (!ledger.recurringExpense(invocation.id).paused)
-        return failed(tr("固定支出 #%1 没有暂停，没有改动").arg(invocation.id));
     const qsizetype missed = ledger.missedOccurrences(invocation.id).size();
     ledger.resumeRecurring(invocation.id, invocation.catchUp);
     if (missed == 0)
-        return noted(tr("已恢复固定支出 #%1").arg(invocation.id));
+        return noted(tr("已继续固定支出 #%1").arg(invocation.id));
     if (invocation.catchUp)
-        return noted(tr("已恢复固定支出 #%1：暂停期间到期的 %2 笔将在下次 recurring run"
+        return noted(tr("已继续固定支出 #%1：暂停期间到期的 %2 笔将在下次 recurring run"
                         "（或打开窗口）时记入")
                          .arg(invocation.id)
                          .arg(missed));
     return noted(
-        tr("已恢复固定支出 #%1，跳过了暂停期间到期的 %2 笔").arg(invocation.id).arg(missed));
+        tr("已继续固定支出 #%1，跳过了暂停期间到期的 %2 笔").arg(invocation.id).arg(missed));
 }
 
 Result deleteRecurring(LedgerService& ledger, const Invocation& invocation) {

@@ -220,8 +220,8 @@ void LedgerService::changeRecurring(const RecurringExpense& recurring) {
 }
 
 void LedgerService::pauseRecurring(qlonglong id) {
-    if (!store->pauseRecurring(id))
-        recurringExpense(id);
+    if (!store->pauseRecurring(id) && recurringExpense(id).paused)
+        throw QuillError(tr("固定支出 #%1 已暂停，没有改动").arg(id));
     emit changed(Part::Recurring);
 }
 
@@ -237,8 +237,8 @@ QList<QDate> LedgerService::missedOccurrences(qlonglong id, const QDate& today) 
 }
 
 void LedgerService::resumeRecurring(qlonglong id, bool catchUp) {
-    if (!store->resumeRecurring(id, catchUp, QDate::currentDate()))
-        recurringExpense(id);
+    if (!store->resumeRecurring(id, catchUp, QDate::currentDate()) && !recurringExpense(id).paused)
+        throw QuillError(tr("固定支出 #%1 没有暂停，没有改动").arg(id));
     emit changed(Part::Recurring);
 }
 

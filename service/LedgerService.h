@@ -199,6 +199,7 @@ public:
     // A new rule or first day counts from today: its days before today that
     // were never added are passed over.
     void changeRecurring(const RecurringExpense& recurring);
+    // Pausing a paused one, or resuming a running one, is refused.
     void pauseRecurring(qlonglong id);
     // The occurrences due through `today` that were never added: what a
     // resume with `catchUp` adds, and one without passes over.

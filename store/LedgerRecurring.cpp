@@ -151,7 +151,7 @@ bool LedgerStore::pauseRecurring(qlonglong id) {
     bool paused = false;
     recorded([&] {
         const std::optional<RecurringExpense> before = recurringExpense(id);
-        if (!before)
+        if (!before || before->paused)
             return;
         writes->setSql(Sql::Recurring::setPaused(id, true));
         paused = writes->execute() > 0;
@@ -165,8 +165,10 @@ bool LedgerStore::resumeRecurring(qlonglong id, bool catchUp, const QDate& today
     requireRecurringTables();
     bool resumed = false;
     recorded([&] {
+        // One that runs has no missed days: passing over would lose the
+        // ones a run has not reached yet.
         const std::optional<RecurringExpense> before = recurringExpense(id);
-        if (!before)
+        if (!before || !before->paused)
             return;
         writes->setSql(Sql::Recurring::setPaused(id, false));
         resumed = writes->execute() > 0;

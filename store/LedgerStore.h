@@ -176,7 +176,8 @@ public:
     QSet<QDate> handledOccurrences(qlonglong id);
     // Each change in one transaction with its history entry. Change, pause,
     // resume and remove give false, writing nothing, when there is no
-    // recurring expense of that id. A change passes over its occurrences
+    // recurring expense of that id (and pause and resume when it is paused,
+    // or running, already). A change passes over its occurrences
     // dated before `passOverBefore` that were never added (a new rule's past
     // days); a resume without `catchUp` every one due through `today`.
     qlonglong addRecurring(const RecurringExpense& recurring);

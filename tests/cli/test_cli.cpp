@@ -1930,7 +1930,7 @@ private slots:
         const Run resumed = ledger({recurring, QStringLiteral("resume"), c});
         QCOMPARE(resumed.exitCode, 0);
         QCOMPARE(QString::fromUtf8(resumed.err),
-                 QStringLiteral("已恢复固定支出 #%1，跳过了暂停期间到期的 %2 笔\n")
+                 QStringLiteral("已继续固定支出 #%1，跳过了暂停期间到期的 %2 笔\n")
                      .arg(c)
                      .arg(missed.size()));
         QCOMPARE(flat.install
@@ -1954,7 +1954,7 @@ private slots:
             ledger({recurring, QStringLiteral("resume"), r, QStringLiteral("--catch-up")});
         QCOMPARE(caughtUp.exitCode, 0);
         QCOMPARE(QString::fromUtf8(caughtUp.err),
-                 QStringLiteral("已恢复固定支出 #%1：暂停期间到期的 2 笔将在下次 recurring run"
+                 QStringLiteral("已继续固定支出 #%1：暂停期间到期的 2 笔将在下次 recurring run"
                                 "（或打开窗口）时记入\n")
                      .arg(r));
         QCOMPARE(outputOf({recurring, run, until, QStringLiteral("2025-12-31")}).count('\n'), 2);

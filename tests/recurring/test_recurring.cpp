@@ -280,8 +280,12 @@ private slots:
         const RecurrenceRule weekly{RecurrenceRule::Every::Week, today.dayOfWeek()};
         const qlonglong id = ledger.addRecurring(rent(today.addDays(-28), weekly));
         QCOMPARE(ledger.addDueOccurrences(today.addDays(-21)).size(), 2);
+        QVERIFY(refusal([&] { ledger.resumeRecurring(id, false); }).contains(QStringLiteral("没有暂停")));
         ledger.pauseRecurring(id);
         QVERIFY(ledger.recurringExpense(id).paused);
+        const qsizetype entries = ledger.history().size();
+        QVERIFY(refusal([&] { ledger.pauseRecurring(id); }).contains(QStringLiteral("已暂停")));
+        QCOMPARE(ledger.history().size(), entries);
         QCOMPARE(ledger.addDueOccurrences().size(), 0);
         const QList<QDate> missed = ledger.missedOccurrences(id);
         QCOMPARE(missed, days({}) << today.addDays(-14) << today.addDays(-7) << today);
