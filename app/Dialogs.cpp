@@ -50,6 +50,25 @@ bool confirm(const QString& text) {
     return box.clickedButton() == yes;
 }
 
+std::optional<bool> ask(const QString& text) {
+    QMessageBox box(QMessageBox::Question, QCoreApplication::translate("Dialogs", "Confirm"), text);
+    QPushButton* yes =
+        box.addButton(QCoreApplication::translate("Dialogs", "&Yes"), QMessageBox::YesRole);
+    QPushButton* no =
+        box.addButton(QCoreApplication::translate("Dialogs", "&No"), QMessageBox::NoRole);
+    QPushButton* cancel =
+        box.addButton(QCoreApplication::translate("Dialogs", "Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
+    fitCaption(box);
+    box.exec();
+    if (box.clickedButton() == yes)
+        return true;
+    if (box.clickedButton() == no)
+        return false;
+    return std::nullopt;
+}
+
 QString reportText(const QString& text) {
     if (!text.isEmpty() && text.back() > QLatin1Char('.'))
         return text + QLatin1Char('.');

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <optional>
 
 class QWidget;
 
@@ -19,6 +20,9 @@ void titled(QWidget* owner, const QString& caption, const QString& text,
             QMessageBox::Icon icon = QMessageBox::NoIcon);
 // "Confirm", a question icon, "&Yes" and "&No"; true only for Yes.
 bool confirm(const QString& text);
+// The same with "Cancel" as well: true for Yes, false for No, nothing for
+// Cancel (or Escape).
+std::optional<bool> ask(const QString& text);
 // The default error report for an error that escaped a handler.
 void errorReport(const QString& text);
 // The error text as the report shows it: "." appended when the last

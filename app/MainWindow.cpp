@@ -18,6 +18,7 @@
 #include "members/MemberPanel.h"
 #include "presentation/PresentationExtras.h"
 #include "presentation/TunePlayer.h"
+#include "recurring/RecurringWindow.h"
 #include "settlement/PlanWindow.h"
 #include "statement/StatementPrinter.h"
 #include "settlement/SettlementCentre.h"
@@ -141,7 +142,14 @@ void MainWindow::buildGate() {
     });
     connect(gate, &GatePanel::opened, this, [this] {
         ledger->focusGrid();
+        // What fell due meanwhile is in the ledger before it is shown; an
+        // error is reported and the ledger shown all the same.
+        QList<AddedOccurrence> added;
+        EventBoundary::run([&] { added = ledgerService->addDueOccurrences(); });
         ledgerService->showLedger(LedgerFilter::all(LedgerFilter::Order::NewestFirst));
+        if (!added.isEmpty())
+            Dialogs::titled(this, Branding::applicationTitle, RecurringRules::addedText(added),
+                            QMessageBox::Information);
     });
     connect(gate, &GatePanel::cancelled, this,
             EventBoundary::guard(this, &MainWindow::cancelAtGate));
@@ -163,6 +171,7 @@ void MainWindow::addFeatureEntries() {
     chartsEntry = entry("ChartsEntry", tr("统计图"));
     reimbursementEntry = entry("ReimbursementEntry", tr("记录还款…"));
     historyEntry = entry("HistoryEntry", tr("操作记录"));
+    recurringEntry = entry("RecurringEntry", tr("固定支出"));
 }
 
 void MainWindow::wirePanelsTogether() {
@@ -203,6 +212,7 @@ void MainWindow::wirePanelsTogether() {
     connect(reimbursementEntry, &QAction::triggered, this,
             guard(this, &MainWindow::recordReimbursement));
     connect(historyEntry, &QAction::triggered, this, guard([this] { history()->open(); }));
+    connect(recurringEntry, &QAction::triggered, this, guard([this] { recurring()->open(); }));
     connect(exportEntry, &QAction::triggered, csvTransfer,
             guard(csvTransfer, &CsvTransfer::exportShownRows));
     connect(importEntry, &QAction::triggered, csvTransfer,
@@ -259,6 +269,15 @@ HistoryWindow* MainWindow::history() {
         });
     }
     return historyWindow;
+}
+
+RecurringWindow* MainWindow::recurring() {
+    if (!recurringWindow) {
+        recurringWindow = new RecurringWindow(*ledgerService, this);
+        connect(recurringWindow, &RecurringWindow::occurrencesAdded, ledger,
+                [this] { EventBoundary::run([this] { ledger->showAgain(); }); });
+    }
+    return recurringWindow;
 }
 
 void MainWindow::recordReimbursement() {

@@ -25,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class RecordEditor;
+class RecurringWindow;
 class SettlementCentre;
 class TunePlayer;
 
@@ -96,12 +97,14 @@ private:
     PeriodsWindow* periods();
     ChartsWindow* charts();
     HistoryWindow* history();
+    RecurringWindow* recurring();
     // "记录还款…": a dialog of its own each time.
     void recordReimbursement();
     PlanWindow* planWindow = nullptr;
     PeriodsWindow* periodsWindow = nullptr;
     ChartsWindow* chartsWindow = nullptr;
     HistoryWindow* historyWindow = nullptr;
+    RecurringWindow* recurringWindow = nullptr;
     CsvTransfer* csvTransfer = nullptr;
     StatementPrinter* statementPrinter = nullptr;
     QAction* planEntry = nullptr;
@@ -112,6 +115,7 @@ private:
     QAction* chartsEntry = nullptr;
     QAction* reimbursementEntry = nullptr;
     QAction* historyEntry = nullptr;
+    QAction* recurringEntry = nullptr;
 
     QWidget* client = nullptr;
     bool shownBefore = false;
