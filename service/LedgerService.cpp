@@ -178,8 +178,9 @@ HistoryEntry LedgerService::historyEntry(qlonglong id) {
 
 HistoryEntry LedgerService::restore(qlonglong entry) {
     const HistoryEntry done = store->restore(entry);
-    // An entry may touch rows, members, reimbursements or a period.
-    emit changed(Part::Expenses | Part::Members | Part::Periods);
+    // An entry may touch rows, members, reimbursements, a period or a
+    // recurring expense.
+    emit changed(Part::Expenses | Part::Members | Part::Periods | Part::Recurring);
     return done;
 }
 
