@@ -37,36 +37,40 @@ void titled(QWidget* owner, const QString& caption, const QString& text, QMessag
     box.exec();
 }
 
-bool confirm(const QString& text) {
-    QMessageBox box(QMessageBox::Question, QCoreApplication::translate("Dialogs", "Confirm"), text);
-    QPushButton* yes =
-        box.addButton(QCoreApplication::translate("Dialogs", "&Yes"), QMessageBox::YesRole);
-    QPushButton* no =
-        box.addButton(QCoreApplication::translate("Dialogs", "&No"), QMessageBox::NoRole);
-    box.setDefaultButton(yes);
-    box.setEscapeButton(no);
-    fitCaption(box);
-    box.exec();
-    return box.clickedButton() == yes;
-}
+namespace {
 
-std::optional<bool> ask(const QString& text) {
+// "Confirm" with a question icon, "&Yes", "&No" and, when asked for,
+// "Cancel", which Escape then presses (otherwise No); Yes is the default.
+// True for Yes, false for No, nothing for Cancel.
+std::optional<bool> question(const QString& text, bool withCancel) {
     QMessageBox box(QMessageBox::Question, QCoreApplication::translate("Dialogs", "Confirm"), text);
     QPushButton* yes =
         box.addButton(QCoreApplication::translate("Dialogs", "&Yes"), QMessageBox::YesRole);
     QPushButton* no =
         box.addButton(QCoreApplication::translate("Dialogs", "&No"), QMessageBox::NoRole);
     QPushButton* cancel =
-        box.addButton(QCoreApplication::translate("Dialogs", "Cancel"), QMessageBox::RejectRole);
+        withCancel ? box.addButton(QCoreApplication::translate("Dialogs", "Cancel"),
+                                   QMessageBox::RejectRole)
+                   : nullptr;
     box.setDefaultButton(yes);
-    box.setEscapeButton(cancel);
+    box.setEscapeButton(withCancel ? cancel : no);
     fitCaption(box);
     box.exec();
     if (box.clickedButton() == yes)
         return true;
-    if (box.clickedButton() == no)
-        return false;
-    return std::nullopt;
+    if (withCancel && box.clickedButton() != no)
+        return std::nullopt;
+    return false;
+}
+
+} // namespace
+
+bool confirm(const QString& text) {
+    return question(text, false).value_or(false);
+}
+
+std::optional<bool> ask(const QString& text) {
+    return question(text, true);
 }
 
 QString reportText(const QString& text) {
