@@ -123,15 +123,6 @@ bool takesRecurringId(Command command) {
            command == Command::DeleteRecurring;
 }
 
-std::optional<QDate> dayOf(const QString& text) {
-    // QDate alone would take "2026-3-1" or a sign; scripts should get one form.
-    static const QRegularExpression form(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
-    if (!form.match(text).hasMatch())
-        return std::nullopt;
-    const QDate day = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    return day.isValid() ? std::optional<QDate>(day) : std::nullopt;
-}
-
 // A period or record id: a whole number as the ledger lists it.
 std::optional<qlonglong> idOf(const QString& text) {
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
@@ -983,7 +974,7 @@ std::variant<Invocation, Refusal> parse(const QStringList& arguments) {
             }
             continue;
         }
-        const std::optional<QDate> day = dayOf(value);
+        const std::optional<QDate> day = TextRules::dayFromText(value);
         if (!day)
             return Refusal{tr("%1 %2 is not a date YYYY-MM-DD").arg(option, shortened(value))};
         (option == from          ? invocation.from

@@ -3,6 +3,7 @@
 #include "core/QuillError.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <charconv>
 #include <cmath>
 
@@ -18,6 +19,15 @@ QString dateTimeText(const QDateTime& value) {
 
 QString dateText(const QDate& day) {
     return day.toString(dateFormat);
+}
+
+std::optional<QDate> dayFromText(const QString& text) {
+    // QDate alone would take "2026-3-1" or a sign; scripts should get one form.
+    static const QRegularExpression form(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    if (!form.match(text).hasMatch())
+        return std::nullopt;
+    const QDate day = QDate::fromString(text, QString::fromLatin1(dateFormat));
+    return day.isValid() ? std::optional<QDate>(day) : std::nullopt;
 }
 
 std::optional<QDateTime> parseDateTimeText(const QString& text) {

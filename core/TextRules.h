@@ -19,6 +19,9 @@ QString dateTimeText(const QDateTime& value);
 std::optional<QDateTime> parseDateTimeText(const QString& text);
 // The plain date text of a day, as stored for a day with no time.
 QString dateText(const QDate& day);
+// A day written exactly as dateText writes it ("2026-03-01"); nothing for
+// any other form ("2026-3-1", a sign, blanks) or a day that does not exist.
+std::optional<QDate> dayFromText(const QString& text);
 
 // A text that follows the number text rule, split into its parts: optional
 // blanks, optional sign, digits with at most one ".", optional exponent,

@@ -24,19 +24,6 @@ QDate inMonth(int year, int month, int day) {
     return QDate(year, month, std::min(day, firstOfMonth.daysInMonth()));
 }
 
-QString dayKey(const QDate& day) {
-    return day.toString(Qt::ISODate);
-}
-
-std::optional<QDate> dayOf(const QJsonValue& value) {
-    static const QRegularExpression form(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
-    const QString text = value.toString();
-    if (!form.match(text).hasMatch())
-        return std::nullopt;
-    const QDate day = QDate::fromString(text, Qt::ISODate);
-    return day.isValid() ? std::optional<QDate>(day) : std::nullopt;
-}
-
 } // namespace
 
 QList<QDate> occurrences(const RecurrenceRule& rule, const QDate& from, const QDate& to) {
@@ -60,6 +47,13 @@ QList<QDate> occurrences(const RecurrenceRule& rule, const QDate& from, const QD
 QList<QDate> dueThrough(const RecurringExpense& recurring, const QDate& until) {
     const QDate end = recurring.last ? std::min(*recurring.last, until) : until;
     return occurrences(recurring.rule, recurring.first, end);
+}
+
+QList<QDate> missedThrough(const RecurringExpense& recurring, const QDate& until,
+                           const QSet<QDate>& handled) {
+    QList<QDate> missed = dueThrough(recurring, until);
+    missed.removeIf([&](const QDate& day) { return handled.contains(day); });
+    return missed;
 }
 
 std::optional<QDate> next(const RecurringExpense& recurring, const QSet<QDate>& handled) {
@@ -149,16 +143,16 @@ QJsonObject values(const RecurringExpense& recurring) {
             {QStringLiteral("info"), expense.remark},
             {QStringLiteral("for"), HistoryValues::participants(expense.participants)},
             {QStringLiteral("rule"), ruleKey(recurring.rule)},
-            {QStringLiteral("from"), dayKey(recurring.first)},
+            {QStringLiteral("from"), TextRules::dateText(recurring.first)},
             {QStringLiteral("until"),
-             recurring.last ? QJsonValue(dayKey(*recurring.last)) : QJsonValue(QJsonValue::Null)},
+             recurring.last ? QJsonValue(TextRules::dateText(*recurring.last)) : QJsonValue(QJsonValue::Null)},
             {QStringLiteral("paused"), recurring.paused}};
 }
 
 std::optional<RecurringExpense> fromValues(const QJsonObject& values) {
     const std::optional<RecurrenceRule> rule =
         ruleFromKey(values.value(QLatin1String("rule")).toString());
-    const std::optional<QDate> first = dayOf(values.value(QLatin1String("from")));
+    const std::optional<QDate> first = TextRules::dayFromText(values.value(QLatin1String("from")).toString());
     if (!rule || !first)
         return std::nullopt;
     RecurringExpense recurring;
@@ -173,7 +167,7 @@ std::optional<RecurringExpense> fromValues(const QJsonObject& values) {
     recurring.first = *first;
     const QJsonValue until = values.value(QLatin1String("until"));
     if (!until.isNull() && !until.isUndefined()) {
-        recurring.last = dayOf(until);
+        recurring.last = TextRules::dayFromText(until.toString());
         if (!recurring.last)
             return std::nullopt;
     }

@@ -48,6 +48,9 @@ QList<QDate> occurrences(const RecurrenceRule& rule, const QDate& from, const QD
 // The recurring expense's occurrences from its first day through `until`
 // (and its last day), in order.
 QList<QDate> dueThrough(const RecurringExpense& recurring, const QDate& until);
+// Those of them not among `handled` (added, or passed over on a resume).
+QList<QDate> missedThrough(const RecurringExpense& recurring, const QDate& until,
+                           const QSet<QDate>& handled);
 // Its earliest occurrence not among `handled` (added, or passed over on a
 // resume); nothing when every occurrence up to its last day is handled.
 std::optional<QDate> next(const RecurringExpense& recurring, const QSet<QDate>& handled);

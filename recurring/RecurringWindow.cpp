@@ -190,15 +190,7 @@ void RecurringWindow::changeChosen() {
     if (!one)
         return;
     // As it is stored now, should another program have changed it.
-    RecurringExpense now;
-    try {
-        now = service.recurringExpense(one->recurring.id);
-    } catch (const QuillError& error) {
-        Dialogs::titled(this, tr("固定支出"), error.message(), QMessageBox::Warning);
-        refresh();
-        return;
-    }
-    edit(now);
+    attempt([&] { edit(service.recurringExpense(one->recurring.id)); });
 }
 
 void RecurringWindow::attempt(const std::function<void()>& change) {

@@ -43,7 +43,7 @@ private:
     void edit(const RecurringExpense& start);
     // Adds what has fallen due and lists it in a box; no box when nothing was.
     void addDue();
-    // Runs a change of the chosen one; a refusal is shown, and the list read again.
+    // Runs a step on the chosen one; a refusal is shown, and the list read again.
     void attempt(const std::function<void()>& change);
 
     LedgerService& service;

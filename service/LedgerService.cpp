@@ -190,9 +190,9 @@ bool LedgerService::recordsRecurring() {
 
 QList<LedgerService::ListedRecurring> LedgerService::recurringExpenses() {
     QList<ListedRecurring> list;
+    const QHash<qlonglong, QSet<QDate>> handled = store->handledOccurrences();
     for (const RecurringExpense& recurring : store->recurringExpenses())
-        list.append({recurring,
-                     RecurringRules::next(recurring, store->handledOccurrences(recurring.id))});
+        list.append({recurring, RecurringRules::next(recurring, handled.value(recurring.id))});
     return list;
 }
 
@@ -212,11 +212,8 @@ qlonglong LedgerService::addRecurring(const RecurringExpense& recurring) {
 
 void LedgerService::changeRecurring(const RecurringExpense& recurring) {
     require(RecurringRules::problem(recurring, memberNames()));
-    const RecurringExpense before = recurringExpense(recurring.id);
-    const bool newDays = before.rule != recurring.rule || before.first != recurring.first;
-    if (!store->changeRecurring(recurring, newDays ? std::optional<QDate>(QDate::currentDate())
-                                                   : std::nullopt))
-        recurringExpense(recurring.id); // deleted meanwhile: says so
+    if (!store->changeRecurring(recurring, QDate::currentDate()))
+        recurringExpense(recurring.id); // there is none: says so
     emit changed(Part::Recurring);
 }
 
@@ -227,14 +224,8 @@ void LedgerService::pauseRecurring(qlonglong id) {
 }
 
 QList<QDate> LedgerService::missedOccurrences(qlonglong id, const QDate& today) {
-    const RecurringExpense recurring = recurringExpense(id);
-    const QSet<QDate> handled = store->handledOccurrences(id);
-    QList<QDate> missed;
-    for (const QDate& day : RecurringRules::dueThrough(recurring, today)) {
-        if (!handled.contains(day))
-            missed.append(day);
-    }
-    return missed;
+    return RecurringRules::missedThrough(recurringExpense(id), today,
+                                         store->handledOccurrences(id));
 }
 
 void LedgerService::resumeRecurring(qlonglong id, bool catchUp) {

@@ -17,10 +17,7 @@ QVariant textOf(const QJsonValue& values) {
 }
 
 HistoryEntry entryOf(const RowStore& rows, int row) {
-    const auto text = [&](int column) {
-        const std::string_view cell = rows.text(row, column);
-        return QString::fromUtf8(cell.data(), qsizetype(cell.size()));
-    };
+    const auto text = [&](int column) { return rows.string(row, column); };
     const auto values = [&](int column) {
         const std::string_view cell = rows.text(row, column);
         return HistoryValues::fromStored(QByteArrayView(cell.data(), qsizetype(cell.size())));
@@ -59,16 +56,9 @@ bool holds(const LoadedExpense& row, const QJsonObject& values) {
 } // namespace
 
 bool LedgerStore::recordsHistory() {
-    // Asked by every write; setup only ever adds tables (see recordsParticipants).
-    if (historyTablesFound)
-        return true;
-    for (const QString& table :
-         Schema::historyTables(dataSource.kind() == DataSource::Kind::Embedded)) {
-        if (!writes->hasTable(table))
-            return false;
-    }
-    historyTablesFound = true;
-    return true;
+    // Asked by every write.
+    return tablesFound(Schema::historyTables(dataSource.kind() == DataSource::Kind::Embedded),
+                       historyTablesFound);
 }
 
 void LedgerStore::requireHistory() {
@@ -128,9 +118,7 @@ HistoryEntry LedgerStore::note(HistoryEntry entry) {
         entry.at, entry.action, entry.record ? QVariant(*entry.record) : QVariant(), entry.by,
         textOf(entry.before), textOf(entry.after),
         entry.restores ? QVariant(*entry.restores) : QVariant()));
-    if (!id.isValid())
-        throw QuillError(QStringLiteral("the new history entry got no id"));
-    entry.id = id.toLongLong();
+    entry.id = givenId(id, "the new history entry got no id");
     return entry;
 }
 

@@ -11,34 +11,25 @@
 
 namespace {
 
-QString cellText(const RowStore& rows, int row, int column) {
-    const std::string_view text = rows.text(row, column);
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-QString dayKey(const QDate& day) {
-    return day.toString(Qt::ISODate);
-}
-
 // A row of Sql::Recurring::all(). A row some other program wrote badly
 // (a rule or a day that cannot be read) is left out: it adds nothing.
 std::optional<RecurringExpense> recurringOf(const RowStore& rows, int row) {
     enum { Id, Name, Amount, Item, Info, ForWhom, Rule, First, Last, Paused };
     RecurringExpense recurring;
     recurring.id = rows.value(row, Id).toLongLong();
-    recurring.expense.name = cellText(rows, row, Name);
-    recurring.expense.amount = cellText(rows, row, Amount);
-    recurring.expense.item = cellText(rows, row, Item);
-    recurring.expense.remark = cellText(rows, row, Info);
+    recurring.expense.name = rows.string(row, Name);
+    recurring.expense.amount = rows.string(row, Amount);
+    recurring.expense.item = rows.string(row, Item);
+    recurring.expense.remark = rows.string(row, Info);
     const ParticipantRules::Read participants =
-        ParticipantRules::fromText(cellText(rows, row, ForWhom));
-    const std::optional<RecurrenceRule> rule = RecurringRules::ruleFromKey(cellText(rows, row, Rule));
-    recurring.first = QDate::fromString(cellText(rows, row, First), Qt::ISODate);
+        ParticipantRules::fromText(rows.string(row, ForWhom));
+    const std::optional<RecurrenceRule> rule = RecurringRules::ruleFromKey(rows.string(row, Rule));
+    recurring.first = QDate::fromString(rows.string(row, First), Qt::ISODate);
     if (!participants.participants || !rule || !recurring.first.isValid())
         return std::nullopt;
     recurring.expense.participants = *participants.participants;
     recurring.rule = *rule;
-    if (const QString last = cellText(rows, row, Last); !last.isEmpty()) {
+    if (const QString last = rows.string(row, Last); !last.isEmpty()) {
         recurring.last = QDate::fromString(last, Qt::ISODate);
         if (!recurring.last->isValid())
             return std::nullopt;
@@ -50,11 +41,8 @@ std::optional<RecurringExpense> recurringOf(const RowStore& rows, int row) {
 } // namespace
 
 bool LedgerStore::recordsRecurring() {
-    for (const QString& table : Schema::recurringTables) {
-        if (!writes->hasTable(table))
-            return false;
-    }
-    return true;
+    // Asked by every start, and several times by each step of a run.
+    return tablesFound(Schema::recurringTables, recurringTablesFound);
 }
 
 void LedgerStore::requireRecurringTables() {
@@ -83,12 +71,23 @@ std::optional<RecurringExpense> LedgerStore::recurringExpense(qlonglong id) {
     return found;
 }
 
+QHash<qlonglong, QSet<QDate>> LedgerStore::handledOccurrences() {
+    QHash<qlonglong, QSet<QDate>> handled;
+    if (!recordsRecurring())
+        return handled;
+    writes->scan(Sql::Recurring::handled(), [&](const RowStore& rows, int row) {
+        handled[rows.value(row, 0).toLongLong()].insert(
+            QDate::fromString(rows.string(row, 1), Qt::ISODate));
+    });
+    return handled;
+}
+
 QSet<QDate> LedgerStore::handledOccurrences(qlonglong id) {
     QSet<QDate> days;
     if (!recordsRecurring())
         return days;
     writes->scan(Sql::Recurring::handledOf(id), [&](const RowStore& rows, int row) {
-        days.insert(QDate::fromString(cellText(rows, row, 1), Qt::ISODate));
+        days.insert(QDate::fromString(rows.string(row, 1), Qt::ISODate));
     });
     return days;
 }
@@ -104,10 +103,8 @@ qlonglong LedgerStore::addRecurring(const RecurringExpense& recurring) {
     requireRecurringTables();
     qlonglong id = 0;
     recorded([&] {
-        const QVariant added = writes->runReturning(Sql::Recurring::add(recurring));
-        if (!added.isValid())
-            throw QuillError(QStringLiteral("the new recurring expense got no id"));
-        id = added.toLongLong();
+        id = givenId(writes->runReturning(Sql::Recurring::add(recurring)),
+                     "the new recurring expense got no id");
         noteRecurring(QStringLiteral("recurring-add"), id, QJsonValue::Null);
     });
     return id;
@@ -115,17 +112,14 @@ qlonglong LedgerStore::addRecurring(const RecurringExpense& recurring) {
 
 void LedgerStore::passOver(const RecurringExpense& recurring, const QDate& last) {
     // Handled for good, without a record.
-    const QSet<QDate> handled = handledOccurrences(recurring.id);
-    for (const QDate& day : RecurringRules::dueThrough(recurring, last)) {
-        if (handled.contains(day))
-            continue;
-        writes->setSql(Sql::Recurring::claim(recurring.id, dayKey(day)));
+    for (const QDate& day :
+         RecurringRules::missedThrough(recurring, last, handledOccurrences(recurring.id))) {
+        writes->setSql(Sql::Recurring::claim(recurring.id, TextRules::dateText(day)));
         writes->execute();
     }
 }
 
-bool LedgerStore::changeRecurring(const RecurringExpense& recurring,
-                                  const std::optional<QDate>& passOverBefore) {
+bool LedgerStore::changeRecurring(const RecurringExpense& recurring, const QDate& today) {
     requireRecurringTables();
     bool changed = false;
     recorded([&] {
@@ -137,8 +131,9 @@ bool LedgerStore::changeRecurring(const RecurringExpense& recurring,
         changedTo.paused = before->paused;
         writes->setSql(Sql::Recurring::change(changedTo));
         changed = writes->execute() > 0;
-        if (changed && passOverBefore)
-            passOver(changedTo, passOverBefore->addDays(-1));
+        // A new rule or first day counts from today.
+        if (changed && (before->rule != recurring.rule || before->first != recurring.first))
+            passOver(changedTo, today.addDays(-1));
         if (changed)
             noteRecurring(QStringLiteral("recurring-change"), recurring.id,
                           RecurringRules::values(*before));
@@ -207,19 +202,13 @@ QList<std::pair<RecurringExpense, QDate>> LedgerStore::dueOccurrences(const QDat
     if (std::none_of(all.cbegin(), all.cend(),
                      [](const RecurringExpense& one) { return !one.paused; }))
         return due;
-    QHash<qlonglong, QSet<QDate>> handled;
-    writes->scan(Sql::Recurring::handled(), [&](const RowStore& rows, int row) {
-        handled[rows.value(row, 0).toLongLong()].insert(
-            QDate::fromString(cellText(rows, row, 1), Qt::ISODate));
-    });
+    const QHash<qlonglong, QSet<QDate>> handled = handledOccurrences();
     for (const RecurringExpense& recurring : all) {
         if (recurring.paused)
             continue;
-        const QSet<QDate> done = handled.value(recurring.id);
-        for (const QDate& day : RecurringRules::dueThrough(recurring, until)) {
-            if (!done.contains(day))
-                due.append({recurring, day});
-        }
+        for (const QDate& day :
+             RecurringRules::missedThrough(recurring, until, handled.value(recurring.id)))
+            due.append({recurring, day});
     }
     std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
         return a.second < b.second;
@@ -238,15 +227,14 @@ std::optional<qlonglong> LedgerStore::addOccurrence(const RecurringExpense& recu
         // Claimed first, in the same transaction as the row: another program
         // that claimed it meanwhile leaves nothing to add, and a program cut
         // short leaves neither the claim nor the row.
-        writes->setSql(Sql::Recurring::claim(recurring.id, dayKey(day)));
+        writes->setSql(Sql::Recurring::claim(recurring.id, TextRules::dateText(day)));
         if (writes->execute() == 0)
             return;
-        id = writes->runReturning(Sql::addExpenseGivingId(expense)).toLongLong();
-        if (!*id)
-            throw QuillError(QStringLiteral("the new expense got no record id"));
+        id = givenId(writes->runReturning(Sql::addExpenseGivingId(expense)),
+                     "the new expense got no record id");
         if (!expense.participants.isEveryone())
             writeParticipants(*id, expense.participants);
-        writes->setSql(Sql::Recurring::setRecord(recurring.id, dayKey(day), *id));
+        writes->setSql(Sql::Recurring::setRecord(recurring.id, TextRules::dateText(day), *id));
         writes->execute();
         note(HistoryEntry::made(QStringLiteral("add"), *id, QJsonValue::Null,
                                 HistoryValues::expense(LoadedExpense::stored(*id, expense))));

@@ -21,11 +21,6 @@ QString dayOf(const QString& dateTime) {
     return dateTime.left(10);
 }
 
-QString textCell(const RowStore& rows, int row, int column) {
-    const std::string_view text = rows.text(row, column);
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 // Columns of a ledger or archive row as the statements select them.
 enum LedgerColumn { IdColumn, NameColumn, DateColumn, MoneyColumn, ItemColumn, RemarkColumn };
 
@@ -101,21 +96,18 @@ double LedgerStore::sumOfShownRows() {
     return moneySum(*ledger);
 }
 
-namespace {
-qlonglong insertedId(const QVariant& id) {
+qlonglong LedgerStore::givenId(const QVariant& id, const char* missing) {
     if (!id.isValid())
-        throw QuillError(QStringLiteral("the new expense got no record id"));
+        throw QuillError(QString::fromLatin1(missing));
     return id.toLongLong();
 }
-
-} // namespace
 
 qlonglong LedgerStore::addExpense(const Expense& expense) {
     if (!expense.participants.isEveryone())
         requireParticipantTables();
     qlonglong id = 0;
     recorded([&] {
-        id = insertedId(writes->runReturning(Sql::addExpenseGivingId(expense)));
+        id = givenId(writes->runReturning(Sql::addExpenseGivingId(expense)), "the new expense got no record id");
         if (!expense.participants.isEveryone())
             writeParticipants(id, expense.participants);
         note(HistoryEntry::made(
@@ -191,18 +183,23 @@ bool LedgerStore::removeExpense(const QString& name, qlonglong id) {
     return removed;
 }
 
-bool LedgerStore::recordsParticipants() {
-    // Asked by every plan, show and delete. Setup only ever adds tables, so
-    // once they are there the catalog need not be asked again; until then
-    // it is, so a ledger completed by setup meanwhile is seen.
-    if (participantTablesFound)
+bool LedgerStore::tablesFound(const QStringList& tables, bool& found) {
+    // Setup only ever adds tables, so once they are there the catalog need
+    // not be asked again; until then it is, so a ledger completed by setup
+    // meanwhile is seen.
+    if (found)
         return true;
-    for (const QString& table : Schema::participantTables) {
+    for (const QString& table : tables) {
         if (!writes->hasTable(table))
             return false;
     }
-    participantTablesFound = true;
+    found = true;
     return true;
+}
+
+bool LedgerStore::recordsParticipants() {
+    // Asked by every plan, show and delete.
+    return tablesFound(Schema::participantTables, participantTablesFound);
 }
 
 void LedgerStore::requireParticipantTables() {
@@ -218,7 +215,7 @@ QHash<qlonglong, Participants> LedgerStore::participantsBy(const SqlStatement& s
     enum { Id, Position, Name, Share, Amount };
     writes->scan(statement, [&](const RowStore& rows, int row) {
         Participants& participants = found[rows.value(row, Id).toLongLong()];
-        Participants::Part part{textCell(rows, row, Name), {}};
+        Participants::Part part{rows.string(row, Name), {}};
         Participants::Mode mode = Participants::Mode::Evenly;
         if (const QVariant share = rows.value(row, Share); !share.isNull()) {
             mode = Participants::Mode::Shares;
@@ -257,9 +254,9 @@ QList<Reimbursement> LedgerStore::reimbursementsBy(const SqlStatement& statement
     if (!recordsParticipants())
         return list;
     writes->scan(statement, [&](const RowStore& rows, int row) {
-        list.append({rows.value(row, 0).toLongLong(), textCell(rows, row, 1),
-                     textCell(rows, row, 2), textCell(rows, row, 3), textCell(rows, row, 4),
-                     textCell(rows, row, 5)});
+        list.append({rows.value(row, 0).toLongLong(), rows.string(row, 1),
+                     rows.string(row, 2), rows.string(row, 3), rows.string(row, 4),
+                     rows.string(row, 5)});
     });
     return list;
 }
@@ -268,10 +265,8 @@ qlonglong LedgerStore::addReimbursement(const Reimbursement& reimbursement) {
     requireParticipantTables();
     qlonglong id = 0;
     recorded([&] {
-        const QVariant added = writes->runReturning(Sql::Reimbursements::add(reimbursement));
-        if (!added.isValid())
-            throw QuillError(QStringLiteral("the new reimbursement got no id"));
-        id = added.toLongLong();
+        id = givenId(writes->runReturning(Sql::Reimbursements::add(reimbursement)),
+                     "the new reimbursement got no id");
         Reimbursement stored = reimbursement;
         stored.id = id;
         note(HistoryEntry::made(QStringLiteral("pay"), id, QJsonValue::Null,
@@ -345,9 +340,9 @@ bool LedgerStore::forEachExpense(const ExpenseSelection& selection,
             const qlonglong id = rows.value(row, IdColumn).toLongLong();
             const RecordedExpense expense{
                 id,
-                {textCell(rows, row, NameColumn), textCell(rows, row, DateColumn),
-                 textCell(rows, row, MoneyColumn), textCell(rows, row, ItemColumn),
-                 textCell(rows, row, RemarkColumn),
+                {rows.string(row, NameColumn), rows.string(row, DateColumn),
+                 rows.string(row, MoneyColumn), rows.string(row, ItemColumn),
+                 rows.string(row, RemarkColumn),
                  participants.isEmpty() ? Participants{} : participants.value(id)}};
             // A period's SQL takes no conditions: its rows are filtered as they pass.
             if (selection.from == ExpenseSelection::From::Period && !selection.admits(expense.expense))
@@ -392,7 +387,7 @@ qlonglong LedgerStore::addExpenses(const std::function<bool(Expense& expense)>& 
             }, history ? std::function<void(qlonglong)>(inserted) : nullptr);
             if (withParticipants) {
                 requireParticipantTables();
-                const qlonglong id = insertedId(writes->runReturning(Sql::addExpenseGivingId(expense)));
+                const qlonglong id = givenId(writes->runReturning(Sql::addExpenseGivingId(expense)), "the new expense got no record id");
                 writeParticipants(id, expense.participants);
                 inserted(id);
                 ++added;
@@ -413,7 +408,7 @@ void LedgerStore::requireSoundFile() {
             writes->scan(statement, [&](const RowStore& rows, int row) {
                 QStringList cells;
                 for (int column = 0; column < rows.columns(); ++column)
-                    cells << textCell(rows, row, column);
+                    cells << rows.string(row, column);
                 each(cells);
             });
         });
@@ -462,9 +457,7 @@ std::optional<qlonglong> LedgerStore::audit(std::optional<int> headCount) {
                 plan.total().text(), namesJson(plan),
                 headCount ? QVariant(*headCount) : QVariant(QMetaType(QMetaType::Int)),
                 QString::fromUtf8(PlanText::json(plan))));
-            if (!id.isValid())
-                throw QuillError(QStringLiteral("the new period got no id"));
-            period = id.toLongLong();
+            period = givenId(id, "the new period got no id");
             writes->setSql(Sql::Periods::recordRows(*period));
             writes->execute();
             // The reimbursements of the period's days, and any recorded since
@@ -498,12 +491,12 @@ SettlementPlan::Payments LedgerStore::paymentsOfLedger(const std::optional<QDate
     SettlementPlan::Payments payments;
     writes->scan(Sql::paymentsOf(from, to), [&](const RowStore& rows, int row) {
         if (participants.isEmpty()) {
-            payments.add(textCell(rows, row, NameColumn), textCell(rows, row, DateColumn),
-                         textCell(rows, row, MoneyColumn));
+            payments.add(rows.string(row, NameColumn), rows.string(row, DateColumn),
+                         rows.string(row, MoneyColumn));
             return;
         }
-        payments.add(textCell(rows, row, NameColumn), textCell(rows, row, DateColumn),
-                     textCell(rows, row, MoneyColumn),
+        payments.add(rows.string(row, NameColumn), rows.string(row, DateColumn),
+                     rows.string(row, MoneyColumn),
                      participants.value(rows.value(row, IdColumn).toLongLong()));
     });
     for (const Reimbursement& reimbursement : reimbursements(from, to))
@@ -514,7 +507,7 @@ SettlementPlan::Payments LedgerStore::paymentsOfLedger(const std::optional<QDate
 QStringList LedgerStore::participantsOfTable() {
     QStringList names;
     writes->scan(Sql::members(),
-                 [&](const RowStore& rows, int row) { names << textCell(rows, row, 0); });
+                 [&](const RowStore& rows, int row) { names << rows.string(row, 0); });
     return names;
 }
 
@@ -533,11 +526,11 @@ QList<PeriodSummary> LedgerStore::periods() {
         writes->scan(Sql::Periods::list(), [&](const RowStore& rows, int row) {
             PeriodSummary period;
             period.id = rows.value(row, 0).toLongLong();
-            period.auditedAt = textCell(rows, row, 1);
-            period.from = textCell(rows, row, 2);
-            period.to = textCell(rows, row, 3);
+            period.auditedAt = rows.string(row, 1);
+            period.from = rows.string(row, 2);
+            period.to = rows.string(row, 3);
             period.rows = rows.value(row, 4).toLongLong();
-            period.total = Money::parse(textCell(rows, row, 5));
+            period.total = Money::parse(rows.string(row, 5));
             list.append(period);
         });
     }
@@ -547,9 +540,9 @@ QList<PeriodSummary> LedgerStore::periods() {
     writes->scan(recorded ? Sql::Periods::archivedRowsOfNoPeriod()
                           : Sql::archiveInStoredOrder(),
                  [&](const RowStore& rows, int row) {
-                     payments.add(textCell(rows, row, NameColumn),
-                                  textCell(rows, row, DateColumn),
-                                  textCell(rows, row, MoneyColumn));
+                     payments.add(rows.string(row, NameColumn),
+                                  rows.string(row, DateColumn),
+                                  rows.string(row, MoneyColumn));
                  });
     if (payments.rowCount() > 0) {
         older.from = dayOf(payments.firstDate());
@@ -608,7 +601,7 @@ LedgerStore::AuditedParticipants LedgerStore::auditedParticipants(qlonglong peri
     writes->scan(Sql::Periods::header(period), [&](const RowStore& rows, int row) {
         found = true;
         for (const QJsonValue& name :
-             QJsonDocument::fromJson(textCell(rows, row, 0).toUtf8()).array())
+             QJsonDocument::fromJson(rows.string(row, 0).toUtf8()).array())
             audited.names << name.toString();
         const QVariant count = rows.value(row, 1);
         audited.headCount = count.isNull() ? std::nullopt : std::optional<int>(count.toInt());

@@ -174,16 +174,17 @@ public:
     QList<RecurringExpense> recurringExpenses();
     std::optional<RecurringExpense> recurringExpense(qlonglong id);
     QSet<QDate> handledOccurrences(qlonglong id);
+    // Every recurring expense's, by its id.
+    QHash<qlonglong, QSet<QDate>> handledOccurrences();
     // Each change in one transaction with its history entry. Change, pause,
     // resume and remove give false, writing nothing, when there is no
     // recurring expense of that id (and pause and resume when it is paused,
-    // or running, already). A change passes over its occurrences
-    // dated before `passOverBefore` that were never added (a new rule's past
-    // days); a resume without `catchUp` every one due through `today`.
+    // or running, already). A change of the rule or the first day passes
+    // over its occurrences dated before `today` that were never added; a
+    // resume without `catchUp` every one due through `today`.
     qlonglong addRecurring(const RecurringExpense& recurring);
     // A change keeps whether it is paused.
-    bool changeRecurring(const RecurringExpense& recurring,
-                         const std::optional<QDate>& passOverBefore = std::nullopt);
+    bool changeRecurring(const RecurringExpense& recurring, const QDate& today);
     bool pauseRecurring(qlonglong id);
     bool resumeRecurring(qlonglong id, bool catchUp, const QDate& today);
     bool removeRecurring(qlonglong id);
@@ -231,6 +232,11 @@ private:
     QHash<qlonglong, Participants> participantsBy(const SqlStatement& statement);
     // Replaces the expense's participants; inside a transaction.
     void writeParticipants(qlonglong id, const Participants& participants);
+    // Whether the ledger has every one of the tables; once it has, `found`
+    // says so without asking the catalog again.
+    bool tablesFound(const QStringList& tables, bool& found);
+    // The id an insert returned; throws `missing` when it returned none.
+    static qlonglong givenId(const QVariant& id, const char* missing);
     // Throws, naming the cure, when the ledger has no tables for participants.
     void requireParticipantTables();
     QList<Reimbursement> reimbursementsBy(const SqlStatement& statement);
@@ -290,6 +296,8 @@ private:
     bool participantTablesFound = false;
     // Whether recordsHistory() has found its tables once.
     bool historyTablesFound = false;
+    // Whether recordsRecurring() has found its tables once.
+    bool recurringTablesFound = false;
     DatasetModel* ledgerGrid = nullptr;
     DatasetModel* archiveGrid = nullptr;
     DatasetModel* memberGrid = nullptr;

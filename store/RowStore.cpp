@@ -103,6 +103,11 @@ std::string_view RowStore::text(int row, int column) const {
     return {p, length};
 }
 
+QString RowStore::string(int row, int column) const {
+    const std::string_view cell = text(row, column);
+    return QString::fromUtf8(cell.data(), qsizetype(cell.size()));
+}
+
 QVariant RowStore::value(int row, int column) const {
     if (row < 0 || row >= size() || column < 0 || column >= columnCount)
         return {};

@@ -30,6 +30,8 @@ public:
     QVariant value(int row, int column) const;
     // The cell's UTF-8 text without decoding it (empty for NULL).
     std::string_view text(int row, int column) const;
+    // The same decoded (empty for NULL).
+    QString string(int row, int column) const;
 
 private:
     static constexpr std::size_t blockSize = 1 << 20;
