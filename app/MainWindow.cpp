@@ -142,6 +142,8 @@ void MainWindow::buildGate() {
     });
     connect(gate, &GatePanel::opened, this, [this] {
         ledger->focusGrid();
+        // Other programs' changes are announced from the first show on.
+        ledgerService->watchForChanges();
         // What fell due meanwhile is in the ledger before it is shown; an
         // error is reported and the ledger shown all the same.
         QList<AddedOccurrence> added;
@@ -197,6 +199,7 @@ void MainWindow::wirePanelsTogether() {
             guard(memberPanel, &MemberPanel::openPanel));
     // An error while refilling reaches the handler that changed the members.
     connect(memberPanel, &MemberPanel::membersChanged, this, &MainWindow::fillNameBoxes);
+    connect(ledger, &LedgerView::memberNamesStale, this, &MainWindow::fillNameBoxes);
     // The grid's pop-up menu: the looks and the about box.
     const QList<QAction*> lookEntries = ledger->lookEntries();
     for (int i = 0; i < lookEntries.size(); ++i) {

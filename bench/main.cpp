@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -38,12 +39,15 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
+#include <sys/resource.h>
 #include <optional>
 
 namespace {
 
 constexpr int screenful = 40;
+constexpr int idleSeconds = 10;
 
 // Runs sqlite3's shell on a file with the given commands; its time in ms.
 double sqliteShell(const QString& file, const QStringList& commands) {
@@ -56,6 +60,26 @@ double sqliteShell(const QString& file, const QStringList& commands) {
     if (!shell.waitForFinished(600000) || shell.exitCode() != 0)
         qFatal("quillmere-bench: sqlite3 failed: %s", shell.readAllStandardError().constData());
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// How much of one core the process uses while its window sits idle for
+// `seconds`: the watch for other programs' changes is all that runs then.
+double idleCorePercent(int seconds) {
+    const auto cpuSeconds = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const auto inSeconds = [](const timeval& t) {
+            return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+        };
+        return inSeconds(usage.ru_utime) + inSeconds(usage.ru_stime);
+    };
+    const double before = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QEventLoop idle;
+    QTimer::singleShot(seconds * 1000, &idle, &QEventLoop::quit);
+    idle.exec();
+    return 100.0 * (cpuSeconds() - before) / (double(wall.nsecsElapsed()) / 1e9);
 }
 
 struct Measure {
@@ -201,6 +225,7 @@ QJsonObject runOneSize(int rows, const QString& backend, const QString& folder) 
     DBGrid* grid = qobject_cast<DBGrid*>(control("DBGrid2"));
     QAction* refresh = qobject_cast<QAction*>(control("N1"));
     note("open window and gate, first screenful", "interactive", qOpen, bOpen);
+    const double idlePercent = idleCorePercent(idleSeconds);
 
     QComboBox* memberFilter = box("ComboBox2");
     QPushButton* memberSearch = button("BitBtn6");
@@ -295,6 +320,7 @@ QJsonObject runOneSize(int rows, const QString& backend, const QString& folder) 
                        {"backend", backend},
                        {"operations", list},
                        {"peak_memory_bytes", double(peak)},
+                       {"idle_core_percent", idlePercent},
                        {"database_bytes", double(dataBytes)},
                        {"errors", QJsonArray::fromStringList(driver.errors())}};
 }
@@ -317,6 +343,8 @@ void printTable(const QJsonObject& size) {
     std::printf("peak memory %.1f MiB, %s %.1f MiB, ratio %.2f\n", peak,
                 onServer ? "ledger table on the server" : "database file", file,
                 file > 0 ? peak / file : 0.0);
+    std::printf("idle window, %d s after the gate: %.2f %% of one core\n", idleSeconds,
+                size["idle_core_percent"].toDouble());
     for (const QJsonValue& error : size["errors"].toArray())
         std::printf("ERROR BOX: %s\n", qPrintable(error.toString()));
 }

@@ -127,8 +127,12 @@ HistoryWindow::HistoryWindow(LedgerService& ledgerService, QWidget* parent)
             EventBoundary::guard(this, &HistoryWindow::restoreChosen));
     connect(refreshButton, &QPushButton::clicked, this, refreshNow);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
-    // Every write through the service is an entry; the members name the filter's choices.
-    connect(&service, &LedgerService::changed, this, refreshNow);
+    // Every write is an entry; the members name the filter's choices. Closed,
+    // it is read afresh when opened.
+    connect(&service, &LedgerService::changed, this, [this, refreshNow] {
+        if (isVisible())
+            refreshNow();
+    });
 }
 
 void HistoryWindow::open() {

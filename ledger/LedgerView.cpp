@@ -5,6 +5,7 @@
 #include "app/Dialogs.h"
 #include "app/EventBoundary.h"
 #include "app/Widgets.h"
+#include "ledger/ChangeNotice.h"
 #include "ledger/ExpenseColumns.h"
 #include "ledger/ExpenseRules.h"
 #include "store/DatasetModel.h"
@@ -27,6 +28,10 @@ static void loadLedgerImages() {
 }
 
 namespace {
+
+// The change notice keeps right of most result lines, which start at 208.
+constexpr int noticeLeftmost = 520;
+constexpr int noticeMargin = 8;
 
 QPushButton* imageButton(QWidget* parent, const char* name, QRect geometry, const QString& text,
                          const char* image) {
@@ -69,6 +74,14 @@ LedgerView::LedgerView(LedgerService& ledgerService, const EventBoundary::GatedG
     connect(aboutEntry, &QAction::triggered, this, &LedgerView::aboutRequested);
     // The participants come with every show: the tooltips and the editor read them.
     connect(&service, &LedgerService::ledgerShown, this, &LedgerView::readParticipants);
+    // Another program's changes are announced, never shown by themselves.
+    connect(&service, &LedgerService::ledgerChangedElsewhere, changeNotice,
+            &ChangeNotice::showChanges);
+    connect(&service, &LedgerService::ledgerShown, changeNotice, &ChangeNotice::clearChanges);
+    connect(&service, &LedgerService::watchLost, changeNotice, &ChangeNotice::showLost);
+    connect(&service, &LedgerService::watchBack, changeNotice, &ChangeNotice::showBack);
+    connect(changeNotice, &ChangeNotice::clicked, this,
+            gate(this, &LedgerView::showChangesMadeElsewhere));
 }
 
 void LedgerView::readParticipants() {
@@ -129,6 +142,9 @@ void LedgerView::buildCommandBar() {
     resultLabel = place<QLabel>(this, "Label9", QRect(208, 40, 745, 17));
     resultLabel->setWordWrap(false);
     resultLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // In the free lower right of the bar, clear of the usual result lines.
+    changeNotice = new ChangeNotice(this);
+    changeNotice->placeIn(noticeLeftmost, 1018 - noticeMargin);
 }
 
 void LedgerView::buildMenu() {
@@ -157,6 +173,7 @@ void LedgerView::buildMenu() {
 void LedgerView::layout(int width, int height) {
     grid->setGeometry(0, 0, width, 449);
     setGeometry(0, 449, width, std::max(0, height - 449));
+    changeNotice->placeIn(noticeLeftmost, width - noticeMargin);
 }
 
 void LedgerView::filterByMember() {
@@ -169,6 +186,18 @@ void LedgerView::filterByDays() {
         return;
     }
     service.showLedger(LedgerFilter::betweenDays(fromPicker->date(), toPicker->date()));
+}
+
+void LedgerView::showChangesMadeElsewhere() {
+    // Read before the show, which clears the notice.
+    const bool names = changeNotice->membersChanged();
+    const std::optional<LoadedExpense> current = currentExpense();
+    if (current)
+        service.showLedgerAgain(current->id, grid->currentRow());
+    else
+        service.showLedgerAgain(grid->currentRow());
+    if (names)
+        emit memberNamesStale();
 }
 
 void LedgerView::refreshLedger() {

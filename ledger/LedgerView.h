@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QList>
 
+class ChangeNotice;
 class DBGrid;
 class DateTimePicker;
 class LedgerService;
@@ -54,6 +55,9 @@ public:
     void filterByDays();
     void refreshLedger();
     void copyCell();
+    // The change notice's click: the grid's rows read again, its filter and
+    // order kept, the mark on the record it was on where that is still shown.
+    void showChangesMadeElsewhere();
 
 signals:
     void addRequested();
@@ -63,6 +67,8 @@ signals:
     void settlementRequested();
     void membersRequested();
     void aboutRequested();
+    // The notice's changes touched the members: the name boxes are stale.
+    void memberNamesStale();
 
 private:
     void buildGrid();
@@ -88,6 +94,7 @@ private:
     DateTimePicker* toPicker = nullptr;
     QPushButton* dayFilterButton = nullptr;
     QLabel* resultLabel = nullptr;
+    ChangeNotice* changeNotice = nullptr;
     QMenu* menu = nullptr;
     QAction* copyEntry = nullptr;
     QAction* refreshEntry = nullptr;

@@ -1,5 +1,7 @@
 #include "service/LedgerService.h"
 
+#include "service/LedgerWatch.h"
+
 #include "core/AtomicFile.h"
 #include "core/InstallFolder.h"
 #include "core/QuillError.h"
@@ -39,7 +41,10 @@ LedgerService::LedgerService(const DataSource& source, const HeadCountFile& head
     connect(store, &LedgerStore::waitingForLock, this, &LedgerService::waitingForLock);
 }
 
-LedgerService::~LedgerService() = default;
+LedgerService::~LedgerService() {
+    // Its thread ends before the store it reports to goes.
+    delete watch;
+}
 
 void LedgerService::requireLedger() const {
     // SQLite would report a missing file as "unable to open database file";
@@ -76,6 +81,47 @@ void LedgerService::showLedger(const LedgerFilter& filter) {
 
 void LedgerService::showLedgerAgain(int keep) {
     store->showLedgerAgain(keep);
+}
+
+void LedgerService::showLedgerAgain(qlonglong record, int keep) {
+    store->showLedgerAgain(record, keep);
+}
+
+void LedgerService::watchForChanges(std::chrono::milliseconds interval) {
+    if (watch)
+        return;
+    watch = new LedgerWatch(*store, interval, this);
+    connect(this, &LedgerService::ledgerShown, watch, &LedgerWatch::ledgerShown);
+    connect(watch, &LedgerWatch::changedElsewhere, this, [this](const QList<SeenChange>& seen) {
+        Parts parts;
+        for (const SeenChange& change : seen)
+            parts |= partsOf(change.action);
+        emit changed(parts);
+    });
+    connect(watch, &LedgerWatch::ledgerChangedElsewhere, this,
+            &LedgerService::ledgerChangedElsewhere);
+    connect(watch, &LedgerWatch::lost, this, &LedgerService::watchLost);
+    connect(watch, &LedgerWatch::back, this, &LedgerService::watchBack);
+}
+
+LedgerService::Parts LedgerService::partsOf(const QString& action) {
+    static const QHash<QString, Parts> parts{
+        {QStringLiteral("add"), Part::Expenses},
+        {QStringLiteral("change"), Part::Expenses},
+        {QStringLiteral("delete"), Part::Expenses},
+        {QStringLiteral("import"), Part::Expenses},
+        {QStringLiteral("pay"), Part::Expenses},
+        {QStringLiteral("unpay"), Part::Expenses},
+        {QStringLiteral("audit"), Part::Expenses | Part::Periods},
+        {QStringLiteral("undo-audit"), Part::Expenses | Part::Periods},
+        {QStringLiteral("member-add"), Part::Members},
+        {QStringLiteral("member-remove"), Part::Members},
+        {QStringLiteral("code"), Parts()},
+    };
+    if (action.startsWith(QLatin1String("recurring-")))
+        return Part::Recurring;
+    // A restore may bring back anything.
+    return parts.value(action, Part::Expenses | Part::Members | Part::Periods | Part::Recurring);
 }
 
 double LedgerService::sumOfShownRows() {

@@ -4,6 +4,7 @@
 #include "charts/LedgerStats.h"
 #include "exchange/ExpenseCsv.h"
 #include "history/HistoryEntry.h"
+#include "history/LedgerChanges.h"
 #include "ledger/Expense.h"
 #include "ledger/LedgerFilter.h"
 #include "recurring/RecurringExpense.h"
@@ -17,11 +18,13 @@
 #include <QIODevice>
 #include <QObject>
 #include <QStringList>
+#include <chrono>
 #include <optional>
 
 class DataSource;
 class DatasetModel;
 class LedgerStore;
+class LedgerWatch;
 
 // A settlement plan and the days it covers, worded for its heading.
 struct PlanOfRange {
@@ -70,6 +73,16 @@ public:
     // Reads again what the grid shows; its mark goes back to line `keep`
     // where there still is one.
     void showLedgerAgain(int keep);
+    // The same, the mark going to the row of `record` where it is still shown.
+    void showLedgerAgain(qlonglong record, int keep);
+
+    // From now on, what other programs (other windows and computers,
+    // quillmere-ledger, older clients, SQL by hand) change in the ledger is
+    // heard within about `interval`, from the history, at the cost of one
+    // small query per interval in a thread of its own: changed() carries it,
+    // and ledgerChangedElsewhere() what of it the grid has not shown yet.
+    // This service's own changes are never taken for another's.
+    void watchForChanges(std::chrono::milliseconds interval = std::chrono::seconds(2));
     // "计算金额": the total of the amounts over every row the grid shows; the
     // grid's mark ends on the last row.
     double sumOfShownRows();
@@ -235,8 +248,15 @@ public:
     static QString periodRangeText(const PeriodSummary& period);
 
 signals:
-    // Something was written through this service.
+    // Something was written through this service or, once it watches for
+    // changes, by another program.
     void changed(LedgerService::Parts parts);
+    // Another program changed what the ledger grid shows since it was last
+    // shown (see LedgerChanges).
+    void ledgerChangedElsewhere(const LedgerChanges& sinceShown);
+    // While watching: the ledger cannot be reached, and can be again.
+    void watchLost(const QString& why);
+    void watchBack();
     // The ledger grid shows other rows, or none.
     void ledgerShown();
     // A statement waits for another program to release the embedded ledger;
@@ -247,7 +267,11 @@ private:
     ExpenseSource source(const ExpenseSelection& selection);
     ExpenseSink sink();
 
+    // What an entry of the history changed.
+    static Parts partsOf(const QString& action);
+
     LedgerStore* store;
+    LedgerWatch* watch = nullptr;
     HeadCountFile headCountFile;
     EqualSplit split;
 };

@@ -119,7 +119,16 @@ HistoryEntry LedgerStore::note(HistoryEntry entry) {
         textOf(entry.before), textOf(entry.after),
         entry.restores ? QVariant(*entry.restores) : QVariant()));
     entry.id = givenId(id, "the new history entry got no id");
+    ownEntries.insert(entry.id);
     return entry;
+}
+
+bool LedgerStore::takeOwnEntry(qlonglong entry) {
+    return ownEntries.remove(entry);
+}
+
+void LedgerStore::noteShows() {
+    notingShows = true;
 }
 
 QList<HistoryEntry> LedgerStore::history(const HistoryFilter& filter, int limit) {

@@ -79,6 +79,12 @@ void LedgerStore::showLedger(const LedgerFilter& filter) {
 }
 
 void LedgerStore::showLedger(const SqlStatement& statement) {
+    if (notingShows && recordsHistory()) {
+        // Read before the rows: an entry it misses is one the rows may miss too.
+        writes->scan(Sql::History::newestId(), [this](const RowStore& rows, int row) {
+            newestShown = rows.value(row, 0).toLongLong();
+        });
+    }
     ledger->setSql(statement); // closes what the grid showed
     ledger->open();
 }
@@ -89,6 +95,35 @@ void LedgerStore::showLedgerAgain(int keep) {
         return;
     showLedger(shown);
     if (keep > 0 && !ledger->isEmpty())
+        ledger->setCurrentRow(keep);
+}
+
+void LedgerStore::showLedgerAgain(qlonglong record, int keep) {
+    const SqlStatement shown = ledger->sql();
+    if (shown.isEmpty())
+        return;
+    showLedger(shown);
+    if (ledger->isEmpty())
+        return;
+    const int idColumn = ledger->fieldIndex(QStringLiteral("idon"));
+    // A record that is gone is not looked for through every row.
+    if (idColumn >= 0 && holdsExpense(record)) {
+        const QByteArray id = QByteArray::number(record);
+        const std::string_view wanted(id.constData(), std::size_t(id.size()));
+        for (int row = 0;; ++row) {
+            if (row >= ledger->fetchedRowCount()) {
+                if (!ledger->canFetchMore())
+                    break;
+                ledger->fetchMore();
+                continue;
+            }
+            if (ledger->textAt(row, idColumn) == wanted) {
+                ledger->setCurrentRow(row);
+                return;
+            }
+        }
+    }
+    if (keep > 0)
         ledger->setCurrentRow(keep);
 }
 

@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QObject>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -51,6 +52,8 @@ public:
     // Reads again the rows the grid shows, so it shows what another computer
     // wrote meanwhile; the walk ends on line `keep` where there still is one.
     void showLedgerAgain(int keep);
+    // The same, ending on the row of `record` where the rows still hold it.
+    void showLedgerAgain(qlonglong record, int keep);
     // The total of the amounts over every row the ledger shows; the grid's
     // mark ends on the last row.
     double sumOfShownRows();
@@ -162,6 +165,12 @@ public:
     std::optional<HistoryEntry> historyEntry(qlonglong id);
     // Whether the ledger holds a row with that record id now.
     bool holdsExpense(qlonglong id);
+    // Whether this store wrote the history entry; each is answered once.
+    bool takeOwnEntry(qlonglong entry);
+    // From now on each show of the ledger first notes the newest history
+    // entry, which shownThrough() then gives: what the rows shown hold.
+    void noteShows();
+    qlonglong shownThrough() const { return newestShown; }
     // Takes the entry back, recording that as a new entry, which it gives.
     // Throws, changing nothing, with the reason when it cannot: the row
     // changed since, the id is taken, the entry cannot be taken back.
@@ -292,6 +301,10 @@ private:
     // Adds, changes, deletes, audits and reads that no grid shows run here,
     // so a grid's rows change only when it is shown again.
     Dataset* writes = nullptr;
+    // The history entries this store wrote, until takeOwnEntry() answers for them.
+    QSet<qlonglong> ownEntries;
+    bool notingShows = false;
+    qlonglong newestShown = 0;
     // Whether recordsParticipants() has found the tables once.
     bool participantTablesFound = false;
     // Whether recordsHistory() has found its tables once.

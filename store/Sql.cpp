@@ -540,6 +540,20 @@ SqlStatement newestId() {
     return {QStringLiteral("select max(id) from history"), {}};
 }
 
+SqlStatement entriesSeenAfter(qlonglong newest, const QList<qlonglong>& missing) {
+    QString text = QStringLiteral(
+        "select id, action, made_by, case when action = 'import' then after_values end "
+        "from history where id > ?");
+    QVariantList values{newest};
+    if (!missing.isEmpty()) {
+        text += QStringLiteral(" or id in (%1)")
+                    .arg(QStringList(missing.size(), QStringLiteral("?")).join(u", "));
+        for (qlonglong id : missing)
+            values << id;
+    }
+    return {text + QStringLiteral(" order by id"), values};
+}
+
 } // namespace History
 
 namespace Restore {

@@ -150,6 +150,10 @@ SqlStatement entries(const QStringList& actions, const std::optional<QDate>& fro
 SqlStatement entry(qlonglong id);
 // The newest entry's id (none: no row).
 SqlStatement newestId();
+// What a watching window reads of the entries after `newest` and of the
+// `missing` ones (ids below it not committed when last looked): id, action,
+// made_by, and an import's values (null for any other action); by id.
+SqlStatement entriesSeenAfter(qlonglong newest, const QList<qlonglong>& missing);
 } // namespace History
 
 // Putting back what the history describes.
