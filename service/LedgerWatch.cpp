@@ -1,5 +1,6 @@
 #include "service/LedgerWatch.h"
 
+#include "core/QuillError.h"
 #include "store/HistoryProbe.h"
 #include "store/LedgerStore.h"
 
@@ -10,9 +11,16 @@ LedgerWatch::LedgerWatch(LedgerStore& ledgerStore, std::chrono::milliseconds int
     : QObject(parent), store(ledgerStore) {
     qRegisterMetaType<QList<SeenChange>>();
     store.noteShows();
+    // From where the history stands now, so nothing between now and the
+    // probe's first look is missed; a failure leaves that to the probe.
+    std::optional<qlonglong> from;
+    try {
+        from = store.newestEntry();
+    } catch (const QuillError&) {
+    }
     thread = new QThread(this);
     thread->setObjectName(QStringLiteral("LedgerWatch"));
-    probe = new HistoryProbe(store.source(), interval);
+    probe = new HistoryProbe(store.source(), interval, from);
     probe->moveToThread(thread);
     connect(probe, &HistoryProbe::seen, this, &LedgerWatch::take);
     connect(probe, &HistoryProbe::lost, this, &LedgerWatch::lost);

@@ -36,9 +36,10 @@ qlonglong recordsOf(const QString& action, const QVariant& values) {
 
 } // namespace
 
-HistoryProbe::HistoryProbe(const DataSource& dataSource, std::chrono::milliseconds every)
+HistoryProbe::HistoryProbe(const DataSource& dataSource, std::chrono::milliseconds every,
+                           std::optional<qlonglong> after)
     : source(dataSource), interval(every),
-      connectionName(QStringLiteral("quillmere-probe-%1").arg(++probeCounter)) {}
+      connectionName(QStringLiteral("quillmere-probe-%1").arg(++probeCounter)), newest(after) {}
 
 HistoryProbe::~HistoryProbe() {
     drop();

@@ -22,7 +22,10 @@ class HistoryProbe : public QObject {
     Q_OBJECT
 
 public:
-    HistoryProbe(const DataSource& source, std::chrono::milliseconds interval);
+    // Entries after `after` are news; without it, those after the newest
+    // one the first look finds.
+    HistoryProbe(const DataSource& source, std::chrono::milliseconds interval,
+                 std::optional<qlonglong> after = std::nullopt);
     ~HistoryProbe() override;
 
     // In the probe's thread: looks now, then once every interval.

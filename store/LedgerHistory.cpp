@@ -127,6 +127,16 @@ bool LedgerStore::takeOwnEntry(qlonglong entry) {
     return ownEntries.remove(entry);
 }
 
+std::optional<qlonglong> LedgerStore::newestEntry() {
+    if (!recordsHistory())
+        return std::nullopt;
+    qlonglong newest = 0;
+    writes->scan(Sql::History::newestId(), [&](const RowStore& rows, int row) {
+        newest = rows.value(row, 0).toLongLong();
+    });
+    return newest;
+}
+
 void LedgerStore::noteShows() {
     notingShows = true;
 }

@@ -79,11 +79,14 @@ void LedgerStore::showLedger(const LedgerFilter& filter) {
 }
 
 void LedgerStore::showLedger(const SqlStatement& statement) {
-    if (notingShows && recordsHistory()) {
-        // Read before the rows: an entry it misses is one the rows may miss too.
-        writes->scan(Sql::History::newestId(), [this](const RowStore& rows, int row) {
-            newestShown = rows.value(row, 0).toLongLong();
-        });
+    // Read before the rows: an entry it misses is one the rows may miss too.
+    // Should it fail, the rows are shown all the same, and a change already
+    // shown may be announced once more.
+    if (notingShows) {
+        try {
+            newestShown = newestEntry().value_or(newestShown);
+        } catch (const QuillError&) {
+        }
     }
     ledger->setSql(statement); // closes what the grid showed
     ledger->open();

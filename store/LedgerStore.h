@@ -167,6 +167,8 @@ public:
     bool holdsExpense(qlonglong id);
     // Whether this store wrote the history entry; each is answered once.
     bool takeOwnEntry(qlonglong entry);
+    // The newest history entry's id; nothing without a history.
+    std::optional<qlonglong> newestEntry();
     // From now on each show of the ledger first notes the newest history
     // entry, which shownThrough() then gives: what the rows shown hold.
     void noteShows();
