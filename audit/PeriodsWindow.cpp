@@ -91,9 +91,8 @@ PeriodsWindow::PeriodsWindow(LedgerService& ledgerService, QWidget* parent)
     });
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     // The periods, and the older records' plan over today's members.
-    // Closed, it is read afresh when opened.
     connect(&service, &LedgerService::changed, this, [this](LedgerService::Parts parts) {
-        if (isVisible() && parts & (LedgerService::Part::Periods | LedgerService::Part::Members))
+        if (parts & (LedgerService::Part::Periods | LedgerService::Part::Members))
             EventBoundary::run([this] { refresh(); });
     });
 }

@@ -127,12 +127,8 @@ HistoryWindow::HistoryWindow(LedgerService& ledgerService, QWidget* parent)
             EventBoundary::guard(this, &HistoryWindow::restoreChosen));
     connect(refreshButton, &QPushButton::clicked, this, refreshNow);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
-    // Every write is an entry; the members name the filter's choices. Closed,
-    // it is read afresh when opened.
-    connect(&service, &LedgerService::changed, this, [this, refreshNow] {
-        if (isVisible())
-            refreshNow();
-    });
+    // Every write through the service is an entry; the members name the filter's choices.
+    connect(&service, &LedgerService::changed, this, refreshNow);
 }
 
 void HistoryWindow::open() {

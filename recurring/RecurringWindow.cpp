@@ -94,12 +94,8 @@ RecurringWindow::RecurringWindow(LedgerService& ledgerService, QWidget* parent)
             EventBoundary::guard(this, &RecurringWindow::deleteChosen));
     connect(refreshButton, &QPushButton::clicked, this, refreshNow);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
-    // Any change may be one: a restore from the history brings a deleted one
-    // back. Closed, it is read afresh when opened.
-    connect(&service, &LedgerService::changed, this, [this, refreshNow] {
-        if (isVisible())
-            refreshNow();
-    });
+    // Any change may be one: a restore from the history brings a deleted one back.
+    connect(&service, &LedgerService::changed, this, refreshNow);
 }
 
 void RecurringWindow::open() {

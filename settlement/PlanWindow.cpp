@@ -68,13 +68,10 @@ PlanWindow::PlanWindow(LedgerService& ledgerService, QWidget* parent)
     connect(fromPicker, &QDateEdit::dateChanged, this, refreshNow);
     connect(toPicker, &QDateEdit::dateChanged, this, refreshNow);
     // The ledger's rows and the members the plan divides them among.
-    // Closed, it is read afresh when opened.
-    connect(&service, &LedgerService::changed, this,
-            [this, refreshNow](LedgerService::Parts parts) {
-                if (isVisible() &&
-                    parts & (LedgerService::Part::Expenses | LedgerService::Part::Members))
-                    refreshNow();
-            });
+    connect(&service, &LedgerService::changed, this, [refreshNow](LedgerService::Parts parts) {
+        if (parts & (LedgerService::Part::Expenses | LedgerService::Part::Members))
+            refreshNow();
+    });
     connect(copyButton, &QPushButton::clicked, this, EventBoundary::guard(this, &PlanWindow::copyPlan));
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     connect(view, &PlanView::repaidChosen, this, [this](const SettlementPlan::Transfer& transfer) {
