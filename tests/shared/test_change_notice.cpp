@@ -14,6 +14,7 @@
 #include "store/DataSource.h"
 #include "store/HistoryProbe.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -73,16 +74,21 @@ void clickRowOf(MainWindow& form, qlonglong id) {
     QCOMPARE(markedId(form), id);
 }
 
+// An unlocked window, its ledger grid watched by the model tester while the
+// notice's click reads the rows again.
 struct Window {
     explicit Window(const QString& backend) : install(backend) {}
     void open() {
         form = std::make_unique<MainWindow>();
         form->show();
         unlock(*form);
+        tester = std::make_unique<QAbstractItemModelTester>(
+            grid(*form)->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     }
     TestInstall install;
     BoxAnswerer boxes;
     std::unique_ptr<MainWindow> form;
+    std::unique_ptr<QAbstractItemModelTester> tester;
 };
 
 } // namespace
