@@ -35,15 +35,11 @@ int rankOf(const QString& action) {
     return -1;
 }
 
-} // namespace
-
-bool LedgerChanges::showsInLedger(const QString& action) {
-    return rankOf(action) >= 0;
-}
-
-bool LedgerChanges::changesMembers(const QString& action) {
+bool changesMembers(const QString& action) {
     return action == QLatin1String("member-add") || action == QLatin1String("member-remove");
 }
+
+} // namespace
 
 bool LedgerChanges::add(const SeenChange& change) {
     const int rank = rankOf(change.action);

@@ -19,11 +19,6 @@ struct SeenChange {
 // a recurring expense or the code changes other windows, not the grid.
 class LedgerChanges {
 public:
-    // Whether the action changes what the grid or its name boxes show.
-    static bool showsInLedger(const QString& action);
-    // Whether the action changes the member names.
-    static bool changesMembers(const QString& action);
-
     // Counts the change when it shows in the ledger; gives whether it did.
     bool add(const SeenChange& change);
     bool isEmpty() const { return authors.isEmpty(); }

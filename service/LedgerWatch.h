@@ -1,7 +1,6 @@
 #pragma once
 
 #include "history/LedgerChanges.h"
-#include "store/DataSource.h"
 
 #include <QObject>
 #include <chrono>
