@@ -1,26 +1,24 @@
 #include "service/LedgerWatch.h"
 
-#include "core/QuillError.h"
 #include "store/HistoryProbe.h"
 #include "store/LedgerStore.h"
 
 #include <QThread>
 
-LedgerWatch::LedgerWatch(LedgerStore& ledgerStore, std::chrono::milliseconds interval,
+LedgerWatch::LedgerWatch(LedgerStore& ledgerStore, std::chrono::milliseconds every,
                          QObject* parent)
-    : QObject(parent), store(ledgerStore) {
+    : QObject(parent), store(ledgerStore), interval(every) {
     qRegisterMetaType<QList<SeenChange>>();
     store.noteShows();
-    // From where the history stands now, so nothing between now and the
-    // probe's first look is missed; a failure leaves that to the probe.
-    std::optional<qlonglong> from;
-    try {
-        from = store.newestEntry();
-    } catch (const QuillError&) {
-    }
+}
+
+void LedgerWatch::startLooking() {
+    // From where the history stood at the first show, so nothing after it is
+    // missed. The first look comes an interval later: its connection is not
+    // made while the window opens.
     thread = new QThread(this);
     thread->setObjectName(QStringLiteral("LedgerWatch"));
-    probe = new HistoryProbe(store.source(), interval, from);
+    probe = new HistoryProbe(store.source(), interval, store.shownThrough());
     probe->moveToThread(thread);
     connect(probe, &HistoryProbe::seen, this, &LedgerWatch::take);
     connect(probe, &HistoryProbe::lost, this, &LedgerWatch::lost);
@@ -30,6 +28,8 @@ LedgerWatch::LedgerWatch(LedgerStore& ledgerStore, std::chrono::milliseconds int
 }
 
 LedgerWatch::~LedgerWatch() {
+    if (!probe)
+        return;
     // The probe's connection is closed in its own thread, then the thread ends.
     QMetaObject::invokeMethod(probe, &HistoryProbe::stop, Qt::BlockingQueuedConnection);
     thread->quit();
@@ -39,6 +39,8 @@ LedgerWatch::~LedgerWatch() {
 
 void LedgerWatch::ledgerShown() {
     sinceShown = LedgerChanges();
+    if (!probe)
+        startLooking();
 }
 
 void LedgerWatch::take(const QList<SeenChange>& changes) {
@@ -49,7 +51,7 @@ void LedgerWatch::take(const QList<SeenChange>& changes) {
             continue;
         others.append(change);
         // An entry the rows shown already hold is no news to the grid.
-        if (change.entry > store.shownThrough())
+        if (change.entry > store.shownThrough().value_or(0))
             news = sinceShown.add(change) || news;
     }
     if (others.isEmpty())

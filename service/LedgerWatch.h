@@ -9,10 +9,10 @@ class HistoryProbe;
 class LedgerStore;
 class QThread;
 
-// Watches the ledger for what other programs change in it: a HistoryProbe
-// in a thread of its own reads the history's new entries; this side, in the
-// window's thread, drops the store's own and gathers the rest since the
-// ledger was last shown.
+// Watches the ledger for what other programs change in it, from its first
+// show on: a HistoryProbe in a thread of its own reads the history's new
+// entries; this side, in the window's thread, drops the store's own and
+// gathers the rest since the ledger was last shown.
 class LedgerWatch : public QObject {
     Q_OBJECT
 
@@ -20,7 +20,8 @@ public:
     LedgerWatch(LedgerStore& store, std::chrono::milliseconds interval, QObject* parent);
     ~LedgerWatch() override;
 
-    // The ledger was shown: what it shows is no longer news.
+    // The ledger was shown: what it shows is no longer news. The first show
+    // starts the looking.
     void ledgerShown();
 
 signals:
@@ -32,9 +33,11 @@ signals:
     void back();
 
 private:
+    void startLooking();
     void take(const QList<SeenChange>& changes);
 
     LedgerStore& store;
+    std::chrono::milliseconds interval;
     QThread* thread = nullptr;
     HistoryProbe* probe = nullptr;
     LedgerChanges sinceShown;

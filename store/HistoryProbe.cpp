@@ -54,7 +54,6 @@ void HistoryProbe::start() {
         connect(timer, &QTimer::timeout, this, &HistoryProbe::look);
     }
     timer->start();
-    look();
 }
 
 void HistoryProbe::stop() {

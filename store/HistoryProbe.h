@@ -28,7 +28,7 @@ public:
                  std::optional<qlonglong> after = std::nullopt);
     ~HistoryProbe() override;
 
-    // In the probe's thread: looks now, then once every interval.
+    // In the probe's thread: looks once every interval.
     void start();
     // In the probe's thread: no more looks; the connection is closed.
     void stop();

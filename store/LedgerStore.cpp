@@ -84,7 +84,8 @@ void LedgerStore::showLedger(const SqlStatement& statement) {
     // shown may be announced once more.
     if (notingShows) {
         try {
-            newestShown = newestEntry().value_or(newestShown);
+            if (const std::optional<qlonglong> newest = newestEntry())
+                newestShown = newest;
         } catch (const QuillError&) {
         }
     }

@@ -170,9 +170,10 @@ public:
     // The newest history entry's id; nothing without a history.
     std::optional<qlonglong> newestEntry();
     // From now on each show of the ledger first notes the newest history
-    // entry, which shownThrough() then gives: what the rows shown hold.
+    // entry, which shownThrough() then gives: what the rows shown hold
+    // (nothing before the first show, or without a history).
     void noteShows();
-    qlonglong shownThrough() const { return newestShown; }
+    std::optional<qlonglong> shownThrough() const { return newestShown; }
     // Takes the entry back, recording that as a new entry, which it gives.
     // Throws, changing nothing, with the reason when it cannot: the row
     // changed since, the id is taken, the entry cannot be taken back.
@@ -306,7 +307,7 @@ private:
     // The history entries this store wrote, until takeOwnEntry() answers for them.
     QSet<qlonglong> ownEntries;
     bool notingShows = false;
-    qlonglong newestShown = 0;
+    std::optional<qlonglong> newestShown;
     // Whether recordsParticipants() has found the tables once.
     bool participantTablesFound = false;
     // Whether recordsHistory() has found its tables once.
