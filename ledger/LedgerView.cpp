@@ -192,10 +192,8 @@ void LedgerView::showChangesMadeElsewhere() {
     // Read before the show, which clears the notice.
     const bool names = changeNotice->membersChanged();
     const std::optional<LoadedExpense> current = currentExpense();
-    if (current)
-        service.showLedgerAgain(current->id, grid->currentRow());
-    else
-        service.showLedgerAgain(grid->currentRow());
+    service.showLedgerAgain(grid->currentRow(),
+                            current ? std::optional(current->id) : std::nullopt);
     if (names)
         emit memberNamesStale();
 }

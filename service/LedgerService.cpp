@@ -79,12 +79,8 @@ void LedgerService::showLedger(const LedgerFilter& filter) {
     store->showLedger(filter);
 }
 
-void LedgerService::showLedgerAgain(int keep) {
-    store->showLedgerAgain(keep);
-}
-
-void LedgerService::showLedgerAgain(qlonglong record, int keep) {
-    store->showLedgerAgain(record, keep);
+void LedgerService::showLedgerAgain(int keep, std::optional<qlonglong> record) {
+    store->showLedgerAgain(keep, record);
 }
 
 void LedgerService::watchForChanges(std::chrono::milliseconds interval) {

@@ -70,11 +70,9 @@ public:
 
     // The ledger grid.
     void showLedger(const LedgerFilter& filter);
-    // Reads again what the grid shows; its mark goes back to line `keep`
-    // where there still is one.
-    void showLedgerAgain(int keep);
-    // The same, the mark going to the row of `record` where it is still shown.
-    void showLedgerAgain(qlonglong record, int keep);
+    // Reads again what the grid shows; its mark goes to the row of `record`
+    // where it is still shown, else back to line `keep` where there still is one.
+    void showLedgerAgain(int keep, std::optional<qlonglong> record = std::nullopt);
 
     // From now on, what other programs (other windows and computers,
     // quillmere-ledger, older clients, SQL by hand) change in the ledger is

@@ -1,14 +1,13 @@
 #include "store/HistoryProbe.h"
 
 #include "core/QuillError.h"
+#include "store/Direct.h"
 #include "store/LockWait.h"
 #include "store/Sql.h"
 #include "store/SqliteCursor.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -21,16 +20,10 @@ std::atomic<int> probeCounter{0};
 // At most this many skipped ids are asked for again; older ones are given up.
 constexpr int missingLimit = 256;
 
-QString errorOf(const QSqlQuery& query) {
-    const QSqlError error = query.lastError();
-    const QString text = error.databaseText().trimmed();
-    return text.isEmpty() ? error.text().trimmed() : text;
-}
-
-qlonglong recordsOf(const QString& action, const QVariant& values) {
+qlonglong recordsOf(const QString& action, const QString& values) {
     if (action != QLatin1String("import"))
         return 1;
-    const QJsonObject imported = QJsonDocument::fromJson(values.toString().toUtf8()).object();
+    const QJsonObject imported = QJsonDocument::fromJson(values.toUtf8()).object();
     return std::max<qlonglong>(imported.value(QLatin1String("rows")).toInteger(), 1);
 }
 
@@ -79,47 +72,29 @@ void HistoryProbe::failed(const QString& why) {
     }
 }
 
-bool HistoryProbe::ready() {
-    if (!db.isValid() || !db.isOpen()) {
-        drop();
-        try {
-            db = source.connect(connectionName);
-        } catch (const QuillError& error) {
-            failed(error.message());
-            return false;
-        }
-        // A look never waits for a lock: it is simply made again next time.
-        if (sqlite3* handle = SqliteCursor::handleOf(db))
-            sqlite3_busy_handler(handle, nullptr, nullptr);
-    }
-    if (historyFound)
-        return true;
-    // A ledger that setup has not given a history yet is looked at again
-    // each time, so one completed meanwhile is watched.
-    const SqlStatement catalog =
-        Sql::Tables::tableCount(QStringLiteral("history"), DataSource::isSqlite(db));
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    query.prepare(catalog.text);
-    for (const QVariant& value : catalog.values)
-        query.addBindValue(value);
-    if (!query.exec() || !query.next()) {
-        const bool busy = LockWait::gaveUp(query);
-        const QString why = errorOf(query);
-        query = QSqlQuery();
-        if (!busy)
-            failed(why);
-        return false;
-    }
-    historyFound = query.value(0).toLongLong() > 0;
-    return true;
+void HistoryProbe::connectIfNeeded() {
+    if (db.isValid() && db.isOpen())
+        return;
+    drop();
+    db = source.connect(connectionName);
+    // A look never waits for a lock: it is simply made again next time.
+    if (sqlite3* handle = SqliteCursor::handleOf(db))
+        sqlite3_busy_handler(handle, nullptr, nullptr);
 }
 
 void HistoryProbe::look() {
-    if (!ready())
-        return;
     QList<SeenChange> changes;
     try {
+        connectIfNeeded();
+        // A ledger that setup has not given a history yet is looked at again
+        // each time, so one completed meanwhile is watched.
+        if (!historyFound) {
+            historyFound =
+                Direct::firstColumn(db, Sql::Tables::tableCount(QStringLiteral("history"),
+                                                                DataSource::isSqlite(db)))
+                    .value(0)
+                    .toLongLong() > 0;
+        }
         if (historyFound)
             changes = readSince();
     } catch (const LockWait::Timeout&) {
@@ -137,44 +112,27 @@ void HistoryProbe::look() {
 }
 
 QList<SeenChange> HistoryProbe::readSince() {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    const auto run = [&](const SqlStatement& statement) {
-        query.prepare(statement.text);
-        for (const QVariant& value : statement.values)
-            query.addBindValue(value);
-        if (!query.exec()) {
-            if (LockWait::gaveUp(query))
-                throw LockWait::Timeout();
-            throw QuillError(errorOf(query));
-        }
-    };
     QList<SeenChange> changes;
     if (!newest) {
-        run(Sql::History::newestId());
-        newest = query.next() ? query.value(0).toLongLong() : 0;
-        query.finish();
+        newest = Direct::firstColumn(db, Sql::History::newestId()).value(0).toLongLong();
         return changes;
     }
     const auto now = std::chrono::steady_clock::now();
     QList<qlonglong> asked = missing.keys();
     std::sort(asked.begin(), asked.end());
-    run(Sql::History::entriesSeenAfter(*newest, asked));
-    while (query.next()) {
-        const qlonglong id = query.value(0).toLongLong();
-        if (id > *newest) {
-            for (qlonglong skipped = std::max(*newest + 1, id - missingLimit); skipped < id;
-                 ++skipped)
-                missing.insert(skipped, now);
-            newest = id;
-        } else if (!missing.remove(id)) {
-            continue;
-        }
-        const QString action = query.value(1).toString();
-        changes.append(
-            {id, action, query.value(2).toString(), recordsOf(action, query.value(3))});
-    }
-    query.finish();
+    Direct::forEachRow(
+        db, Sql::History::entriesSeenAfter(*newest, asked), [&](const QStringList& cells) {
+            const qlonglong id = cells[0].toLongLong();
+            if (id > *newest) {
+                for (qlonglong skipped = std::max(*newest + 1, id - missingLimit); skipped < id;
+                     ++skipped)
+                    missing.insert(skipped, now);
+                newest = id;
+            } else if (!missing.remove(id)) {
+                return;
+            }
+            changes.append({id, cells[1], cells[2], recordsOf(cells[1], cells[3])});
+        });
     // Rolled back long ago, most likely: no longer asked for.
     for (auto it = missing.begin(); it != missing.end();) {
         if (now - it.value() > gapLimit)

@@ -47,9 +47,8 @@ signals:
     void back();
 
 private:
-    // Whether the connection is open (made again when it was lost); finds
-    // out whether the ledger keeps a history.
-    bool ready();
+    // Opens the connection, again when it was lost; throws QuillError.
+    void connectIfNeeded();
     void drop();
     void failed(const QString& why);
     QList<SeenChange> readSince();

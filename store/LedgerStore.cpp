@@ -93,16 +93,7 @@ void LedgerStore::showLedger(const SqlStatement& statement) {
     ledger->open();
 }
 
-void LedgerStore::showLedgerAgain(int keep) {
-    const SqlStatement shown = ledger->sql();
-    if (shown.isEmpty())
-        return;
-    showLedger(shown);
-    if (keep > 0 && !ledger->isEmpty())
-        ledger->setCurrentRow(keep);
-}
-
-void LedgerStore::showLedgerAgain(qlonglong record, int keep) {
+void LedgerStore::showLedgerAgain(int keep, std::optional<qlonglong> record) {
     const SqlStatement shown = ledger->sql();
     if (shown.isEmpty())
         return;
@@ -111,8 +102,8 @@ void LedgerStore::showLedgerAgain(qlonglong record, int keep) {
         return;
     const int idColumn = ledger->fieldIndex(QStringLiteral("idon"));
     // A record that is gone is not looked for through every row.
-    if (idColumn >= 0 && holdsExpense(record)) {
-        const QByteArray id = QByteArray::number(record);
+    if (record && idColumn >= 0 && holdsExpense(*record)) {
+        const QByteArray id = QByteArray::number(*record);
         const std::string_view wanted(id.constData(), std::size_t(id.size()));
         for (int row = 0;; ++row) {
             if (row >= ledger->fetchedRowCount()) {

@@ -50,10 +50,9 @@ public:
     void showLedger(const LedgerFilter& filter);
     void showLedger(const SqlStatement& statement);
     // Reads again the rows the grid shows, so it shows what another computer
-    // wrote meanwhile; the walk ends on line `keep` where there still is one.
-    void showLedgerAgain(int keep);
-    // The same, ending on the row of `record` where the rows still hold it.
-    void showLedgerAgain(qlonglong record, int keep);
+    // wrote meanwhile; the walk ends on the row of `record` where the rows
+    // still hold it, else on line `keep` where there still is one.
+    void showLedgerAgain(int keep, std::optional<qlonglong> record = std::nullopt);
     // The total of the amounts over every row the ledger shows; the grid's
     // mark ends on the last row.
     double sumOfShownRows();
@@ -167,8 +166,6 @@ public:
     bool holdsExpense(qlonglong id);
     // Whether this store wrote the history entry; each is answered once.
     bool takeOwnEntry(qlonglong entry);
-    // The newest history entry's id; nothing without a history.
-    std::optional<qlonglong> newestEntry();
     // From now on each show of the ledger first notes the newest history
     // entry, which shownThrough() then gives: what the rows shown hold
     // (nothing before the first show, or without a history).
@@ -268,6 +265,8 @@ private:
     // nothing where the ledger keeps no history. Gives the entry.
     HistoryEntry note(HistoryEntry entry);
     void requireHistory();
+    // The newest history entry's id; nothing without a history.
+    std::optional<qlonglong> newestEntry();
     // An audited period's values for the history; throws when there is none.
     QJsonObject periodValues(qlonglong period);
     // Moves the newest period's rows back (see undoAudit), inside a transaction.
