@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/Branding.h"
+#include "core/Language.h"
 #include "desktop/AppIcon.h"
 
 #include <QApplication>
@@ -12,4 +13,6 @@ void prepareApplication(QApplication& application) {
     application.setWindowIcon(AppIcon::icon());
     // Ties the window to the menu entry quillmere.desktop.
     QGuiApplication::setDesktopFileName(QStringLiteral("quillmere"));
+    // Before any text is made: every widget takes its text when it is built.
+    Language::apply(Language::configured());
 }

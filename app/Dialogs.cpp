@@ -23,16 +23,24 @@ void fitCaption(QMessageBox& box) {
                       grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// The boxes' own "OK", which Qt's translation would otherwise turn into
+// its own word.
+void labelOk(QMessageBox& box) {
+    box.button(QMessageBox::Ok)->setText(QCoreApplication::translate("Dialogs", "OK"));
+}
+
 } // namespace
 
 void info(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, Branding::applicationTitle, text, QMessageBox::Ok);
+    labelOk(box);
     fitCaption(box);
     box.exec();
 }
 
 void titled(QWidget* owner, const QString& caption, const QString& text, QMessageBox::Icon icon) {
     QMessageBox box(icon, caption, text, QMessageBox::Ok, owner);
+    labelOk(box);
     fitCaption(box);
     box.exec();
 }
@@ -82,6 +90,7 @@ QString reportText(const QString& text) {
 void errorReport(const QString& text) {
     QMessageBox box(QMessageBox::Critical, Branding::applicationTitle, reportText(text),
                     QMessageBox::Ok);
+    labelOk(box);
     fitCaption(box);
     box.exec();
 }

@@ -23,6 +23,7 @@
 #include "statement/StatementPrinter.h"
 #include "settlement/SettlementCentre.h"
 #include "core/InstallFolder.h"
+#include "core/Language.h"
 #include "service/LedgerService.h"
 
 #include <QAction>
@@ -30,6 +31,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 
@@ -174,6 +176,11 @@ void MainWindow::addFeatureEntries() {
     reimbursementEntry = entry("ReimbursementEntry", tr("记录还款…"));
     historyEntry = entry("HistoryEntry", tr("操作记录"));
     recurringEntry = entry("RecurringEntry", tr("固定支出"));
+    menu->addSeparator();
+    // The other language, named in its own words, so whoever reads it finds it.
+    languageEntry = entry("LanguageEntry", Language::current() == Language::Choice::English
+                                               ? QStringLiteral("中文")
+                                               : QStringLiteral("English"));
 }
 
 void MainWindow::wirePanelsTogether() {
@@ -225,6 +232,27 @@ void MainWindow::wirePanelsTogether() {
                 statementPrinter->printDays(ledger->filterFrom(), ledger->filterTo());
             }));
     connect(csvTransfer, &CsvTransfer::imported, ledger, [this] { showStoredOrder(); });
+    connect(languageEntry, &QAction::triggered, this, guard(this, &MainWindow::switchLanguage));
+}
+
+void MainWindow::switchLanguage() {
+    using Language::Choice;
+    const Choice before = Language::current();
+    const Choice chosen = before == Choice::English ? Choice::Chinese : Choice::English;
+    Language::save(chosen);
+    // The window keeps the words it was built with; the question already
+    // speaks the language chosen.
+    Language::apply(chosen);
+    const bool restart = Dialogs::confirm(
+        tr("下次启动 Quillmere 时使用所选的语言。现在重新启动吗？需要再次输入授权码。"));
+    if (restart && QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                           QCoreApplication::arguments().mid(1))) {
+        close();
+        return;
+    }
+    Language::apply(before);
+    if (restart)
+        Dialogs::info(tr("无法重新启动 Quillmere：请关闭后再打开它。"));
 }
 
 void MainWindow::showStoredOrder() {

@@ -100,6 +100,7 @@ private:
     RecurringWindow* recurring();
     // "记录还款…": a dialog of its own each time.
     void recordReimbursement();
+    void switchLanguage();
     PlanWindow* planWindow = nullptr;
     PeriodsWindow* periodsWindow = nullptr;
     ChartsWindow* chartsWindow = nullptr;
@@ -116,6 +117,7 @@ private:
     QAction* reimbursementEntry = nullptr;
     QAction* historyEntry = nullptr;
     QAction* recurringEntry = nullptr;
+    QAction* languageEntry = nullptr;
 
     QWidget* client = nullptr;
     bool shownBefore = false;

@@ -1,6 +1,7 @@
 // quillmere-ledger: the ledger's plans, periods and audits from a terminal
 // or a script, on the same ledger as the window and without a display.
 #include "cli/LedgerCommands.h"
+#include "core/Language.h"
 
 #include <QGuiApplication>
 #include <cerrno>
@@ -46,6 +47,8 @@ int main(int argc, char* argv[]) {
         application = std::make_unique<QCoreApplication>(argc, argv);
     }
     QCoreApplication::setApplicationName(QStringLiteral("quillmere-ledger"));
+    // The text output speaks the window's language; JSON never changes.
+    Language::apply(Language::configured());
 
     const auto parsed = LedgerCommands::parse(arguments);
     const LedgerCommands::Result result =

@@ -24,7 +24,7 @@ QString CsvTransfer::askForFile(bool saving) {
         return chooseFile(saving);
     const QString filter = tr("CSV 文件 (*.csv);;所有文件 (*)");
     return saving ? QFileDialog::getSaveFileName(window, tr("导出CSV"),
-                                                 QDir::home().filePath(QStringLiteral("账本.csv")),
+                                                 QDir::home().filePath(tr("账本.csv")),
                                                  filter)
                   : QFileDialog::getOpenFileName(window, tr("导入CSV"), QDir::homePath(), filter);
 }

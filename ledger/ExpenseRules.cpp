@@ -10,10 +10,17 @@
 namespace ExpenseRules {
 
 QStringList items() {
-    // Stored as chosen, and matched as stored by the statistics: data, not translated.
-    return {QStringLiteral("买菜"),     QStringLiteral("买米和菜"),   QStringLiteral("交房租"),
-            QStringLiteral("交网费"),   QStringLiteral("充电话费"),   QStringLiteral("买生活用品"),
-            QStringLiteral("其他")};
+    // Offered in the program's language and stored as chosen: the texts are
+    // data once stored, so the statistics group them as typed.
+    static const char* const offered[] = {
+        QT_TRANSLATE_NOOP("ExpenseRules", "买菜"),       QT_TRANSLATE_NOOP("ExpenseRules", "买米和菜"),
+        QT_TRANSLATE_NOOP("ExpenseRules", "交房租"),     QT_TRANSLATE_NOOP("ExpenseRules", "交网费"),
+        QT_TRANSLATE_NOOP("ExpenseRules", "充电话费"),   QT_TRANSLATE_NOOP("ExpenseRules", "买生活用品"),
+        QT_TRANSLATE_NOOP("ExpenseRules", "其他")};
+    QStringList texts;
+    for (const char* item : offered)
+        texts.append(QCoreApplication::translate("ExpenseRules", item));
+    return texts;
 }
 
 bool isAmountKey(QChar key) {

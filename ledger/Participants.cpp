@@ -11,9 +11,10 @@
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("ParticipantRules", text);
-}
+// Named for lupdate, which reads the context from here.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(ParticipantRules)
+};
 
 // The mark between a name and its value in the written form.
 QChar markOf(Participants::Mode mode) {
@@ -22,14 +23,14 @@ QChar markOf(Participants::Mode mode) {
 
 std::optional<QString> valueProblem(Participants::Mode mode, const Participants::Part& part) {
     if (mode == Participants::Mode::Shares && part.value.isEmpty())
-        return tr("请填写 %1 的份数").arg(part.name);
+        return Text::tr("请填写 %1 的份数").arg(part.name);
     if (mode == Participants::Mode::Amounts && part.value.isEmpty())
-        return tr("请填写 %1 的金额").arg(part.name);
+        return Text::tr("请填写 %1 的金额").arg(part.name);
     const std::optional<qint64> value = ParticipantRules::hundredths(part.value);
     if (mode == Participants::Mode::Shares && (!value || *value == 0))
-        return tr("%1 的份数“%2”不是大于 0、最多两位小数的数").arg(part.name, part.value);
+        return Text::tr("%1 的份数“%2”不是大于 0、最多两位小数的数").arg(part.name, part.value);
     if (mode == Participants::Mode::Amounts && !value)
-        return tr("%1 的金额“%2”不是最多两位小数的金额").arg(part.name, part.value);
+        return Text::tr("%1 的金额“%2”不是最多两位小数的金额").arg(part.name, part.value);
     return std::nullopt;
 }
 
@@ -38,9 +39,9 @@ std::optional<QString> partsProblem(const Participants& participants, const QStr
     QSet<QString> seen;
     for (const Participants::Part& part : participants.parts) {
         if (!members.contains(part.name))
-            return tr("%1 不是成员").arg(part.name);
+            return Text::tr("%1 不是成员").arg(part.name);
         if (seen.contains(part.name))
-            return tr("%1 在分摊中出现了两次").arg(part.name);
+            return Text::tr("%1 在分摊中出现了两次").arg(part.name);
         seen.insert(part.name);
         if (const std::optional<QString> bad = valueProblem(participants.mode, part))
             return bad;
@@ -112,12 +113,12 @@ Read fromParts(const QStringList& written) {
             read = {part.left(mark).trimmed(), part.mid(mark + 1).trimmed()};
         }
         if (read.name.isEmpty())
-            return {std::nullopt, tr("分摊“%1”没有姓名").arg(part)};
+            return {std::nullopt, Text::tr("分摊“%1”没有姓名").arg(part)};
         if (participants.parts.isEmpty())
             participants.mode = mode;
         else if (participants.mode != mode)
             return {std::nullopt,
-                    tr("分摊方式不能混用：“%1”与“%2”").arg(text(participants), part)};
+                    Text::tr("分摊方式不能混用：“%1”与“%2”").arg(text(participants), part)};
         if (const std::optional<QString> problem = valueProblem(mode, read))
             return {std::nullopt, *problem};
         participants.parts.append(read);
@@ -135,7 +136,7 @@ QString summary(const Participants& participants) {
     QStringList parts;
     for (const Participants::Part& part : participants.parts)
         parts << (part.value.isEmpty() ? part.name : part.name + QLatin1Char(' ') + part.value);
-    return tr("分摊：%1").arg(parts.join(tr("、")));
+    return Text::tr("分摊：%1").arg(parts.join(Text::tr("、")));
 }
 
 std::optional<QString> problem(const Participants& participants, const QString& amount,
@@ -147,7 +148,7 @@ std::optional<QString> problem(const Participants& participants, const QString& 
     if (const std::optional<Money> expected = amountOf(amount)) {
         const qint64 exact = exactSum(participants);
         if (expected->fen() != exact) {
-            return tr("分摊金额合计 %1，与金额 %2 不符")
+            return Text::tr("分摊金额合计 %1，与金额 %2 不符")
                 .arg(Money::fromFen(exact).text(), expected->text());
         }
     }
@@ -157,18 +158,18 @@ std::optional<QString> problem(const Participants& participants, const QString& 
 QString preview(const Participants& participants, const QString& amount,
                 const QStringList& members) {
     if (participants.isEveryone())
-        return tr("未选参与人：由所有人分摊");
+        return Text::tr("未选参与人：由所有人分摊");
     if (const std::optional<QString> bad = partsProblem(participants, members))
         return *bad;
     const std::optional<Money> total = amountOf(amount);
     if (!total)
-        return tr("填写金额后显示各人应摊的数目");
+        return Text::tr("填写金额后显示各人应摊的数目");
     if (participants.mode == Participants::Mode::Amounts) {
         const qint64 exact = exactSum(participants);
         if (exact < total->fen())
-            return tr("还差 %1 元").arg(Money::fromFen(total->fen() - exact).text());
+            return Text::tr("还差 %1 元").arg(Money::fromFen(total->fen() - exact).text());
         if (exact > total->fen())
-            return tr("多出 %1 元").arg(Money::fromFen(exact - total->fen()).text());
+            return Text::tr("多出 %1 元").arg(Money::fromFen(exact - total->fen()).text());
     }
     QList<int> ranks;
     for (const Participants::Part& part : participants.parts)
@@ -179,7 +180,7 @@ QString preview(const Participants& participants, const QString& amount,
     QStringList shown;
     for (qsizetype i = 0; i < parts.size(); ++i)
         shown << participants.parts[i].name + QLatin1Char(' ') + Money::fromFen(parts[i]).text();
-    return tr("各人应摊：%1").arg(shown.join(tr("、")));
+    return Text::tr("各人应摊：%1").arg(shown.join(Text::tr("、")));
 }
 
 std::optional<QList<qint64>> divide(qint64 fen, const Participants& participants,

@@ -8,6 +8,7 @@ QM_BUILD="${QM_BUILD:-$QM_ROOT/build}"
 QM_PACKAGES=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc qt6-charts-dev libqt6opengl6-dev
+    qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
     unixodbc unixodbc-dev odbc-postgresql libsqliteodbc libpq-dev
     libsodium-dev libsqlite3-dev libfluidsynth-dev libasound2-dev timgm6mb-soundfont fonts-noto-cjk
 )

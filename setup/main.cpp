@@ -3,6 +3,7 @@
 #include "setup/StartingCode.h"
 #include "store/DataSource.h"
 #include "core/InstallFolder.h"
+#include "core/Language.h"
 #include "core/QuillError.h"
 #include "core/TextRules.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillmere-setup"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(Version::text));
+    Language::apply(Language::configured());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QCoreApplication::translate(

@@ -77,7 +77,7 @@ void StatementPrinter::printOnPaper(const PrintedStatement& statement) {
 
 void StatementPrinter::saveAsPdf(const PrintedStatement& statement) {
     const QString path = QFileDialog::getSaveFileName(
-        window, tr("保存结算单"), QDir::home().filePath(QStringLiteral("结算单.pdf")),
+        window, tr("保存结算单"), QDir::home().filePath(tr("结算单.pdf")),
         tr("PDF 文件 (*.pdf)"));
     if (!path.isEmpty())
         writePdf(statement, path);

@@ -16,12 +16,13 @@
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("LedgerBackup", text);
-}
+// Named for lupdate, which reads the context from here.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(LedgerBackup)
+};
 
 [[noreturn]] void wrong(const QString& problem) {
-    throw QuillError(tr("备份文件有误：%1；没有写入任何内容").arg(problem));
+    throw QuillError(Text::tr("备份文件有误：%1；没有写入任何内容").arg(problem));
 }
 
 // JSON keeps every number as a double: a whole number is one without a
@@ -46,14 +47,14 @@ public:
     const QJsonObject& values() const { return fields; }
     QJsonValue need(const QString& key) const {
         if (!fields.contains(key))
-            wrong(tr("缺少 %1").arg(pathOf(key)));
+            wrong(Text::tr("缺少 %1").arg(pathOf(key)));
         return fields.value(key);
     }
     void text(const QString& key, bool nullable = true) const {
         const QJsonValue value = need(key);
         if (value.isString() || (nullable && value.isNull()))
             return;
-        wrong((nullable ? tr("%1 应为文本或 null") : tr("%1 应为文本")).arg(pathOf(key)));
+        wrong((nullable ? Text::tr("%1 应为文本或 null") : Text::tr("%1 应为文本")).arg(pathOf(key)));
     }
     // A whole number of at least `least`; nothing for a null.
     std::optional<qlonglong> number(const QString& key, bool nullable, qlonglong least = 0) const {
@@ -61,7 +62,7 @@ public:
         if (nullable && value.isNull())
             return std::nullopt;
         if (!isWholeNumber(value) || value.toInteger() < least) {
-            wrong((nullable ? tr("%1 应为不小于 %2 的整数或 null") : tr("%1 应为不小于 %2 的整数"))
+            wrong((nullable ? Text::tr("%1 应为不小于 %2 的整数或 null") : Text::tr("%1 应为不小于 %2 的整数"))
                       .arg(pathOf(key))
                       .arg(least));
         }
@@ -73,13 +74,13 @@ public:
     QJsonArray array(const QString& key) const {
         const QJsonValue value = need(key);
         if (!value.isArray())
-            wrong(tr("%1 应为数组").arg(pathOf(key)));
+            wrong(Text::tr("%1 应为数组").arg(pathOf(key)));
         return value.toArray();
     }
     QJsonObject object(const QString& key) const {
         const QJsonValue value = need(key);
         if (!value.isObject())
-            wrong(tr("%1 应为对象").arg(pathOf(key)));
+            wrong(Text::tr("%1 应为对象").arg(pathOf(key)));
         return value.toObject();
     }
     // The array's objects, each with its path.
@@ -89,7 +90,7 @@ public:
         for (qsizetype i = 0; i < values.size(); ++i) {
             const QString path = QStringLiteral("%1[%2]").arg(pathOf(key)).arg(i);
             if (!values[i].isObject())
-                wrong(tr("%1 应为对象").arg(path));
+                wrong(Text::tr("%1 应为对象").arg(path));
             list.append(Fields(values[i].toObject(), path));
         }
         return list;
@@ -106,7 +107,7 @@ class Ids {
 public:
     void add(const Fields& fields, qlonglong id) {
         if (seen.contains(id))
-            wrong(tr("%1 的 id %2 与前面的重复").arg(fields.path()).arg(id));
+            wrong(Text::tr("%1 的 id %2 与前面的重复").arg(fields.path()).arg(id));
         seen.insert(id);
     }
 
@@ -134,12 +135,12 @@ void check(const QJsonObject& object) {
     const Fields document(object, QString());
     for (const QJsonValue& member : document.array(QStringLiteral("members"))) {
         if (!member.isString())
-            wrong(tr("members 应只含文本"));
+            wrong(Text::tr("members 应只含文本"));
     }
     if (const std::optional<qlonglong> count =
             document.number(QStringLiteral("headCount"), true, 1);
         count && *count > 99)
-        wrong(tr("headCount 应为 1 到 99 的整数或 null"));
+        wrong(Text::tr("headCount 应为 1 到 99 的整数或 null"));
     document.text(QStringLiteral("code"));
 
     Ids records;
@@ -156,7 +157,7 @@ void check(const QJsonObject& object) {
         const QJsonArray rows = period.array(QStringLiteral("records"));
         for (qsizetype i = 0; i < rows.size(); ++i) {
             if (!isWholeNumber(rows[i]) || rows[i].toInteger() < 1)
-                wrong(tr("%1[%2] 应为不小于 1 的整数")
+                wrong(Text::tr("%1[%2] 应为不小于 1 的整数")
                           .arg(period.pathOf(QStringLiteral("records")))
                           .arg(i));
         }
@@ -181,7 +182,7 @@ void check(const QJsonObject& object) {
         for (const char* values : {"before", "after"}) {
             const QJsonValue value = entry.need(QLatin1String(values));
             if (!value.isObject() && !value.isArray() && !value.isNull())
-                wrong(tr("%1 应为对象、数组或 null").arg(entry.pathOf(QLatin1String(values))));
+                wrong(Text::tr("%1 应为对象、数组或 null").arg(entry.pathOf(QLatin1String(values))));
         }
     }
 
@@ -194,7 +195,7 @@ void check(const QJsonObject& object) {
             for (const char* column : {"name", "amount", "item", "info", "rule", "from"})
                 one.text(QLatin1String(column), false);
             if (!RecurringRules::fromValues(one.values()))
-                wrong(tr("%1 不是可读的固定支出（rule、from、until、for）").arg(one.path()));
+                wrong(Text::tr("%1 不是可读的固定支出（rule、from、until、for）").arg(one.path()));
         }
     }
     if (document.has(QStringLiteral("occurrences"))) {
@@ -283,17 +284,17 @@ QJsonObject read(const QByteArray& bytes) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
-        wrong(tr("不是 JSON（%1，第 %2 个字节处）").arg(error.errorString()).arg(error.offset + 1));
+        wrong(Text::tr("不是 JSON（%1，第 %2 个字节处）").arg(error.errorString()).arg(error.offset + 1));
     if (!document.isObject() ||
         document.object().value(QLatin1String("format")).toString() != format) {
-        wrong(tr("不是 Quillmere 账本的备份（format 应为 \"%1\"）").arg(format));
+        wrong(Text::tr("不是 Quillmere 账本的备份（format 应为 \"%1\"）").arg(format));
     }
     const QJsonObject object = document.object();
     const QJsonValue given = object.value(QLatin1String("version"));
     if (!isWholeNumber(given))
-        wrong(tr("缺少版本号 version，或它不是整数"));
+        wrong(Text::tr("缺少版本号 version，或它不是整数"));
     if (given.toInteger() != version) {
-        throw QuillError(tr("备份文件的版本 %1 未知：这个版本的 Quillmere 只能恢复版本 %2 "
+        throw QuillError(Text::tr("备份文件的版本 %1 未知：这个版本的 Quillmere 只能恢复版本 %2 "
                             "的备份；没有写入任何内容")
                              .arg(given.toInteger())
                              .arg(version));
@@ -313,9 +314,9 @@ void LedgerStore::requireEveryTable() {
             missing << table;
     }
     if (!missing.isEmpty()) {
-        throw QuillError(tr("账本还没有 %1 表：请先运行 quillmere-setup，它只添加缺少的表，"
+        throw QuillError(Text::tr("账本还没有 %1 表：请先运行 quillmere-setup，它只添加缺少的表，"
                             "不改动已有的记录")
-                             .arg(missing.join(QStringLiteral("、"))));
+                             .arg(missing.join(Text::tr("、"))));
     }
 }
 
@@ -532,18 +533,18 @@ void LedgerStore::restoreBackup(const QJsonObject& document) {
         for (const QString& table : filledTables) {
             const qlonglong rows = writes->runReturning(Sql::Backup::rowCount(table)).toLongLong();
             if (rows > 0)
-                filled << tr("%1 表 %2 行").arg(table).arg(rows);
+                filled << Text::tr("%1 表 %2 行").arg(table).arg(rows);
         }
         if (!filled.isEmpty()) {
-            throw QuillError(tr("账本不是空的（%1）：备份只能恢复到空账本，没有写入任何内容。"
+            throw QuillError(Text::tr("账本不是空的（%1）：备份只能恢复到空账本，没有写入任何内容。"
                                 "请用 quillmere-setup 建一个新账本（不加 -m 成员）再恢复")
-                                 .arg(filled.join(QStringLiteral("，"))));
+                                 .arg(filled.join(Text::tr("，"))));
         }
         try {
             fill();
         } catch (const QuillError& error) {
             // Thrown on, the transaction keeps nothing of what was written.
-            throw QuillError(tr("恢复备份时写入失败：%1；没有写入任何内容").arg(error.message()));
+            throw QuillError(Text::tr("恢复备份时写入失败：%1；没有写入任何内容").arg(error.message()));
         }
     }, Rows::Many);
 }
