@@ -146,7 +146,7 @@ void RecurringWindow::refresh() {
             RecurringRules::ruleText(recurring.rule),
             TextRules::dateText(recurring.first),
             recurring.last ? TextRules::dateText(*recurring.last) : QString(),
-            recurring.paused ? tr("暂停") : tr("启用"),
+            recurring.paused ? tr("暂停", "status") : tr("启用", "status"),
             listed[row].next ? TextRules::dateText(*listed[row].next) : tr("—")};
         for (int column = 0; column < Columns; ++column) {
             auto* item = new QTableWidgetItem(texts[column]);

@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
     <name>AuditPanel</name>
@@ -113,7 +114,7 @@
     </message>
     <message>
         <source>%1 笔记录的日期不以“年-月”开头，未计入每月支出。</source>
-        <translation>%1 records have a date that does not start with "year-month"; they are left out of the spending per month.</translation>
+        <translation>%1 records have a date that does not start with &quot;year-month&quot;; they are left out of the spending per month.</translation>
     </message>
     <message>
         <source>%1 %2 元</source>
@@ -194,8 +195,8 @@
 <context>
     <name>DataSource</name>
     <message>
-        <source>ODBC data source "%1"</source>
-        <translation>ODBC data source "%1"</translation>
+        <source>ODBC data source &quot;%1&quot;</source>
+        <translation>ODBC data source &quot;%1&quot;</translation>
     </message>
     <message>
         <source>embedded ledger file %1</source>
@@ -239,16 +240,16 @@
 <context>
     <name>ExactSum</name>
     <message>
-        <source>'%1' is not a valid floating point value</source>
-        <translation>'%1' is not a valid floating point value</translation>
+        <source>&apos;%1&apos; is not a valid floating point value</source>
+        <translation>&apos;%1&apos; is not a valid floating point value</translation>
     </message>
     <message>
-        <source>'%1' is too large for an exact amount</source>
-        <translation>'%1' is too large for an exact amount</translation>
+        <source>&apos;%1&apos; is too large for an exact amount</source>
+        <translation>&apos;%1&apos; is too large for an exact amount</translation>
     </message>
     <message>
-        <source>'%1' has more decimal places than an exact amount can keep</source>
-        <translation>'%1' has more decimal places than an exact amount can keep</translation>
+        <source>&apos;%1&apos; has more decimal places than an exact amount can keep</source>
+        <translation>&apos;%1&apos; has more decimal places than an exact amount can keep</translation>
     </message>
 </context>
 <context>
@@ -298,7 +299,7 @@
     </message>
     <message>
         <source>日期“%1”无效，应为 yyyy-MM-dd 或 yyyy-MM-dd HH:mm:ss</source>
-        <translation>Invalid date "%1": use yyyy-MM-dd or yyyy-MM-dd HH:mm:ss</translation>
+        <translation>Invalid date &quot;%1&quot;: use yyyy-MM-dd or yyyy-MM-dd HH:mm:ss</translation>
     </message>
     <message>
         <source>第 %1 行：引号没有结束，文件可能不完整</source>
@@ -306,7 +307,7 @@
     </message>
     <message>
         <source>日期“%1”超出范围，应在 1900-01-01 至 9999-12-31 之间</source>
-        <translation>Date "%1" is out of range; it must be between 1900-01-01 and 9999-12-31</translation>
+        <translation>Date &quot;%1&quot; is out of range; it must be between 1900-01-01 and 9999-12-31</translation>
     </message>
     <message>
         <source>金额和购买物品不能为空</source>
@@ -314,11 +315,11 @@
     </message>
     <message>
         <source>分摊“%1”有误：%2</source>
-        <translation>Split "%1" is wrong: %2</translation>
+        <translation>Split &quot;%1&quot; is wrong: %2</translation>
     </message>
     <message>
         <source>分摊“%1”太长</source>
-        <translation>Split "%1" is too long</translation>
+        <translation>Split &quot;%1&quot; is too long</translation>
     </message>
     <message>
         <source>文件是 UTF-16 编码，不是 UTF-8 或 GB18030 编码；请在电子表格中另存为 UTF-8 的 CSV 文件</source>
@@ -338,7 +339,7 @@
     </message>
     <message>
         <source>第 1 行：表头应为“%1”（“%2”列和“%3”列可以省略）</source>
-        <translation>Line 1: the header must be "%1" (the "%2" and "%3" columns may be left out)</translation>
+        <translation>Line 1: the header must be &quot;%1&quot; (the &quot;%2&quot; and &quot;%3&quot; columns may be left out)</translation>
     </message>
     <message>
         <source>有 %1 个字段，应为 %2 个</source>
@@ -397,7 +398,7 @@
     </message>
     <message>
         <source>金额“%1”无效！请输入0到999999999999.99之间的金额，最多15位有效数字！</source>
-        <translation>Invalid amount "%1"! Enter an amount from 0 to 999999999999.99 with at most 15 significant digits!</translation>
+        <translation>Invalid amount &quot;%1&quot;! Enter an amount from 0 to 999999999999.99 with at most 15 significant digits!</translation>
     </message>
     <message>
         <source>%1超过 %2 个字符</source>
@@ -518,7 +519,7 @@
     </message>
     <message>
         <source>人数文件 %1 的第一行“%2”不是1到99之间的整数，请在结算中心重新设置人数</source>
-        <translation>The first line "%2" of the head-count file %1 is not a whole number from 1 to 99; set the head count again in the Settlement centre</translation>
+        <translation>The first line &quot;%2&quot; of the head-count file %1 is not a whole number from 1 to 99; set the head count again in the Settlement centre</translation>
     </message>
 </context>
 <context>
@@ -803,12 +804,12 @@ a new ledger only.
         <translation>%1 (it was empty or unreadable; written again)</translation>
     </message>
     <message>
-        <source>--people %1: %2 keeps its head count %3; change it with "设置人数" in the settlement centre</source>
-        <translation>--people %1: %2 keeps its head count %3; change it with "Set head count" in the settlement centre</translation>
+        <source>--people %1: %2 keeps its head count %3; change it with &quot;设置人数&quot; in the settlement centre</source>
+        <translation>--people %1: %2 keeps its head count %3; change it with &quot;Set head count&quot; in the settlement centre</translation>
     </message>
     <message>
-        <source>--people %1: %2 is kept as it is, although it holds no head count; set one with "设置人数" in the settlement centre</source>
-        <translation>--people %1: %2 is kept as it is, although it holds no head count; set one with "Set head count" in the settlement centre</translation>
+        <source>--people %1: %2 is kept as it is, although it holds no head count; set one with &quot;设置人数&quot; in the settlement centre</source>
+        <translation>--people %1: %2 is kept as it is, although it holds no head count; set one with &quot;Set head count&quot; in the settlement centre</translation>
     </message>
     <message>
         <source>The %1 is locked by another program, which did not release it within %2 s (%3); nothing was written into it. Run quillmere-setup again once that program has finished or been closed</source>
@@ -831,12 +832,12 @@ a new ledger only.
         <translation>%1 is still damaged after the repair: %2%3. Put back a copy of the ledger</translation>
     </message>
     <message>
-        <source>%1 (repaired: it was damaged in %2; rebuilt from the rows of its tables %3, with the indexes %4 made anew; SQLite's quick_check now finds nothing)</source>
-        <translation>%1 (repaired: it was damaged in %2; rebuilt from the rows of its tables %3, with the indexes %4 made anew; SQLite's quick_check now finds nothing)</translation>
+        <source>%1 (repaired: it was damaged in %2; rebuilt from the rows of its tables %3, with the indexes %4 made anew; SQLite&apos;s quick_check now finds nothing)</source>
+        <translation>%1 (repaired: it was damaged in %2; rebuilt from the rows of its tables %3, with the indexes %4 made anew; SQLite&apos;s quick_check now finds nothing)</translation>
     </message>
     <message>
-        <source>--repair: %1 passes SQLite's check; there is nothing to repair</source>
-        <translation>--repair: %1 passes SQLite's check; there is nothing to repair</translation>
+        <source>--repair: %1 passes SQLite&apos;s check; there is nothing to repair</source>
+        <translation>--repair: %1 passes SQLite&apos;s check; there is nothing to repair</translation>
     </message>
     <message>
         <source>%1 is damaged: %2. Nothing was written into it. %3</source>
@@ -908,9 +909,9 @@ a new ledger only.
         <translation>Created a new ledger.
 
 Starting authorisation code: %1
-Type it in the "Code" box and press Enter or click "OK".
+Type it in the &quot;Code&quot; box and press Enter or click &quot;OK&quot;.
 
-To change the code: open the ledger, click "Members", type the new code (digits only) in the box beside "Change code", then click "Change code".
+To change the code: open the ledger, click &quot;Members&quot;, type the new code (digits only) in the box beside &quot;Change code&quot;, then click &quot;Change code&quot;.
 
 Install folder: %2</translation>
     </message>
@@ -986,8 +987,8 @@ Install folder: %2</translation>
         <translation>not JSON (%1, at byte %2)</translation>
     </message>
     <message>
-        <source>不是 Quillmere 账本的备份（format 应为 "%1"）</source>
-        <translation>not a backup of a Quillmere ledger (format should be "%1")</translation>
+        <source>不是 Quillmere 账本的备份（format 应为 &quot;%1&quot;）</source>
+        <translation>not a backup of a Quillmere ledger (format should be &quot;%1&quot;)</translation>
     </message>
     <message>
         <source>缺少版本号 version，或它不是整数</source>
@@ -1104,16 +1105,16 @@ Install folder: %2</translation>
         <translation>, and %1 more line</translation>
     </message>
     <message>
-        <source>pages outside every table and index (SQLite's quick_check: %1)</source>
-        <translation>pages outside every table and index (SQLite's quick_check: %1)</translation>
+        <source>pages outside every table and index (SQLite&apos;s quick_check: %1)</source>
+        <translation>pages outside every table and index (SQLite&apos;s quick_check: %1)</translation>
     </message>
     <message>
-        <source>%1 (SQLite's quick_check: %2)</source>
-        <translation>%1 (SQLite's quick_check: %2)</translation>
+        <source>%1 (SQLite&apos;s quick_check: %2)</source>
+        <translation>%1 (SQLite&apos;s quick_check: %2)</translation>
     </message>
     <message>
-        <source>the file's catalog</source>
-        <translation>the file's catalog</translation>
+        <source>the file&apos;s catalog</source>
+        <translation>the file&apos;s catalog</translation>
     </message>
 </context>
 <context>
@@ -1196,11 +1197,11 @@ Install folder: %2</translation>
     </message>
     <message>
         <source>已增加成员“%1”</source>
-        <translation>Added member "%1"</translation>
+        <translation>Added member &quot;%1&quot;</translation>
     </message>
     <message>
         <source>已删除成员“%1”</source>
-        <translation>Deleted member "%1"</translation>
+        <translation>Deleted member &quot;%1&quot;</translation>
     </message>
     <message>
         <source>已删除编号为 %1 的还款</source>
@@ -1265,18 +1266,18 @@ Install folder: %2</translation>
     <message>
         <source>Usage: quillmere-ledger COMMAND [OPTIONS]
 Keeps, reads and audits the Quillmere ledger the window uses ($FERNCASK_HOME, else
-~/.local/share/ferncask, or the ODBC data source "dateinfo"), for scripts and
+~/.local/share/ferncask, or the ODBC data source &quot;dateinfo&quot;), for scripts and
 terminals. The head count comes from number.ini in the install folder.
 
 Commands:
   list [--name NAME] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--json]
-                    The ledger's expenses, newest record first: id, name,
+                    The ledger&apos;s expenses, newest record first: id, name,
                     date, amount, item and remark, one a line. In JSON each
-                    row's "for" lists its participants ([]: everyone).
+                    row&apos;s &quot;for&quot; lists its participants ([]: everyone).
   add --name NAME --amount AMOUNT --item ITEM [--date YYYY-MM-DD] [--info TEXT]
       [--for NAME | --for NAME:SHARE | --for NAME=AMOUNT]...
                     Adds an expense (dated today unless --date says
-                    otherwise) by the record editor's rules and prints its
+                    otherwise) by the record editor&apos;s rules and prints its
                     record id. Without --for it is shared by everyone;
                     each --for names a member it is for: evenly, by
                     shares (张三:2 pays twice what 王五:1 pays) or by exact
@@ -1287,7 +1288,7 @@ Commands:
                     replaces its participants, --for-all shares it among
                     everyone again.
   delete ID         Deletes the expense ID.
-  members [--json]  The members, in the member table's order.
+  members [--json]  The members, in the member table&apos;s order.
   members add NAME | members remove NAME
                     Adds a member, or removes every member of that name.
   pay --from NAME --to NAME --amount AMOUNT [--date YYYY-MM-DD] [--info TEXT]
@@ -1298,7 +1299,7 @@ Commands:
   payments delete ID
                     Deletes the open payment ID.
   plan [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--json]
-                    The settlement plan over the ledger's rows and open
+                    The settlement plan over the ledger&apos;s rows and open
                     payments dated within the days (both ends whole; each
                     optional).
   plan --period ID [--json]
@@ -1307,25 +1308,25 @@ Commands:
   periods [--json]  The audited periods, newest first.
   audit             Moves every ledger row into the archive as a new period
                     and prints its id.
-  undo-audit        Moves the newest period's rows back into the ledger.
+  undo-audit        Moves the newest period&apos;s rows back into the ledger.
   export [--archive | --period ID] [--name NAME] [--from D] [--to D] FILE
-                    Writes the ledger's rows (or the archive's, or a
-                    period's) as CSV for a spreadsheet; FILE - is the
+                    Writes the ledger&apos;s rows (or the archive&apos;s, or a
+                    period&apos;s) as CSV for a spreadsheet; FILE - is the
                     terminal. With --period, --name, --from and --to
-                    choose among the period's rows.
+                    choose among the period&apos;s rows.
   import FILE [--dry-run]
                     Adds the rows of a CSV file as new expenses, all or
                     none; prints each bad line as LINE: reason.
   statement [--period ID] [--from D] [--to D] OUT.pdf
                     Writes the printable statement of a period or a range
                     of days (A4, PDF): the plan and the rows. With both,
-                    the period's rows of those days.
+                    the period&apos;s rows of those days.
   stats [--period ID] [--from D] [--to D] [--json]
                     Spending per member, per item and per month, as the
                     charts draw it; the days as with statement.
   history [--json] [--limit N]
-                    The history of every change to the ledger's data, newest
-                    first (at most N entries): the entry's id, a tab, then
+                    The history of every change to the ledger&apos;s data, newest
+                    first (at most N entries): the entry&apos;s id, a tab, then
                     when, who, what and the record, one a line.
   restore ENTRY     Takes the history entry ENTRY back (a deleted expense
                     returns, a change is undone, ...) and prints the new
@@ -1345,7 +1346,7 @@ Commands:
       [--for NAME[:SHARE|=AMOUNT]]... (--monthly DAY | --weekly 1-7)
       --from YYYY-MM-DD [--until YYYY-MM-DD]
                     Adds a recurring expense and prints its id: every month
-                    on DAY (1-31; a shorter month's last day instead) or
+                    on DAY (1-31; a shorter month&apos;s last day instead) or
                     every week on a weekday (1 Monday ... 7 Sunday), from
                     the first day through the last, if given.
   recurring pause ID | recurring delete ID
@@ -1367,18 +1368,18 @@ Exit status: 0 done, 1 the ledger could not be read or changed, 2 bad arguments.
 </source>
         <translation>Usage: quillmere-ledger COMMAND [OPTIONS]
 Keeps, reads and audits the Quillmere ledger the window uses ($FERNCASK_HOME, else
-~/.local/share/ferncask, or the ODBC data source "dateinfo"), for scripts and
+~/.local/share/ferncask, or the ODBC data source &quot;dateinfo&quot;), for scripts and
 terminals. The head count comes from number.ini in the install folder.
 
 Commands:
   list [--name NAME] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--json]
-                    The ledger's expenses, newest record first: id, name,
+                    The ledger&apos;s expenses, newest record first: id, name,
                     date, amount, item and remark, one a line. In JSON each
-                    row's "for" lists its participants ([]: everyone).
+                    row&apos;s &quot;for&quot; lists its participants ([]: everyone).
   add --name NAME --amount AMOUNT --item ITEM [--date YYYY-MM-DD] [--info TEXT]
       [--for NAME | --for NAME:SHARE | --for NAME=AMOUNT]...
                     Adds an expense (dated today unless --date says
-                    otherwise) by the record editor's rules and prints its
+                    otherwise) by the record editor&apos;s rules and prints its
                     record id. Without --for it is shared by everyone;
                     each --for names a member it is for: evenly, by
                     shares (Alice:2 pays twice what Carol:1 pays) or by exact
@@ -1389,7 +1390,7 @@ Commands:
                     replaces its participants, --for-all shares it among
                     everyone again.
   delete ID         Deletes the expense ID.
-  members [--json]  The members, in the member table's order.
+  members [--json]  The members, in the member table&apos;s order.
   members add NAME | members remove NAME
                     Adds a member, or removes every member of that name.
   pay --from NAME --to NAME --amount AMOUNT [--date YYYY-MM-DD] [--info TEXT]
@@ -1400,7 +1401,7 @@ Commands:
   payments delete ID
                     Deletes the open payment ID.
   plan [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--json]
-                    The settlement plan over the ledger's rows and open
+                    The settlement plan over the ledger&apos;s rows and open
                     payments dated within the days (both ends whole; each
                     optional).
   plan --period ID [--json]
@@ -1409,25 +1410,25 @@ Commands:
   periods [--json]  The audited periods, newest first.
   audit             Moves every ledger row into the archive as a new period
                     and prints its id.
-  undo-audit        Moves the newest period's rows back into the ledger.
+  undo-audit        Moves the newest period&apos;s rows back into the ledger.
   export [--archive | --period ID] [--name NAME] [--from D] [--to D] FILE
-                    Writes the ledger's rows (or the archive's, or a
-                    period's) as CSV for a spreadsheet; FILE - is the
+                    Writes the ledger&apos;s rows (or the archive&apos;s, or a
+                    period&apos;s) as CSV for a spreadsheet; FILE - is the
                     terminal. With --period, --name, --from and --to
-                    choose among the period's rows.
+                    choose among the period&apos;s rows.
   import FILE [--dry-run]
                     Adds the rows of a CSV file as new expenses, all or
                     none; prints each bad line as LINE: reason.
   statement [--period ID] [--from D] [--to D] OUT.pdf
                     Writes the printable statement of a period or a range
                     of days (A4, PDF): the plan and the rows. With both,
-                    the period's rows of those days.
+                    the period&apos;s rows of those days.
   stats [--period ID] [--from D] [--to D] [--json]
                     Spending per member, per item and per month, as the
                     charts draw it; the days as with statement.
   history [--json] [--limit N]
-                    The history of every change to the ledger's data, newest
-                    first (at most N entries): the entry's id, a tab, then
+                    The history of every change to the ledger&apos;s data, newest
+                    first (at most N entries): the entry&apos;s id, a tab, then
                     when, who, what and the record, one a line.
   restore ENTRY     Takes the history entry ENTRY back (a deleted expense
                     returns, a change is undone, ...) and prints the new
@@ -1447,7 +1448,7 @@ Commands:
       [--for NAME[:SHARE|=AMOUNT]]... (--monthly DAY | --weekly 1-7)
       --from YYYY-MM-DD [--until YYYY-MM-DD]
                     Adds a recurring expense and prints its id: every month
-                    on DAY (1-31; a shorter month's last day instead) or
+                    on DAY (1-31; a shorter month&apos;s last day instead) or
                     every week on a weekday (1 Monday ... 7 Sunday), from
                     the first day through the last, if given.
   recurring pause ID | recurring delete ID
@@ -1477,12 +1478,12 @@ Exit status: 0 done, 1 the ledger could not be read or changed, 2 bad arguments.
         <translation>the command comes first, before %1</translation>
     </message>
     <message>
-        <source>unknown command "%1"</source>
-        <translation>unknown command "%1"</translation>
+        <source>unknown command &quot;%1&quot;</source>
+        <translation>unknown command &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>unexpected argument "%1"</source>
-        <translation>unexpected argument "%1"</translation>
+        <source>unexpected argument &quot;%1&quot;</source>
+        <translation>unexpected argument &quot;%1&quot;</translation>
     </message>
     <message>
         <source>%1 is not a payment id (a whole number as payments shows it)</source>
@@ -1521,8 +1522,8 @@ Exit status: 0 done, 1 the ledger could not be read or changed, 2 bad arguments.
         <translation>%1 needs a value</translation>
     </message>
     <message>
-        <source>--for needs a member's name</source>
-        <translation>--for needs a member's name</translation>
+        <source>--for needs a member&apos;s name</source>
+        <translation>--for needs a member&apos;s name</translation>
     </message>
     <message>
         <source>--limit %1 is not a whole number of 1 or more</source>
@@ -1557,8 +1558,8 @@ Exit status: 0 done, 1 the ledger could not be read or changed, 2 bad arguments.
         <translation>--period cannot be combined with --archive</translation>
     </message>
     <message>
-        <source>%1 needs a file ("-" for the terminal)</source>
-        <translation>%1 needs a file ("-" for the terminal)</translation>
+        <source>%1 needs a file (&quot;-&quot; for the terminal)</source>
+        <translation>%1 needs a file (&quot;-&quot; for the terminal)</translation>
     </message>
     <message>
         <source>%1 needs the payment id</source>
@@ -1655,7 +1656,7 @@ Exit status: 0 done, 1 the ledger could not be read or changed, 2 bad arguments.
     </message>
     <message>
         <source>还款 %1 已随账期审核，不能删除；先撤销该账期的审核</source>
-        <translation>Repayment %1 was audited with its period and cannot be deleted; undo that period's audit first</translation>
+        <translation>Repayment %1 was audited with its period and cannot be deleted; undo that period&apos;s audit first</translation>
     </message>
     <message>
         <source>没有编号为 %1 的还款</source>
@@ -1675,7 +1676,7 @@ Exit status: 0 done, 1 the ledger could not be read or changed, 2 bad arguments.
     </message>
     <message>
         <source>成员列表中没有“%1”</source>
-        <translation>"%1" is not in the member list</translation>
+        <translation>&quot;%1&quot; is not in the member list</translation>
     </message>
     <message>
         <source>%1 至 %2</source>
@@ -1702,11 +1703,11 @@ Exit status: 0 done, 1 the ledger could not be read or changed, 2 bad arguments.
     <name>LedgerStats</name>
     <message>
         <source>%1 %2 的金额无法统计：%3</source>
-        <translation>Cannot count the amount of %1's expense on %2: %3</translation>
+        <translation>Cannot count the amount of %1&apos;s expense on %2: %3</translation>
     </message>
     <message>
         <source>%1 %2：%3</source>
-        <extracomment>The record id's column title (序号), the id, and why its amount cannot be counted.</extracomment>
+        <extracomment>The record id&apos;s column title (序号), the id, and why its amount cannot be counted.</extracomment>
         <translation>%1 %2: %3</translation>
     </message>
 </context>
@@ -1802,7 +1803,7 @@ Exit status: 0 done, 1 the ledger could not be read or changed, 2 bad arguments.
     </message>
     <message>
         <source>归档中该账期的记录已有变化，未撤销任何记录</source>
-        <translation>The period's records in the archive have changed; no record was taken back</translation>
+        <translation>The period&apos;s records in the archive have changed; no record was taken back</translation>
     </message>
     <message>
         <source>%1: the password table holds no row; run quillmere-setup to add one</source>
@@ -1983,7 +1984,7 @@ Exit status: 0 done, 1 the ledger could not be read or changed, 2 bad arguments.
     </message>
     <message>
         <source>账本的密码表还是旧格式，存不下新密码。请先运行 quillmere-setup --dsn 更新账本，再修改密码。密码没有改变。</source>
-        <translation>The ledger's code table is still in the old format and cannot hold the new code. Run quillmere-setup --dsn to update the ledger first, then change the code. The code has not changed.</translation>
+        <translation>The ledger&apos;s code table is still in the old format and cannot hold the new code. Run quillmere-setup --dsn to update the ledger first, then change the code. The code has not changed.</translation>
     </message>
     <message>
         <source>修改密码成功！</source>
@@ -1994,7 +1995,7 @@ Exit status: 0 done, 1 the ledger could not be read or changed, 2 bad arguments.
     <name>MemberRules</name>
     <message>
         <source>请输入成员姓名！</source>
-        <translation>Please enter the member's name!</translation>
+        <translation>Please enter the member&apos;s name!</translation>
     </message>
     <message>
         <source>姓名超过 %1 个字符</source>
@@ -2019,19 +2020,19 @@ Exit status: 0 done, 1 the ledger could not be read or changed, 2 bad arguments.
     <name>ParticipantRules</name>
     <message>
         <source>请填写 %1 的份数</source>
-        <translation>Please enter %1's shares</translation>
+        <translation>Please enter %1&apos;s shares</translation>
     </message>
     <message>
         <source>请填写 %1 的金额</source>
-        <translation>Please enter %1's amount</translation>
+        <translation>Please enter %1&apos;s amount</translation>
     </message>
     <message>
         <source>%1 的份数“%2”不是大于 0、最多两位小数的数</source>
-        <translation>Shares "%2" for %1 are not a number above 0 with at most two decimal places</translation>
+        <translation>Shares &quot;%2&quot; for %1 are not a number above 0 with at most two decimal places</translation>
     </message>
     <message>
         <source>%1 的金额“%2”不是最多两位小数的金额</source>
-        <translation>Amount "%2" for %1 is not an amount with at most two decimal places</translation>
+        <translation>Amount &quot;%2&quot; for %1 is not an amount with at most two decimal places</translation>
     </message>
     <message>
         <source>%1 不是成员</source>
@@ -2043,11 +2044,11 @@ Exit status: 0 done, 1 the ledger could not be read or changed, 2 bad arguments.
     </message>
     <message>
         <source>分摊“%1”没有姓名</source>
-        <translation>Split "%1" has no name</translation>
+        <translation>Split &quot;%1&quot; has no name</translation>
     </message>
     <message>
         <source>分摊方式不能混用：“%1”与“%2”</source>
-        <translation>Ways of splitting cannot be mixed: "%1" and "%2"</translation>
+        <translation>Ways of splitting cannot be mixed: &quot;%1&quot; and &quot;%2&quot;</translation>
     </message>
     <message>
         <source>分摊：%1</source>
@@ -2067,7 +2068,7 @@ Exit status: 0 done, 1 the ledger could not be read or changed, 2 bad arguments.
     </message>
     <message>
         <source>填写金额后显示各人应摊的数目</source>
-        <translation>Enter the amount to see each person's share</translation>
+        <translation>Enter the amount to see each person&apos;s share</translation>
     </message>
     <message>
         <source>还差 %1 元</source>
@@ -2160,7 +2161,7 @@ Exit status: 0 done, 1 the ledger could not be read or changed, 2 bad arguments.
     </message>
     <message>
         <source>确定要撤销账期“%1”的审核吗？该账期的 %2 条记录将移回账本。</source>
-        <translation>Are you sure you want to undo the audit of period "%1"? Its %2 records will move back into the ledger.</translation>
+        <translation>Are you sure you want to undo the audit of period &quot;%1&quot;? Its %2 records will move back into the ledger.</translation>
     </message>
     <message>
         <source>撤销审核成功！</source>
@@ -2681,10 +2682,6 @@ Exit status: 0 done, 1 the ledger could not be read or changed, 2 bad arguments.
         <translation>Everyone</translation>
     </message>
     <message>
-        <source>启用</source>
-        <translation>Active</translation>
-    </message>
-    <message>
         <source>—</source>
         <translation>—</translation>
     </message>
@@ -2711,6 +2708,16 @@ Exit status: 0 done, 1 the ledger could not be read or changed, 2 bad arguments.
     <message>
         <source>删除固定支出 #%1 %2 %3 %4？已记入账本的支出不受影响。</source>
         <translation>Delete recurring expense #%1 %2 %3 %4? Expenses already entered in the ledger are not affected.</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <comment>status</comment>
+        <translation>Paused</translation>
+    </message>
+    <message>
+        <source>启用</source>
+        <comment>status</comment>
+        <translation>Active</translation>
     </message>
 </context>
 <context>
@@ -2756,11 +2763,11 @@ Exit status: 0 done, 1 the ledger could not be read or changed, 2 bad arguments.
     </message>
     <message>
         <source>还款金额“%1”不是大于 0、最多两位小数的金额</source>
-        <translation>Repayment amount "%1" is not an amount above 0 with at most two decimal places</translation>
+        <translation>Repayment amount &quot;%1&quot; is not an amount above 0 with at most two decimal places</translation>
     </message>
     <message>
         <source>日期“%1”不是 YYYY-MM-DD 形式的日期</source>
-        <translation>Date "%1" is not a date in the form YYYY-MM-DD</translation>
+        <translation>Date &quot;%1&quot; is not a date in the form YYYY-MM-DD</translation>
     </message>
     <message>
         <source>备注超过 %1 个字符</source>
@@ -2890,8 +2897,8 @@ Exit status: 0 done, 1 the ledger could not be read or changed, 2 bad arguments.
         <translation>digits</translation>
     </message>
     <message>
-        <source>Replace the ledger's authorisation code with these digits, for a forgotten code.</source>
-        <translation>Replace the ledger's authorisation code with these digits, for a forgotten code.</translation>
+        <source>Replace the ledger&apos;s authorisation code with these digits, for a forgotten code.</source>
+        <translation>Replace the ledger&apos;s authorisation code with these digits, for a forgotten code.</translation>
     </message>
     <message>
         <source>Head count for a new number.ini (1 to 99); an existing one keeps its own. Default: 3.</source>
@@ -2910,12 +2917,12 @@ Exit status: 0 done, 1 the ledger could not be read or changed, 2 bad arguments.
         <translation>name</translation>
     </message>
     <message>
-        <source>Set up the shared ledger on the registered ODBC data source "dateinfo", and stop with an error when it is not registered, instead of making the embedded ledger file. Without it the data source is still used when it is registered.</source>
-        <translation>Set up the shared ledger on the registered ODBC data source "dateinfo", and stop with an error when it is not registered, instead of making the embedded ledger file. Without it the data source is still used when it is registered.</translation>
+        <source>Set up the shared ledger on the registered ODBC data source &quot;dateinfo&quot;, and stop with an error when it is not registered, instead of making the embedded ledger file. Without it the data source is still used when it is registered.</source>
+        <translation>Set up the shared ledger on the registered ODBC data source &quot;dateinfo&quot;, and stop with an error when it is not registered, instead of making the embedded ledger file. Without it the data source is still used when it is registered.</translation>
     </message>
     <message>
-        <source>Repair an embedded ledger file that SQLite's check finds damaged, when its tables still read whole: keep a copy of the file as it is (dateinfo.db.before-repair-&lt;date&gt;-&lt;time&gt;), then rebuild the file from its tables' rows with its indexes made anew, and check it again. Without it setup reports a damaged ledger and leaves it as it is.</source>
-        <translation>Repair an embedded ledger file that SQLite's check finds damaged, when its tables still read whole: keep a copy of the file as it is (dateinfo.db.before-repair-&lt;date&gt;-&lt;time&gt;), then rebuild the file from its tables' rows with its indexes made anew, and check it again. Without it setup reports a damaged ledger and leaves it as it is.</translation>
+        <source>Repair an embedded ledger file that SQLite&apos;s check finds damaged, when its tables still read whole: keep a copy of the file as it is (dateinfo.db.before-repair-&lt;date&gt;-&lt;time&gt;), then rebuild the file from its tables&apos; rows with its indexes made anew, and check it again. Without it setup reports a damaged ledger and leaves it as it is.</source>
+        <translation>Repair an embedded ledger file that SQLite&apos;s check finds damaged, when its tables still read whole: keep a copy of the file as it is (dateinfo.db.before-repair-&lt;date&gt;-&lt;time&gt;), then rebuild the file from its tables&apos; rows with its indexes made anew, and check it again. Without it setup reports a damaged ledger and leaves it as it is.</translation>
     </message>
     <message>
         <source>give --code or --reset-code, not both</source>
@@ -2938,8 +2945,8 @@ Exit status: 0 done, 1 the ledger could not be read or changed, 2 bad arguments.
         <translation>a member name takes 1 to 50 characters</translation>
     </message>
     <message>
-        <source>no ODBC data source "dateinfo" is registered; add it to odbc.ini (odbcinst -q -s lists the registered ones) and run again</source>
-        <translation>no ODBC data source "dateinfo" is registered; add it to odbc.ini (odbcinst -q -s lists the registered ones) and run again</translation>
+        <source>no ODBC data source &quot;dateinfo&quot; is registered; add it to odbc.ini (odbcinst -q -s lists the registered ones) and run again</source>
+        <translation>no ODBC data source &quot;dateinfo&quot; is registered; add it to odbc.ini (odbcinst -q -s lists the registered ones) and run again</translation>
     </message>
 </context>
 <context>
@@ -3036,8 +3043,8 @@ Exit status: 0 done, 1 the ledger could not be read or changed, 2 bad arguments.
         <translation>a track is cut off</translation>
     </message>
     <message>
-        <source>a chunk's name holds zero bytes</source>
-        <translation>a chunk's name holds zero bytes</translation>
+        <source>a chunk&apos;s name holds zero bytes</source>
+        <translation>a chunk&apos;s name holds zero bytes</translation>
     </message>
     <message>
         <source>a chunk other than a track comes before a track</source>
@@ -3191,8 +3198,8 @@ Exit status: 0 done, 1 the ledger could not be read or changed, 2 bad arguments.
 <context>
     <name>TextRules</name>
     <message>
-        <source>'%1' is not a valid floating point value</source>
-        <translation>'%1' is not a valid floating point value</translation>
+        <source>&apos;%1&apos; is not a valid floating point value</source>
+        <translation>&apos;%1&apos; is not a valid floating point value</translation>
     </message>
 </context>
 <context>
