@@ -48,7 +48,7 @@ int main(int argc, char* argv[]) {
     }
     QCoreApplication::setApplicationName(QStringLiteral("quillmere-ledger"));
     // The text output speaks the window's language; JSON never changes.
-    Language::apply(Language::configured());
+    Language::apply(Language::configured(), Language::Scope::Terminal);
 
     const auto parsed = LedgerCommands::parse(arguments);
     const LedgerCommands::Result result =

@@ -68,7 +68,7 @@ void save(Choice choice) {
                              .arg(settingsFile()));
 }
 
-bool apply(Choice choice) {
+bool apply(Choice choice, Scope scope) {
     Loaded& state = loaded();
     // Removed before the new ones load, so nothing of the old language is left.
     if (state.own)
@@ -86,7 +86,7 @@ bool apply(Choice choice) {
     if (choice == Choice::English) {
         // Qt speaks English on its own; only our texts need a translation.
         state.own = load(QStringLiteral("quillmere_en"), QStringLiteral(":/translations"), ok);
-    } else {
+    } else if (scope == Scope::Window) {
         state.qt = load(QStringLiteral("qtbase_zh_CN"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath), ok);
     }

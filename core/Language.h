@@ -21,11 +21,16 @@ Choice configured();
 // it was.
 void save(Choice choice);
 
+// Which translations apply() loads: the window's include Qt's own, for its
+// dialogs; the terminal programs keep Qt's English help words, as their help
+// texts are English.
+enum class Scope { Window, Terminal };
+
 // Loads the program's own translation (English only: its texts are written
-// in Chinese) and Qt's for its own dialogs, replacing what was loaded before.
+// in Chinese) and, for a window, Qt's, replacing what was loaded before.
 // Returns false when a translation could not be loaded; the texts it would
 // have changed then show as written.
-bool apply(Choice choice);
+bool apply(Choice choice, Scope scope = Scope::Window);
 
 // The language apply() last set (Chinese before the first call).
 Choice current();

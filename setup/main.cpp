@@ -16,7 +16,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillmere-setup"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(Version::text));
-    Language::apply(Language::configured());
+    Language::apply(Language::configured(), Language::Scope::Terminal);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QCoreApplication::translate(

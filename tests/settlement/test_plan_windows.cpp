@@ -78,7 +78,7 @@ private slots:
             later << entries[i]->text();
         QCOMPARE(later,
                  (QStringList{"导出CSV…", "导入CSV…", "打印结算单…", "统计图", "记录还款…",
-                              "操作记录", "固定支出"}));
+                              "操作记录", "固定支出", "", "English"}));
         w.find<QAction>("ChartsEntry")->trigger();
         QVERIFY(w.find<QWidget>("ChartsWindow")->isVisible());
     }
