@@ -13,6 +13,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,6 +58,8 @@ QChart* emptyChart(const QString& title, const QFont& base, bool legend) {
     chart->legend()->setFont(chartFont(base, 9));
     chart->legend()->setAlignment(Qt::AlignRight);
     chart->legend()->setVisible(legend);
+    // Whole on hover when a narrow window still cuts a label.
+    chart->legend()->setShowToolTips(true);
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setMargins(QMargins(4, 4, 4, 4));
     return chart;
@@ -80,9 +83,10 @@ void clearChart(QChartView* view) {
     old->deleteLater();
 }
 
-// A category axis needs distinct labels: two names shown alike (an empty one
-// and one typed as blanks) still get a bar each.
-QStringList categoryLabels(const QStringList& texts) {
+// A category axis needs distinct labels, and so do the slices' to be told
+// apart: two names or items shown alike (an empty one and one typed as
+// blanks) still get a bar or a slice each.
+QStringList distinctLabels(const QStringList& texts) {
     QStringList labels;
     for (const QString& text : texts) {
         QString label = text;
@@ -91,6 +95,17 @@ QStringList categoryLabels(const QStringList& texts) {
         labels << label;
     }
     return labels;
+}
+
+// The legend has at most two fifths of the item chart's width and cuts
+// what does not fit at its end, the amount first: an item's text longer
+// than six ideographs is cut to five and "…" there, so the amount still
+// fits. The hover shows the text whole.
+QString legendText(const QString& text, const QFont& font) {
+    const QFontMetrics metrics(font);
+    // elidedText wants a pixel to spare for what fits exactly.
+    return metrics.elidedText(text, Qt::ElideRight,
+                              metrics.horizontalAdvance(QString(6, QChar(0x6C49))) + 1);
 }
 
 } // namespace
@@ -244,7 +259,7 @@ namespace {
 // One bar per label, its exact amount shown on hover.
 void drawBars(QChart* chart, const QStringList& labels, const QList<Money>& totals,
               const std::function<void(const QString&)>& hovered, int labelAngle) {
-    const QStringList categoryTexts = categoryLabels(labels);
+    const QStringList categoryTexts = distinctLabels(labels);
     auto* bars = new QBarSet(ChartsWindow::tr("支出"));
     QStringList lines;
     double low = 0;
@@ -315,17 +330,28 @@ void ChartsWindow::showStats(const LedgerStats& stats) {
         drawBars(memberView->chart(), names, memberTotals, hovered, members.size() > 8 ? -45 : 0);
 
     auto* slices = new QPieSeries;
-    QStringList leftOut;
+    // Told apart as cut for the legend too: two long items may start alike.
+    const QFont legendFont = itemView->chart()->legend()->font();
+    QStringList itemTexts;
+    QStringList legendTexts;
     for (const LedgerStats::ItemTotal& item : items) {
+        itemTexts << LedgerStats::shownItem(item.item);
+        legendTexts << legendText(itemTexts.constLast(), legendFont);
+    }
+    itemTexts = distinctLabels(itemTexts);
+    legendTexts = distinctLabels(legendTexts);
+    QStringList leftOut;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const Money itemTotal = items[i].total;
         // A slice can only stand for a positive amount.
-        if (item.total <= Money()) {
-            if (item.total < Money())
-                leftOut << amountLine(item.item, item.total);
+        if (itemTotal <= Money()) {
+            if (itemTotal < Money())
+                leftOut << amountLine(itemTexts[i], itemTotal);
             continue;
         }
         QPieSlice* slice =
-            slices->append(tr("%1 %2 元").arg(item.item, item.total.text()), yuan(item.total));
-        const QString line = amountLine(item.item, item.total);
+            slices->append(tr("%1 %2 元").arg(legendTexts[i], itemTotal.text()), yuan(itemTotal));
+        const QString line = amountLine(itemTexts[i], itemTotal);
         connect(slice, &QPieSlice::hovered, this, [this, slice, line](bool on) {
             slice->setExploded(on);
             showHover(on ? line : QString());

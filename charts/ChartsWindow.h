@@ -11,7 +11,8 @@ class QComboBox;
 class QLabel;
 
 // "统计图": spending per member (what each paid, or what each consumed as
-// the plan divides it), per item and per month, over the rows the main grid
+// the plan divides it), per item (the largest eight and the rest, as
+// LedgerStats::byItem gives them) and per month, over the rows the main grid
 // shows or over one audited period. A window of its own beside the main
 // window; it follows the ledger while it is open. Hovering a bar or a slice
 // shows its exact amount.

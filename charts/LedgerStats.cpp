@@ -1,7 +1,6 @@
 #include "charts/LedgerStats.h"
 
 #include "ledger/ExpenseColumns.h"
-#include "ledger/ExpenseRules.h"
 #include "settlement/PlanText.h"
 #include "core/QuillError.h"
 
@@ -56,26 +55,22 @@ QByteArray jsonList(const QList<Entry>& entries, const char* key, QString Entry:
 namespace {
 
 // Largest first; the list comes by name, and a stable sort keeps that among equals.
-void largestFirst(QList<LedgerStats::MemberTotal>& list) {
+template <class Entry> void largestFirst(QList<Entry>& list) {
     std::stable_sort(list.begin(), list.end(),
-                     [](const LedgerStats::MemberTotal& a, const LedgerStats::MemberTotal& b) {
-                         return a.total > b.total;
-                     });
+                     [](const Entry& a, const Entry& b) { return a.total > b.total; });
 }
 
 } // namespace
 
-LedgerStats::LedgerStats(const QStringList& names)
-    : memberNames(names), itemNames(ExpenseRules::items()), items(itemNames.size()) {}
+LedgerStats::LedgerStats(const QStringList& names) : memberNames(names) {}
 
 void LedgerStats::add(const Expense& expense) {
     // Each sum is added on a copy and stored only when all three took the
     // amount, so a bad amount leaves no trace in any list.
     const auto member = members.find(expense.name);
     ExactSum memberSum = member != members.end() ? member->second : ExactSum();
-    const qsizetype listed = itemNames.indexOf(expense.item);
-    const qsizetype item = listed < 0 ? itemNames.size() - 1 : listed;
-    ExactSum itemSum = items[item].sum;
+    const auto item = items.find(expense.item);
+    ExactSum itemSum = item != items.end() ? item->second : ExactSum();
     const std::optional<int> month = monthKey(expense.dateTime);
     ExactSum monthSum;
     if (month) {
@@ -99,8 +94,7 @@ void LedgerStats::add(const Expense& expense) {
                 .arg(PlanText::shownName(expense.name), expense.dateTime, error.message()));
     }
     members[expense.name] = memberSum;
-    items[item].sum = itemSum;
-    ++items[item].rows;
+    items[expense.item] = itemSum;
     if (month)
         months[*month] = monthSum;
     else
@@ -146,11 +140,34 @@ QList<LedgerStats::MemberTotal> LedgerStats::byShare() const {
 
 QList<LedgerStats::ItemTotal> LedgerStats::byItem() const {
     QList<ItemTotal> list;
-    for (qsizetype i = 0; i < itemNames.size(); ++i) {
-        if (items[i].rows > 0)
-            list.append({itemNames[i], items[i].sum.rounded()});
+    for (const auto& [item, sum] : items)
+        list.append({item, sum.rounded()});
+    largestFirst(list);
+    if (list.size() <= mostItemsNamed)
+        return list;
+    const QString rest = restLabel();
+    QList<ItemTotal> named;
+    ExactSum others;
+    for (const ItemTotal& entry : std::as_const(list)) {
+        // An item typed as the rest's label goes into the rest: one entry a label.
+        if (named.size() < mostItemsNamed && entry.item != rest)
+            named.append(entry);
+        else
+            others.add(items.at(entry.item));
     }
-    return list;
+    named.append({rest, others.rounded()});
+    return named;
+}
+
+QString LedgerStats::restLabel() {
+    //: The item chart's entry for every item beyond the largest eight, together.
+    return QCoreApplication::translate("LedgerStats", "其他");
+}
+
+QString LedgerStats::shownItem(const QString& item) {
+    if (item.trimmed().isEmpty())
+        return QCoreApplication::translate("LedgerStats", "（未填项目）");
+    return item;
 }
 
 QList<LedgerStats::MonthTotal> LedgerStats::byMonth() const {

@@ -26,11 +26,19 @@
 //   participants of its own among those, the rest evenly among the members
 //   and the other payers. One entry per participant of that plan, ordered
 //   as byMember. Reimbursements are not spending and never count here.
-// - byItem: the items of ExpenseRules::items() in that order, the last of
-//   them ("其他") collecting every item text that is not exactly one of the
-//   others: "其他" itself, empty texts, anything typed elsewhere. An item is
-//   listed when at least one expense counts under it, even when its total is
-//   0.00; so "其他" is always last when listed.
+// - byItem: one entry per item text, exactly as stored (" 买菜" is not
+//   "买菜"), ordered as byMember: the largest total first, equal totals (as
+//   rounded) by text. An empty text is an item of its own, as an empty name
+//   is a member: "其他" holds only what did not fit, and shownItem labels
+//   it. An item is listed when at least one expense counts under it, even
+//   when its total is 0.00 or below (other programs may store negative
+//   amounts); the pie leaves those out, the JSON and the terminal show them.
+//   With more than mostItemsNamed items, the largest mostItemsNamed keep
+//   their entries and one more, restLabel() ("其他"), holds the exact sum of
+//   all the others, last. An item typed as that label is an ordinary item
+//   while there is no such entry; when there is one, it is counted into it
+//   rather than named, so no two entries share a label, nothing counts
+//   twice, and the named ones are the largest of the other items.
 // - byMonth: every month from the first to the last that has an expense, in
 //   order, a month between them without expenses as 0.00. An expense counts
 //   under the month its date text starts with ("yyyy-MM", four ASCII digits,
@@ -72,6 +80,17 @@ public:
     QList<ItemTotal> byItem() const;
     QList<MonthTotal> byMonth() const;
 
+    // The most items byItem names before it puts the others together.
+    static constexpr int mostItemsNamed = 8;
+    // byItem's entry for the others: "其他", translated; the typed item
+    // texts are data and never are.
+    static QString restLabel();
+    // An item as people read it in the charts and the terminal's text: one
+    // left empty or typed as blanks only is "（未填项目）", as
+    // PlanText::shownName shows a name; any other as stored. The JSON keeps
+    // the text as it is.
+    static QString shownItem(const QString& item);
+
     // The expenses counted, and those of them that count under no month.
     qlonglong rows() const { return rowCount; }
     qlonglong rowsWithoutMonth() const { return rowsWithoutMonthCount; }
@@ -88,16 +107,10 @@ public:
     static std::optional<QString> monthOf(const QString& dateTime);
 
 private:
-    struct ItemSum {
-        ExactSum sum;
-        qlonglong rows = 0;
-    };
-
     QStringList memberNames;
     // What the plan of the counted expenses needs for byShare.
     SettlementPlan::Payments payments;
-    QStringList itemNames; // the editor's items; the last one collects the rest
-    QList<ItemSum> items;  // by position in itemNames
+    std::map<QString, ExactSum> items;
     std::map<QString, ExactSum> members;
     // Keyed by year * 12 + month - 1, so the months between two are counted easily.
     std::map<int, ExactSum> months;

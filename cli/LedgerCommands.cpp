@@ -298,7 +298,8 @@ Result stats(LedgerService& ledger, const Invocation& invocation) {
             QStringLiteral("  %1\t%2").arg(PlanText::shownName(member.name), member.total.text()));
     out += utf8Line(tr("各项支出："));
     for (const LedgerStats::ItemTotal& item : figures.byItem())
-        out += utf8Line(QStringLiteral("  %1\t%2").arg(item.item, item.total.text()));
+        out += utf8Line(
+            QStringLiteral("  %1\t%2").arg(LedgerStats::shownItem(item.item), item.total.text()));
     out += utf8Line(tr("每月支出："));
     for (const LedgerStats::MonthTotal& month : figures.byMonth())
         out += utf8Line(QStringLiteral("  %1\t%2").arg(month.month, month.total.text()));

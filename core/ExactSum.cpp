@@ -106,6 +106,16 @@ void ExactSum::add(std::string_view utf8, const QString& text) {
     side = result;
 }
 
+void ExactSum::add(const ExactSum& other) {
+    __int128 morePositive;
+    __int128 moreNegative;
+    if (__builtin_add_overflow(positive, other.positive, &morePositive) ||
+        __builtin_add_overflow(negative, other.negative, &moreNegative))
+        throw QuillError(Money::outOfRangeMessage());
+    positive = morePositive;
+    negative = moreNegative;
+}
+
 Money ExactSum::rounded() const {
     const __int128 difference = positive - negative;
     const bool below = difference < 0;

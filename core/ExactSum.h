@@ -26,6 +26,9 @@ public:
     //   together pass about 1.7 * 10^20.
     void add(const QString& text);
     void add(std::string_view utf8);
+    // Adds another sum, exactly. Throws QuillError with
+    // Money::outOfRangeMessage(), leaving this sum unchanged, as above.
+    void add(const ExactSum& other);
 
     // The exact sum rounded half away from zero to the fen. Throws QuillError
     // with Money::outOfRangeMessage() when that is beyond Money::limitFen.

@@ -87,8 +87,8 @@ void addAutumn(TestInstall& install) {
 }
 
 const QStringList autumnMembers{"张三=150.50", "王五=40.00", "李四=39.50"};
-const QStringList autumnItems{"买菜 70.00 元=70.00", "交房租 120.50 元=120.50",
-                              "其他 39.50 元=39.50"};
+const QStringList autumnItems{"交房租 120.50 元=120.50", "买菜 70.00 元=70.00",
+                              "水果 39.50 元=39.50"};
 const QStringList autumnMonths{"2026-10=30.00", "2026-11=160.00", "2026-12=0.00", "2027-01=40.00"};
 
 } // namespace
@@ -116,10 +116,10 @@ private slots:
         QCOMPARE(w.hover(), QStringLiteral("张三：150.50 元"));
         emit w.barSet("MonthChart")->hovered(true, 2);
         QCOMPARE(w.hover(), QStringLiteral("2026-12：0.00 元"));
-        emit w.slices().at(1)->hovered(true);
+        emit w.slices().at(0)->hovered(true);
         QCOMPARE(w.hover(), QStringLiteral("交房租：120.50 元"));
-        QVERIFY(w.slices().at(1)->isExploded());
-        emit w.slices().at(1)->hovered(false);
+        QVERIFY(w.slices().at(0)->isExploded());
+        emit w.slices().at(0)->hovered(false);
         QVERIFY(!w.hover().contains(QStringLiteral("交房租")));
 
         // A row added in the main window reaches the open charts.
@@ -147,8 +147,8 @@ private slots:
         w.scope()->setCurrentIndex(1);
         QCOMPARE(w.scope()->currentText(), periods.constFirst().title());
         QCOMPARE(w.bars("MemberChart"), (QStringList{"张三=150.50", "李四=49.50", "王五=40.00"}));
-        QCOMPARE(w.pie(), (QStringList{"买菜 80.00 元=80.00", "交房租 120.50 元=120.50",
-                                       "其他 39.50 元=39.50"}));
+        QCOMPARE(w.pie(), (QStringList{"交房租 120.50 元=120.50", "买菜 80.00 元=80.00",
+                                       "水果 39.50 元=39.50"}));
 
         // The chosen period stays chosen while the ledger goes on.
         w.ledger().addExpense({QStringLiteral("王五"), QStringLiteral("2027-02-01"),
@@ -188,7 +188,7 @@ private slots:
         emit w.barSet("MemberChart")->hovered(true, 0);
         QCOMPARE(w.hover(), QStringLiteral("李四：106.67 元"));
         QCOMPARE(w.pie(), (QStringList{"买菜 130.00 元=130.00", "交房租 120.50 元=120.50",
-                                       "其他 39.50 元=39.50"}));
+                                       "水果 39.50 元=39.50"}));
 
         figure->setCurrentIndex(0);
         QCOMPARE(w.bars("MemberChart"), (QStringList{"张三=150.50", "王五=100.00", "李四=39.50"}));
@@ -210,6 +210,43 @@ private slots:
                  (QStringList{"（未填姓名）=36.00", "张三=20.00", "（未填姓名） (2)=5.00"}));
         emit w.barSet("MemberChart")->hovered(true, 0);
         QCOMPARE(w.hover(), QStringLiteral("（未填姓名）：36.00 元"));
+    }
+
+    // The pie names the eight largest items and puts the others together,
+    // exactly; an item typed at full length is cut short in the legend
+    // only, and items shown or cut alike get a slice each, told apart.
+    void itemChartNamesTheLargestEight() {
+        ChartsFixture w(QStringLiteral("sqlite"));
+        const QString longItem =
+            QStringLiteral("二〇二六年第四季度小区物业费").repeated(4).left(50);
+        const QString alike = QStringLiteral("二〇二六年第三季度小区物业费");
+        const QStringList rows{"房租=900", longItem + "=80", "=60",     "  =50",
+                               "买菜=40",  "外卖=30",        "打车=20", alike + "=10",
+                               "其他=5",   "零食=0.004",     "书=0.004"};
+        for (const QString& row : rows) {
+            const qsizetype split = row.lastIndexOf(QLatin1Char('='));
+            w.install.addExpense(QStringLiteral("张三"), QStringLiteral("2026-11-02"),
+                                 row.mid(split + 1), row.left(split));
+        }
+        w.open();
+        QStringList pie = w.pie();
+        QCOMPARE(pie.size(), 9);
+        const QString longLabel = pie.takeAt(1);
+        QVERIFY2(longLabel.endsWith(QStringLiteral(" 80.00 元=80.00")) &&
+                     longLabel.startsWith(longItem.left(4)) && longLabel.contains(QChar(0x2026)) &&
+                     !longLabel.contains(longItem),
+                 qPrintable(longLabel));
+        // 5 + 0.004 + 0.004: 5.01, not 5.00 from the rounded totals.
+        QCOMPARE(pie, (QStringList{"房租 900.00 元=900.00", "（未填项目） 60.00 元=60.00",
+                                   "（未填项目） (2) 50.00 元=50.00", "买菜 40.00 元=40.00",
+                                   "外卖 30.00 元=30.00", "打车 20.00 元=20.00",
+                                   "二〇二六年… (2) 10.00 元=10.00", "其他 5.01 元=5.01"}));
+        emit w.slices().at(1)->hovered(true);
+        QCOMPARE(w.hover(), longItem + QStringLiteral("：80.00 元"));
+        emit w.slices().at(3)->hovered(true);
+        QCOMPARE(w.hover(), QStringLiteral("（未填项目） (2)：50.00 元"));
+        emit w.slices().at(7)->hovered(true);
+        QCOMPARE(w.hover(), alike + QStringLiteral("：10.00 元"));
     }
 
     // A stored amount that cannot be added is said in the window, no box;

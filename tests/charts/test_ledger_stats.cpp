@@ -73,16 +73,18 @@ private slots:
                            "孙八|2026-11-05|0.006|买菜"}
             << QStringList{"张三=10.00", "王五=10.00", "李四=5.00", "孙八=0.01", "赵六=0.01"}
             << QStringList{"买菜=25.02"} << QStringList{"2026-11=25.02"} << 0 << "25.02";
-        // "其他" collects itself, an unknown item, an empty one and one that
-        // differs from a listed item by a blank; a listed item with rows
-        // stays even at 0.00; the editor's order, not the rows' order.
-        QTest::newRow("items outside the list go to 其他")
+        // Each item text is an item of its own, whether the editor offers it
+        // or not: "其他" typed, an unknown item, an empty one and one that
+        // differs from another by a blank; an item with rows stays even at
+        // 0.00; largest first, not the editor's or the rows' order.
+        QTest::newRow("every item text is its own item")
             << QStringList{"张三|2026-11-01|1|其他",    "张三|2026-11-02|2|水果",
                            "张三|2026-11-03|4|",        "张三|2026-11-04|8| 买菜",
                            "张三|2026-11-05|16|交房租", "张三|2026-11-06|32|买菜",
                            "张三|2026-11-07|0|交网费"}
             << QStringList{"张三=63.00"}
-            << QStringList{"买菜=32.00", "交房租=16.00", "交网费=0.00", "其他=15.00"}
+            << QStringList{"买菜=32.00", "交房租=16.00", " 买菜=8.00", "=4.00",
+                           "水果=2.00",  "其他=1.00",    "交网费=0.00"}
             << QStringList{"2026-11=63.00"} << 0 << "63.00";
         QTest::newRow("months without rows show 0.00 across a new year")
             << QStringList{"李四|2027-01-03 08:00:00|40|买菜", "张三|2026-10-30|30|买菜",
@@ -124,6 +126,73 @@ private slots:
         QCOMPARE(stats.total().text(), total);
     }
 
+    // Every row "item=amount", one expense each, 张三's on 2026-11-01. Ten
+    // items give eight entries and "其他" with the two smallest; ideographs
+    // compare by code: 电 U+7535 < 网 U+7F51, 书 U+4E66 < 水 U+6C34.
+    void byItem_data() {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("items");
+        const QStringList eight{"房租=900", "水电费=80", "网费=60", "买菜=50",
+                                "电影=40",  "外卖=30",   "打车=20", "药=10"};
+        const QStringList eightShown{"房租=900.00", "水电费=80.00", "网费=60.00", "买菜=50.00",
+                                     "电影=40.00",  "外卖=30.00",   "打车=20.00", "药=10.00"};
+        QTest::newRow("eight items, no 其他") << eight << eightShown;
+        QTest::newRow("nine items: the smallest is 其他")
+            << eight + QStringList{"零食=5"} << eightShown + QStringList{"其他=5.00"};
+        // 0.30 whether added as doubles or not; 0.004 twice is 0.01 only
+        // when added exactly, 0.00 from the rounded totals.
+        QTest::newRow("the rest is the exact sum of the others")
+            << eight + QStringList{"零食=0.1", "书=0.2", "水果=0.004", "纸巾=0.004"}
+            << eightShown + QStringList{"其他=0.31"};
+        QTest::newRow("an item's rows add up before it is ranked")
+            << eight + QStringList{"零食=6", "零食=6", "书=11"}
+            << QStringList{"房租=900.00", "水电费=80.00", "网费=60.00", "买菜=50.00", "电影=40.00",
+                           "外卖=30.00",  "打车=20.00",   "零食=12.00", "其他=21.00"};
+        // 电费 and 网费 tie at the eighth place: the text decides which is
+        // named, and the order among equals does not follow the rows.
+        QTest::newRow("equal totals by text, across the eighth place")
+            << QStringList{"网费=5",  "水费=5",  "房租=900", "水电费=80", "买菜=50",
+                           "电影=40", "外卖=30", "打车=20",  "电费=5"}
+            << QStringList{"房租=900.00", "水电费=80.00", "买菜=50.00", "电影=40.00", "外卖=30.00",
+                           "打车=20.00",  "水费=5.00",    "电费=5.00",  "其他=5.00"};
+        QTest::newRow("equal totals by text, few items")
+            << QStringList{"网费=5", "书=5", "电费=5.004", "水费=4.996"}
+            << QStringList{"书=5.00", "水费=5.00", "电费=5.00", "网费=5.00"};
+        QTest::newRow("其他 typed, few items: an item like any")
+            << QStringList{"买菜=3", "其他=7", "其他=1", "网费=2"}
+            << QStringList{"其他=8.00", "买菜=3.00", "网费=2.00"};
+        // The largest item, yet named only once: with the others, last,
+        // and the eighth largest of the rest keeps its entry.
+        QTest::newRow("其他 typed and the largest: joins the rest")
+            << eight + QStringList{"其他=1000", "零食=5", "书=1"}
+            << eightShown + QStringList{"其他=1006.00"};
+        QTest::newRow("其他 typed and small: joins the rest")
+            << eight + QStringList{"零食=5", "其他=1"} << eightShown + QStringList{"其他=6.00"};
+        QTest::newRow("其他 typed, eight others: 其他 alone")
+            << eight + QStringList{"其他=100"} << eightShown + QStringList{"其他=100.00"};
+        // An empty text and one of blanks are items of their own, ranked as
+        // any; 0.00 and less come last and go to the rest first.
+        QTest::newRow("empty items, zero and below")
+            << QStringList{"=4", "  =3", "网费=0", "书=-2", "买菜=10"}
+            << QStringList{"买菜=10.00", "=4.00", "  =3.00", "网费=0.00", "书=-2.00"};
+        QTest::newRow("zero and below in the rest")
+            << eight + QStringList{"=4", "纸巾=0", "书=-2"}
+            << QStringList{"房租=900.00", "水电费=80.00", "网费=60.00", "买菜=50.00", "电影=40.00",
+                           "外卖=30.00",  "打车=20.00",   "药=10.00",   "其他=2.00"};
+    }
+    void byItem() {
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, items);
+        QStringList expenses;
+        for (const QString& row : rows) {
+            const qsizetype split = row.indexOf(QLatin1Char('='));
+            expenses
+                << QStringLiteral("张三|2026-11-01|%1|%2").arg(row.mid(split + 1), row.left(split));
+        }
+        const LedgerStats stats = statsOf(expenses);
+        QCOMPARE(linesOf(stats.byItem(), &LedgerStats::ItemTotal::item), items);
+    }
+
     void json_data() {
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QByteArray>("json");
@@ -136,7 +205,7 @@ private slots:
             << QByteArray("{\"byMember\": [{\"name\": \"张三\", \"total\": \"120.50\"}, "
                           "{\"name\": \"引\\\"号\\\\\", \"total\": \"0.01\"}], "
                           "\"byItem\": [{\"item\": \"买菜\", \"total\": \"120.50\"}, "
-                          "{\"item\": \"其他\", \"total\": \"0.01\"}], "
+                          "{\"item\": \"水果\", \"total\": \"0.01\"}], "
                           "\"byMonth\": [{\"month\": \"2026-11\", \"total\": \"120.50\"}, "
                           "{\"month\": \"2026-12\", \"total\": \"0.00\"}, "
                           "{\"month\": \"2027-01\", \"total\": \"0.01\"}]}");

@@ -1594,7 +1594,7 @@ private slots:
                                QStringLiteral("0"), QStringLiteral("--json")}
                 << QStringLiteral(
                        "{\"byMember\": [{\"name\": \"张三\", \"total\": \"12.30\"}], "
-                       "\"byItem\": [{\"item\": \"其他\", \"total\": \"12.30\"}], "
+                       "\"byItem\": [{\"item\": \"水费\", \"total\": \"12.30\"}], "
                        "\"byMonth\": [{\"month\": \"2025-12\", \"total\": \"12.30\"}]}\n")
                        .toUtf8()
                 << backend;
@@ -1684,9 +1684,9 @@ private slots:
         QVERIFY2(run.err.size() < 2000 && run.err.contains("xxx…"), run.err.left(3000).constData());
     }
 
-    // An expense whose name was left empty: the text shows a label, the JSON
-    // the stored text, which scripts match against the rows.
-    void unnamedPayerIsLabelledInTextOnly_data() {
+    // An expense whose name and item were left empty: the text shows labels,
+    // the JSON the stored texts, which scripts match against the rows.
+    void emptyNameAndItemAreLabelledInTextOnly_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("expected");
         forEachBackend([](const QString& backend) {
@@ -1702,18 +1702,21 @@ private slots:
             row("plan as JSON", {QStringLiteral("plan"), QStringLiteral("--json")},
                 {QStringLiteral("{\"name\": \"\", \"paid\": \"36.00\""),
                  QStringLiteral("{\"from\": \"张三\", \"to\": \"\", \"amount\": \"9.00\"}")});
-            row("stats", {QStringLiteral("stats")}, {QStringLiteral("\n  （未填姓名）\t36.00\n")});
+            row("stats", {QStringLiteral("stats")},
+                {QStringLiteral("\n  （未填姓名）\t36.00\n"),
+                 QStringLiteral("各项支出：\n  （未填项目）\t36.00\n")});
             row("stats as JSON", {QStringLiteral("stats"), QStringLiteral("--json")},
-                {QStringLiteral("{\"byMember\": [{\"name\": \"\", \"total\": \"36.00\"}]")});
+                {QStringLiteral("{\"byMember\": [{\"name\": \"\", \"total\": \"36.00\"}]"),
+                 QStringLiteral("\"byItem\": [{\"item\": \"\", \"total\": \"36.00\"}]")});
         });
     }
-    void unnamedPayerIsLabelledInTextOnly() {
+    void emptyNameAndItemAreLabelledInTextOnly() {
         QFETCH(QStringList, arguments);
         QFETCH(QStringList, expected);
         QFETCH(QString, backend);
         TestInstall install(backend);
         install.addExpense(QStringLiteral(""), QStringLiteral("2026-03-02 12:00:00"),
-                           QStringLiteral("36"));
+                           QStringLiteral("36"), QString());
         const Run run = ledger(arguments);
         QCOMPARE(run.exitCode, 0);
         const QString out = QString::fromUtf8(run.out);

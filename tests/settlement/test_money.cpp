@@ -178,6 +178,13 @@ private slots:
         for (auto text = texts.crbegin(); text != texts.crend(); ++text)
             backward.add(*text);
         QCOMPARE(backward.rounded().text(), total);
+        // Two sums of halves added: the same, not rounded in between.
+        ExactSum halves;
+        ExactSum secondHalf;
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            (i < texts.size() / 2 ? halves : secondHalf).add(texts[i]);
+        halves.add(secondHalf);
+        QCOMPARE(halves.rounded().text(), total);
     }
 
     void sumsAMillionAmounts() {
@@ -212,6 +219,12 @@ private slots:
             error = errorOf([&] { many.add(QStringLiteral("9999999999999999")); });
         QCOMPARE(error, Money::outOfRangeMessage());
         QVERIFY(added > 17000);
+        // So do two sums that hold it apart.
+        ExactSum half;
+        for (int i = 0; i < 9000; ++i)
+            half.add(QStringLiteral("9999999999999999"));
+        ExactSum twoHalves = half;
+        QCOMPARE(errorOf([&] { twoHalves.add(half); }), Money::outOfRangeMessage());
     }
 };
 
