@@ -1710,6 +1710,15 @@ Exit status: 0 done, 1 the ledger could not be read or changed, 2 bad arguments.
         <extracomment>The record id&apos;s column title (序号), the id, and why its amount cannot be counted.</extracomment>
         <translation>%1 %2: %3</translation>
     </message>
+    <message>
+        <source>其他</source>
+        <extracomment>The item chart&apos;s entry for every item beyond the largest eight, together.</extracomment>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>（未填项目）</source>
+        <translation>(no item)</translation>
+    </message>
 </context>
 <context>
     <name>LedgerStore</name>
