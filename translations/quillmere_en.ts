@@ -406,7 +406,7 @@
     </message>
     <message>
         <source>sorry ~ you must be  input the name and money!</source>
-        <translation>sorry ~ you must be  input the name and money!</translation>
+        <translation>Sorry, you must enter the amount and the item!</translation>
     </message>
     <message>
         <source>开始日期%1晚于结束日期%2，请重新选择日期范围！</source>
