@@ -176,6 +176,16 @@ void MainWindow::addFeatureEntries() {
     reimbursementEntry = entry("ReimbursementEntry", tr("记录还款…"));
     historyEntry = entry("HistoryEntry", tr("操作记录"));
     recurringEntry = entry("RecurringEntry", tr("固定支出"));
+    statementEntry->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    // The command bar's lower row offers the most used of them as buttons.
+    ledger->addFeatureButtons({{planEntry, "PlanButton"},
+                               {periodsEntry, "PeriodsButton"},
+                               {chartsEntry, "ChartsButton"},
+                               {recurringEntry, "RecurringButton"},
+                               {historyEntry, "HistoryButton"},
+                               {exportEntry, "ExportCsvButton"},
+                               {importEntry, "ImportCsvButton"},
+                               {statementEntry, "StatementButton"}});
     menu->addSeparator();
     // The other language, named in its own words, so whoever reads it finds it.
     languageEntry = entry("LanguageEntry", Language::current() == Language::Choice::English

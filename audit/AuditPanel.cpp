@@ -22,6 +22,7 @@ AuditPanel::AuditPanel(LedgerService& ledgerService, const EventBoundary::GatedG
     archiveGrid->setObjectName(QStringLiteral("DBGrid4"));
     archiveGrid->datasetModel()->setObjectName(QStringLiteral("DataSource5"));
     archiveGrid->setGeometry(7, 4, 668, 243);
+    archiveGrid->setAccessibleName(tr("审核记录"));
     auditButton =
         place<QPushButton>(this, "Button14", QRect(464, 256, 49, 25), tr("审核"));
     archiveButton =

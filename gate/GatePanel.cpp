@@ -28,6 +28,7 @@ GatePanel::GatePanel(LedgerService& ledgerService, const QString& lockoutFile, Q
     codeLabel = place<QLabel>(this, "Label17", QRect(16, 32, 65, 17), tr("授权密码"));
     codeBox = place<QLineEdit>(this, "Edit6", QRect(80, 29, 122, 21));
     codeBox->setEchoMode(QLineEdit::Password);
+    codeBox->setAccessibleName(tr("授权密码"));
     codeBox->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     okButton = place<QPushButton>(this, "Button22", QRect(40, 72, 75, 25), tr("OK"));
     cancelButton = place<QPushButton>(this, "Button20", QRect(136, 72, 75, 25), tr("Cancel"));

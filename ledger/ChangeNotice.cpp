@@ -4,8 +4,8 @@
 #include <QMouseEvent>
 
 namespace {
-constexpr int noticeTop = 42;
-constexpr int noticeHeight = 20;
+// The frame and the stylesheet's padding around the text.
+constexpr int padding = 16;
 } // namespace
 
 ChangeNotice::ChangeNotice(QWidget* parent) : QLabel(parent) {
@@ -40,37 +40,44 @@ void ChangeNotice::showBack() {
     refresh();
 }
 
-void ChangeNotice::placeIn(int leftmost, int right) {
-    leftEdge = leftmost;
-    rightEdge = right;
-    refresh();
-}
-
 void ChangeNotice::refresh() {
-    QString text;
+    wholeText.clear();
     QString tip;
     if (lostWhy) {
-        text = tr("无法连接账本，正在重试…");
+        wholeText = tr("无法连接账本，正在重试…");
         tip = *lostWhy;
     } else if (!changes.isEmpty()) {
-        text = changes.text();
-        tip = text;
+        wholeText = changes.text();
+        tip = wholeText;
     }
     setToolTip(tip);
-    setAccessibleName(text);
-    if (text.isEmpty()) {
+    setAccessibleName(wholeText);
+    if (wholeText.isEmpty()) {
         setText(QString());
+        hide();
+    }
+    emit placeNeeded();
+}
+
+int ChangeNotice::wholeWidth() const {
+    return wholeText.isEmpty() ? 0 : fontMetrics().horizontalAdvance(wholeText) + padding;
+}
+
+void ChangeNotice::placeAt(const QRect& room) {
+    if (wholeText.isEmpty() || room.isEmpty()) {
         hide();
         return;
     }
-    // A long notice is cut short; the tooltip holds all of it.
-    const int room = std::max(0, rightEdge - leftEdge);
-    const int padding = 16;
-    const QString shown =
-        fontMetrics().elidedText(text, Qt::ElideMiddle, std::max(0, room - padding));
+    // A long notice is cut short; the tooltip holds all of it. Eliding can
+    // measure the text a pixel wider than horizontalAdvance() does, so a room
+    // that holds all of it is not left to elidedText().
+    const QString shown = room.width() >= wholeWidth()
+                              ? wholeText
+                              : fontMetrics().elidedText(wholeText, Qt::ElideMiddle,
+                                                         std::max(0, room.width() - padding));
     setText(shown);
-    const int width = std::min(room, fontMetrics().horizontalAdvance(shown) + padding);
-    setGeometry(rightEdge - width, noticeTop, width, noticeHeight);
+    const int width = std::min(room.width(), fontMetrics().horizontalAdvance(shown) + padding);
+    setGeometry(room.right() + 1 - width, room.y(), width, room.height());
     show();
     raise();
 }

@@ -22,12 +22,16 @@ public:
     void showBack();
     // Whether the changes shown touched the member names.
     bool membersChanged() const { return changes.membersChanged(); }
-    // Placed at the right end of the bar's lower part, `right` its right
-    // edge, never starting left of `leftmost`.
-    void placeIn(int leftmost, int right);
+    // The width all of its text takes; 0 while it has nothing to say.
+    int wholeWidth() const;
+    // Shown in `room`, right-aligned, its text cut short where the room is
+    // too narrow; hidden while it has nothing to say or no room.
+    void placeAt(const QRect& room);
 
 signals:
     void clicked();
+    // It has something else to say, or nothing any more: the bar places it anew.
+    void placeNeeded();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -38,6 +42,5 @@ private:
 
     LedgerChanges changes;
     std::optional<QString> lostWhy;
-    int leftEdge = 0;
-    int rightEdge = 0;
+    QString wholeText;
 };

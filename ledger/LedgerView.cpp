@@ -8,6 +8,7 @@
 #include "ledger/ChangeNotice.h"
 #include "ledger/ExpenseColumns.h"
 #include "ledger/ExpenseRules.h"
+#include "ledger/FeatureRow.h"
 #include "store/DatasetModel.h"
 #include "service/LedgerService.h"
 #include "core/QuillError.h"
@@ -15,11 +16,15 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
+#include <QToolButton>
 
 // The button images are compiled into this static library; register them
 // before the first button asks for one.
@@ -28,10 +33,6 @@ static void loadLedgerImages() {
 }
 
 namespace {
-
-// The change notice keeps right of most result lines, which start at 208.
-constexpr int noticeLeftmost = 520;
-constexpr int noticeMargin = 8;
 
 QPushButton* imageButton(QWidget* parent, const char* name, QRect geometry, const QString& text,
                          const char* image) {
@@ -44,6 +45,17 @@ DateTimePicker* picker(QWidget* parent, const char* name, QRect geometry, QDate 
     auto* p = place<DateTimePicker>(parent, name, geometry);
     p->setValue(QDateTime(date, QTime(0, 0)));
     return p;
+}
+
+// A button of the lower row: its text only, flat until the pointer is over
+// it; placed and shown by the row's layout.
+QToolButton* flatButton(QWidget* parent, const char* name) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->hide();
+    return button;
 }
 
 } // namespace
@@ -82,6 +94,23 @@ LedgerView::LedgerView(LedgerService& ledgerService, const EventBoundary::GatedG
     connect(&service, &LedgerService::watchBack, changeNotice, &ChangeNotice::showBack);
     connect(changeNotice, &ChangeNotice::clicked, this,
             gate(this, &LedgerView::showChangesMadeElsewhere));
+    connect(changeNotice, &ChangeNotice::placeNeeded, this, &LedgerView::placeLowerRow);
+    addKeys(gate);
+}
+
+void LedgerView::addKeys(const EventBoundary::GatedGuard& gate) {
+    // Each key acts only while the bar shows, that is once the gate has opened:
+    // a shortcut of a hidden widget does nothing.
+    refreshEntry->setShortcut(QKeySequence(Qt::Key_F5));
+    addAction(refreshEntry);
+    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this, gate([this] { addButton->click(); }));
+    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this, gate([this] {
+                      memberBox->setFocus(Qt::ShortcutFocusReason);
+                      memberBox->lineEdit()->selectAll();
+                  }));
+    // On the grid Delete asks as "删除" does; in a box it deletes a character.
+    new QShortcut(QKeySequence(Qt::Key_Delete), grid, gate([this] { deleteButton->click(); }),
+                  Qt::WidgetShortcut);
 }
 
 void LedgerView::readParticipants() {
@@ -108,6 +137,7 @@ void LedgerView::buildGrid() {
     grid->setObjectName(QStringLiteral("DBGrid2"));
     grid->datasetModel()->setObjectName(QStringLiteral("DataSource1"));
     grid->setGeometry(0, 0, 1018, 449);
+    grid->setAccessibleName(tr("账本"));
 }
 
 void LedgerView::buildCommandBar() {
@@ -121,6 +151,7 @@ void LedgerView::buildCommandBar() {
                                ":/ledger/images/delete.png");
     nameLabel = place<QLabel>(this, "Label12", QRect(295, 16, 59, 13), tr("姓名"));
     memberBox = placeEditableBox(this, "ComboBox2", QRect(336, 14, 65, 21));
+    memberBox->setAccessibleName(tr("姓名"));
     memberSearchButton = imageButton(this, "BitBtn6", QRect(408, 14, 65, 20),
                                      tr("sarch"), ":/ledger/images/search.png");
     memberSearchButton->hide();
@@ -134,6 +165,8 @@ void LedgerView::buildCommandBar() {
     fromPicker = picker(this, "DateTimePicker2", QRect(712, 13, 89, 21), QDate(2010, 1, 1));
     toLabel = place<QLabel>(this, "Label7", QRect(808, 15, 17, 13), tr("到"));
     toPicker = picker(this, "DateTimePicker3", QRect(832, 13, 97, 21), QDate(2020, 12, 30));
+    fromPicker->setAccessibleName(tr("开始日期"));
+    toPicker->setAccessibleName(tr("结束日期"));
     dayFilterButton = imageButton(this, "BitBtn4", QRect(942, 11, 57, 20), tr("查询"),
                                   ":/ledger/images/query.png");
     // The result line keeps its width whatever its text; longer results run on
@@ -142,9 +175,105 @@ void LedgerView::buildCommandBar() {
     resultLabel = place<QLabel>(this, "Label9", QRect(208, 40, 745, 17));
     resultLabel->setWordWrap(false);
     resultLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // In the free lower right of the bar, clear of the usual result lines.
+    // The lower row places it, clear of the result line's text.
     changeNotice = new ChangeNotice(this);
-    changeNotice->placeIn(noticeLeftmost, 1018 - noticeMargin);
+    // The lower row's buttons that have no room offer their entries here.
+    moreMenu = new QMenu(this);
+    moreMenu->setObjectName(QStringLiteral("MoreFeaturesMenu"));
+    moreButton = flatButton(this, "MoreFeaturesButton");
+    moreButton->setText(tr("更多…"));
+    moreButton->setMenu(moreMenu);
+    moreButton->setPopupMode(QToolButton::InstantPopup);
+}
+
+void LedgerView::addFeatureButtons(const QList<std::pair<QAction*, const char*>>& entries) {
+    for (const auto& [entry, name] : entries) {
+        QToolButton* button = flatButton(this, name);
+        button->setDefaultAction(entry);
+        featureButtons << button;
+        // Its key works while its button is folded, too.
+        addAction(entry);
+        // Another text (another language) takes another width.
+        connect(entry, &QAction::changed, this, &LedgerView::placeLowerRowLater);
+    }
+    placeLowerRow();
+}
+
+void LedgerView::placeLowerRow() {
+    if (!moreButton)
+        return;
+    FeatureRow::Widths widths;
+    widths.bar = width();
+    // The result line's text starts at its left edge (it has no frame or indent).
+    widths.resultText = resultLabel->text().isEmpty() ? 0 : resultLabel->sizeHint().width();
+    for (QToolButton* button : std::as_const(featureButtons))
+        widths.buttons << button->sizeHint().width();
+    widths.notice = changeNotice->wholeWidth();
+    widths.more = moreButton->sizeHint().width();
+    const FeatureRow::Placement placed = FeatureRow::arrange(widths);
+
+    QList<QAction*> folded;
+    QList<QWidget*> leftPart;
+    QList<QWidget*> rightPart;
+    for (qsizetype i = 0; i < featureButtons.size(); ++i) {
+        QToolButton* button = featureButtons[i];
+        if (placed.buttons[i].isEmpty()) {
+            button->hide();
+            folded << button->defaultAction();
+            continue;
+        }
+        button->setGeometry(placed.buttons[i]);
+        button->show();
+        (placed.buttons[i].x() < FeatureRow::resultLeft ? leftPart : rightPart) << button;
+    }
+    if (moreMenu->actions() != folded) {
+        for (QAction* entry : moreMenu->actions())
+            moreMenu->removeAction(entry);
+        moreMenu->addActions(folded);
+    }
+    moreButton->setGeometry(placed.more);
+    moreButton->setVisible(!placed.more.isEmpty());
+    changeNotice->placeAt(placed.notice);
+
+    // Tab follows the layout: the grid, then the upper row and the lower one,
+    // each left to right.
+    QList<QWidget*> chain{grid,          addButton,          changeButton, deleteButton,
+                          memberBox,     memberSearchButton, amountButton, settlementButton,
+                          membersButton, fromPicker,         toPicker,     dayFilterButton};
+    chain << leftPart << changeNotice << rightPart << moreButton;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+void LedgerView::placeLowerRowLater() {
+    // Posted requests for one widget are merged into one.
+    QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+}
+
+bool LedgerView::event(QEvent* event) {
+    // Also posted by Qt when a child's size hint changes: a button's or the
+    // result line's text, or their font.
+    if (event->type() == QEvent::LayoutRequest)
+        placeLowerRow();
+    return QFrame::event(event);
+}
+
+void LedgerView::changeEvent(QEvent* event) {
+    QFrame::changeEvent(event);
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::LanguageChange:
+        placeLowerRowLater();
+        break;
+    default:
+        break;
+    }
+}
+
+void LedgerView::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    placeLowerRow();
 }
 
 void LedgerView::buildMenu() {
@@ -173,7 +302,6 @@ void LedgerView::buildMenu() {
 void LedgerView::layout(int width, int height) {
     grid->setGeometry(0, 0, width, 449);
     setGeometry(0, 449, width, std::max(0, height - 449));
-    changeNotice->placeIn(noticeLeftmost, width - noticeMargin);
 }
 
 void LedgerView::filterByMember() {
@@ -244,6 +372,7 @@ void LedgerView::setLastDay(const QDate& day) {
 
 void LedgerView::showResult(const QString& text) {
     resultLabel->setText(text);
+    placeLowerRow();
 }
 
 void LedgerView::focusGrid() {

@@ -15,9 +15,12 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QToolButton;
 
 // The command bar ("Panel1") with the name and date filters, and the ledger
 // grid above it ("DBGrid2", a sibling in the same parent) with its pop-up menu.
+// The bar's lower row holds the result line, the change notice and flat
+// buttons for the pop-up menu's features.
 class LedgerView : public QFrame {
     Q_OBJECT
 
@@ -45,6 +48,10 @@ public:
     QWidget* changeOpener() const;
     // "风格1" to "风格4".
     QList<QAction*> lookEntries() const;
+    // The lower row's flat buttons, in this order, each the twin of its menu
+    // entry (its name the button's object name); those without room fold
+    // into "更多…". The entries' keys work wherever the bar shows.
+    void addFeatureButtons(const QList<std::pair<QAction*, const char*>>& entries);
 
     // The expense on the grid's marked line, as an editor loads it.
     std::optional<LoadedExpense> currentExpense() const;
@@ -70,12 +77,22 @@ signals:
     // The notice's changes touched the members: the name boxes are stale.
     void memberNamesStale();
 
+protected:
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void buildGrid();
     void buildCommandBar();
     void buildMenu();
     // Gives the grid's model the participants of the rows it now shows.
     void readParticipants();
+    void addKeys(const EventBoundary::GatedGuard& gate);
+    // Places the lower row's buttons and the change notice where the result
+    // line's text leaves room (FeatureRow), and the Tab order to match.
+    void placeLowerRow();
+    void placeLowerRowLater();
 
     LedgerService& service;
     DBGrid* grid = nullptr;
@@ -103,4 +120,7 @@ private:
     QAction* look3Entry = nullptr;
     QAction* look4Entry = nullptr;
     QAction* aboutEntry = nullptr;
+    QList<QToolButton*> featureButtons;
+    QToolButton* moreButton = nullptr;
+    QMenu* moreMenu = nullptr;
 };

@@ -45,6 +45,12 @@ RecordEditor::RecordEditor(LedgerService& ledgerService, const EventBoundary::Ga
     remarkLabel = place<QLabel>(this, "Label6", QRect(13, 86, 60, 13), tr("备注信息"));
     remarkBox = place<QLineEdit>(this, "Edit5", QRect(82, 84, 255, 21));
     CharacterLimit::applyTo(remarkBox);
+    // Read out by the names of their labels.
+    nameBox->setAccessibleName(tr("姓名"));
+    datePicker->setAccessibleName(tr("日期"));
+    amountBox->setAccessibleName(tr("金额"));
+    itemBox->setAccessibleName(tr("物品"));
+    remarkBox->setAccessibleName(tr("备注信息"));
     okButton = place<QPushButton>(this, "Button1", QRect(67, 124, 60, 20), tr("确定"));
     cancelButton =
         place<QPushButton>(this, "Button2", QRect(206, 124, 61, 20), tr("取消"));

@@ -50,6 +50,9 @@ MemberPanel::MemberPanel(LedgerService& ledgerService, const EventBoundary::Gate
     codeBox->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     changeCodeButton =
         place<QPushButton>(this, "Button21", QRect(102, 192, 75, 25), tr("修改密码"));
+    nameBox->setAccessibleName(tr("新成员姓名"));
+    memberGrid->setAccessibleName(tr("成员列表"));
+    codeBox->setAccessibleName(tr("新密码"));
 
     connect(leaveButton, &QPushButton::clicked, this, gate([this] { hide(); }));
     connect(addButton, &QPushButton::clicked, this, gate(this, &MemberPanel::addMember));

@@ -32,6 +32,10 @@ SettlementCentre::SettlementCentre(LedgerService& ledgerService, const EventBoun
     toPicker = place<DateTimePicker>(this, "DateTimePicker5", QRect(304, 24, 89, 21));
     toPicker->setValue(QDateTime(QDate(2020, 12, 30), QTime(15, 11, 0, 606)));
     headCountBox = place<QLineEdit>(this, "Edit4", QRect(416, 24, 28, 21));
+    memberBox->setAccessibleName(tr("姓名"));
+    fromPicker->setAccessibleName(tr("开始日期"));
+    toPicker->setAccessibleName(tr("结束日期"));
+    headCountBox->setAccessibleName(tr("人数"));
     saveHeadCountButton =
         place<QPushButton>(this, "Button18", QRect(447, 20, 67, 25), tr("设置人数"));
     queryButton = place<QPushButton>(this, "BitBtn5", QRect(16, 63, 76, 20), tr("开始查询"));

@@ -19,6 +19,10 @@
         <source>审核成功!</source>
         <translation>Audited!</translation>
     </message>
+    <message>
+        <source>审核记录</source>
+        <translation>Audited records</translation>
+    </message>
 </context>
 <context>
     <name>Branding</name>
@@ -1893,6 +1897,22 @@ Exit status: 0 done, 1 the ledger could not be read or changed, 2 bad arguments.
         <source>关于</source>
         <translation>About</translation>
     </message>
+    <message>
+        <source>账本</source>
+        <translation>Ledger</translation>
+    </message>
+    <message>
+        <source>开始日期</source>
+        <translation>Start date</translation>
+    </message>
+    <message>
+        <source>结束日期</source>
+        <translation>End date</translation>
+    </message>
+    <message>
+        <source>更多…</source>
+        <translation>More…</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -1998,6 +2018,14 @@ Exit status: 0 done, 1 the ledger could not be read or changed, 2 bad arguments.
     <message>
         <source>修改密码成功！</source>
         <translation>Code changed!</translation>
+    </message>
+    <message>
+        <source>新成员姓名</source>
+        <translation>New member&apos;s name</translation>
+    </message>
+    <message>
+        <source>新密码</source>
+        <translation>New code</translation>
     </message>
 </context>
 <context>
@@ -2847,6 +2875,22 @@ Exit status: 0 done, 1 the ledger could not be read or changed, 2 bad arguments.
     <message>
         <source>无法启动计算器：%1</source>
         <translation>Cannot start the calculator: %1</translation>
+    </message>
+    <message>
+        <source>姓名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>开始日期</source>
+        <translation>Start date</translation>
+    </message>
+    <message>
+        <source>结束日期</source>
+        <translation>End date</translation>
+    </message>
+    <message>
+        <source>人数</source>
+        <translation>Head count</translation>
     </message>
 </context>
 <context>
