@@ -2924,7 +2924,7 @@ Exit status: 0 done, 1 the ledger could not be read or changed, 2 bad arguments.
     </message>
     <message>
         <source>%1  在  %2  至   %3  的总金额为: %4 元 </source>
-        <translation>%1, %2 to %3: total %4 yuan </translation>
+        <translation>%1 from %2 to %3: total %4 yuan </translation>
     </message>
     <message>
         <source> 在  %1  至   %2  的总金额为: %3 元 ，平均每人付%4元</source>
@@ -2932,7 +2932,7 @@ Exit status: 0 done, 1 the ledger could not be read or changed, 2 bad arguments.
     </message>
     <message>
         <source>%1 在 %2  至   %3 的总金额为: %4 元 ，%1 应得到  %5元</source>
-        <translation>%1, %2 to %3: total %4 yuan, %1 gets back %5 yuan</translation>
+        <translation>%1 from %2 to %3: total %4 yuan, %1 gets back %5 yuan</translation>
     </message>
 </context>
 <context>
