@@ -53,7 +53,7 @@ Choice configured() {
         return Choice::Chinese;
     const QSettings settings(settingsFile(), QSettings::IniFormat);
     return settings.value(languageKey).toString() == code(Choice::English) ? Choice::English
-                                                                            : Choice::Chinese;
+                                                                           : Choice::Chinese;
 }
 
 void save(Choice choice) {
@@ -63,9 +63,9 @@ void save(Choice choice) {
     // leaves the old file.
     settings.sync();
     if (settings.status() != QSettings::NoError)
-        throw QuillError(QCoreApplication::translate(
-                             "Language", "无法保存语言设置：无法写入 %1。设置没有改变。")
-                             .arg(settingsFile()));
+        throw QuillError(
+            QCoreApplication::translate("Language", "无法保存语言设置：无法写入 %1。设置没有改变。")
+                .arg(settingsFile()));
 }
 
 bool apply(Choice choice, Scope scope) {

@@ -36,8 +36,8 @@
 
 namespace {
 
-const QRegularExpression chinese(
-    QStringLiteral("[\\x{3000}-\\x{303f}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+const QRegularExpression
+    chinese(QStringLiteral("[\\x{3000}-\\x{303f}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
 
 void writeSettings(const QByteArray& text) {
     QFile file(Language::settingsFile());
@@ -203,7 +203,8 @@ private slots:
             Language::save(Language::Choice::English);
             QFAIL("saved into a folder");
         } catch (const QuillError& error) {
-            QVERIFY2(error.message().contains(Language::settingsFile()), qPrintable(error.message()));
+            QVERIFY2(error.message().contains(Language::settingsFile()),
+                     qPrintable(error.message()));
         }
         QCOMPARE(Language::configured(), Language::Choice::Chinese);
     }
@@ -216,7 +217,8 @@ private slots:
         QTest::newRow("file dialog") << QByteArray("QFileDialog") << QByteArray("File &name:");
         QTest::newRow("file dialog folder") << QByteArray("QFileDialog") << QByteArray("Look in:");
         QTest::newRow("print dialog") << QByteArray("QPrintDialog") << QByteArray("&Print");
-        QTest::newRow("page setup") << QByteArray("QPrintPreviewDialog") << QByteArray("Page Setup");
+        QTest::newRow("page setup")
+            << QByteArray("QPrintPreviewDialog") << QByteArray("Page Setup");
     }
     void qtDialogsFollowTheLanguage() {
         QFETCH(QByteArray, context);
@@ -320,7 +322,8 @@ private slots:
         form.show();
         unlock(form);
         QAction* entry = child<QAction>(&form, "LanguageEntry");
-        QCOMPARE(entry->text(), fromEnglish ? QString::fromUtf8("中文") : QStringLiteral("English"));
+        QCOMPARE(entry->text(),
+                 fromEnglish ? QString::fromUtf8("中文") : QStringLiteral("English"));
         BoxAnswerer answerer;
         answerer.answerNext(QStringLiteral("&No"));
         entry->trigger();

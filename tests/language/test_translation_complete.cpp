@@ -7,7 +7,8 @@
 
 namespace {
 
-const QRegularExpression chinese(QStringLiteral("[\\x{3000}-\\x{303f}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+const QRegularExpression
+    chinese(QStringLiteral("[\\x{3000}-\\x{303f}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
 
 struct Catalogue {
     int messages = 0;
@@ -67,14 +68,17 @@ private slots:
         QTemporaryDir dir;
         const QString copy = dir.filePath(QStringLiteral("quillmere_en.ts"));
         QVERIFY(QFile::copy(QStringLiteral(QUILLMERE_TS_FILE), copy));
-        QStringList arguments{QStringLiteral("-locations"), QStringLiteral("none"),
-                              QStringLiteral("-no-obsolete"), QStringLiteral("-source-language"),
-                              QStringLiteral("zh_CN"), QStringLiteral("-target-language"),
+        QStringList arguments{QStringLiteral("-locations"),
+                              QStringLiteral("none"),
+                              QStringLiteral("-no-obsolete"),
+                              QStringLiteral("-source-language"),
+                              QStringLiteral("zh_CN"),
+                              QStringLiteral("-target-language"),
                               QStringLiteral("en")};
         for (const QString& folder : QStringLiteral(QUILLMERE_INCLUDES).split(QLatin1Char('|')))
             arguments << QStringLiteral("-I") << folder;
-        arguments << QLatin1Char('@') + QStringLiteral(QUILLMERE_SOURCE_LIST) << QStringLiteral("-ts")
-                  << copy;
+        arguments << QLatin1Char('@') + QStringLiteral(QUILLMERE_SOURCE_LIST)
+                  << QStringLiteral("-ts") << copy;
         QProcess lupdate;
         lupdate.start(QStringLiteral(QUILLMERE_LUPDATE), arguments);
         QVERIFY(lupdate.waitForFinished(120000));
