@@ -1,9 +1,6 @@
 // The command bar's lower row of feature buttons, its keys, and what a
 // screen reader and the Tab key find in the window.
-#include "BoxAnswerer.h"
-#include "Find.h"
-#include "TestInstall.h"
-#include "Unlock.h"
+#include "../settlement/SettlementWindow.h"
 
 #include "app/DBGrid.h"
 #include "app/MainWindow.h"
@@ -41,17 +38,14 @@ const QList<const char*> featureButtons{"PlanButton",      "PeriodsButton",  "Ch
 const QString longResult = QStringLiteral("张三 在 2026-03-01 00:00:00  至   2026-03-31 00:00:00 "
                                           "的总金额为: 402 元 ，张三 应得到  134元");
 
-struct Window {
+// The unlocked window, active as it is for a person at the keyboard.
+struct Window : SettlementWindow {
+    Window() : SettlementWindow(QStringLiteral("sqlite")) {}
     void open() {
-        form = std::make_unique<MainWindow>();
-        form->show();
-        unlock(*form);
+        SettlementWindow::open();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
-    LedgerView& bar() { return *child<LedgerView>(form.get(), "Panel1"); }
-    DBGrid* grid() { return child<DBGrid>(form.get(), "DBGrid2"); }
-    TestInstall install;
-    std::unique_ptr<MainWindow> form;
+    DBGrid* grid() { return find<DBGrid>("DBGrid2"); }
 };
 
 // The parts of the bar's lower row that show: the feature buttons, the notice

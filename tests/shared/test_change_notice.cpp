@@ -1,11 +1,8 @@
 // A window on a shared ledger says when another program changed it, never
 // changes what it shows by itself, and shows the change with one click; its
 // own changes are never taken for another's; its feature windows follow.
-#include "BoxAnswerer.h"
-#include "Find.h"
+#include "../settlement/SettlementWindow.h"
 #include "OwnServer.h"
-#include "TestInstall.h"
-#include "Unlock.h"
 
 #include "app/DBGrid.h"
 #include "app/MainWindow.h"
@@ -74,21 +71,11 @@ void clickRowOf(MainWindow& form, qlonglong id) {
     QCOMPARE(markedId(form), id);
 }
 
-// An unlocked window, its ledger grid watched by the model tester while the
+// An unlocked window, its grids watched by the model tester while the
 // notice's click reads the rows again.
-struct Window {
-    explicit Window(const QString& backend) : install(backend) {}
-    void open() {
-        form = std::make_unique<MainWindow>();
-        form->show();
-        unlock(*form);
-        tester = std::make_unique<QAbstractItemModelTester>(
-            grid(*form)->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-    }
-    TestInstall install;
+struct Window : SettlementWindow {
+    using SettlementWindow::SettlementWindow;
     BoxAnswerer boxes;
-    std::unique_ptr<MainWindow> form;
-    std::unique_ptr<QAbstractItemModelTester> tester;
 };
 
 } // namespace
