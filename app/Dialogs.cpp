@@ -23,26 +23,24 @@ void fitCaption(QMessageBox& box) {
                       grid->rowCount(), 0, 1, grid->columnCount());
 }
 
-// The boxes' own "OK", which Qt's translation would otherwise turn into
-// its own word.
-void labelOk(QMessageBox& box) {
+// A box with one button, labelled with the boxes' own "OK", which Qt's
+// translation would otherwise turn into its own word.
+void showWithOk(QMessageBox::Icon icon, const QString& caption, const QString& text,
+                QWidget* owner = nullptr) {
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, owner);
     box.button(QMessageBox::Ok)->setText(QCoreApplication::translate("Dialogs", "OK"));
+    fitCaption(box);
+    box.exec();
 }
 
 } // namespace
 
 void info(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, Branding::applicationTitle, text, QMessageBox::Ok);
-    labelOk(box);
-    fitCaption(box);
-    box.exec();
+    showWithOk(QMessageBox::NoIcon, Branding::applicationTitle, text);
 }
 
 void titled(QWidget* owner, const QString& caption, const QString& text, QMessageBox::Icon icon) {
-    QMessageBox box(icon, caption, text, QMessageBox::Ok, owner);
-    labelOk(box);
-    fitCaption(box);
-    box.exec();
+    showWithOk(icon, caption, text, owner);
 }
 
 namespace {
@@ -88,11 +86,7 @@ QString reportText(const QString& text) {
 }
 
 void errorReport(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, Branding::applicationTitle, reportText(text),
-                    QMessageBox::Ok);
-    labelOk(box);
-    fitCaption(box);
-    box.exec();
+    showWithOk(QMessageBox::Critical, Branding::applicationTitle, reportText(text));
 }
 
 } // namespace Dialogs
