@@ -1,5 +1,7 @@
 #include "PgBaseline.h"
 
+#include "store/PgReader.h"
+
 #include <QElapsedTimer>
 #include <cstdlib>
 #include <cstring>
@@ -8,7 +10,7 @@
 namespace {
 
 PGresult* runText(PgConnection& db, const QByteArray& text, const QVariantList& values) {
-    const PgConnection::Parameters parameters(values);
+    const PgCursor::Parameters parameters(values);
     return db.check(PQexecParams(db.handle(), text.constData(), int(parameters.pointers.size()),
                                  nullptr, parameters.pointers.constData(), nullptr, nullptr, 0));
 }
@@ -46,11 +48,11 @@ Baseline::Result PgBaseline::select(const SqlStatement& statement, long long lim
     Result result;
     QElapsedTimer timer;
     timer.start();
-    const QByteArray text = PgConnection::numberedMarkers(statement.text);
+    const QByteArray text = PgCursor::numberedMarkers(statement.text);
     if (limit < 0) {
         // Row by row as the server sends them: on this machine faster than
         // waiting for the whole result, and in constant memory.
-        const PgConnection::Parameters parameters(statement.values);
+        const PgCursor::Parameters parameters(statement.values);
         if (!PQsendQueryParams(db.handle(), text.constData(), int(parameters.pointers.size()),
                                nullptr, parameters.pointers.constData(), nullptr, nullptr, 0) ||
             !PQsetSingleRowMode(db.handle()))
@@ -82,8 +84,20 @@ void PgBaseline::commit() {
 }
 
 long long PgBaseline::run(const SqlStatement& statement) {
-    PGresult* done = runText(db, PgConnection::numberedMarkers(statement.text), statement.values);
+    PGresult* done = runText(db, PgCursor::numberedMarkers(statement.text), statement.values);
     const long long rows = std::atoll(PQcmdTuples(done));
     PQclear(done);
     return rows;
+}
+
+bool PgBaseline::embedded() const {
+    return false;
+}
+
+QString PgBaseline::scalar(const SqlStatement& statement) {
+    PGresult* done = runText(db, PgCursor::numberedMarkers(statement.text), statement.values);
+    const QString value =
+        PQntuples(done) > 0 ? QString::fromUtf8(PQgetvalue(done, 0, 0)) : QString();
+    PQclear(done);
+    return value;
 }

@@ -16,6 +16,8 @@ public:
 
 protected:
     // One repeatable-read transaction.
+    bool embedded() const override;
+    QString scalar(const SqlStatement& statement) override;
     void begin() override;
     void commit() override;
     long long run(const SqlStatement& statement) override;

@@ -51,25 +51,3 @@ QString PgConnection::scalar(const char* sql) {
     PQclear(result);
     return value;
 }
-
-QByteArray PgConnection::numberedMarkers(const QString& text) {
-    QByteArray out;
-    int number = 0;
-    bool quoted = false;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (c == QLatin1Char('?') && !quoted)
-            out += '$' + QByteArray::number(++number);
-        else
-            out += QString(c).toUtf8();
-    }
-    return out;
-}
-
-PgConnection::Parameters::Parameters(const QVariantList& values) {
-    for (const QVariant& value : values)
-        texts.append(value.isNull() ? QByteArray() : value.toString().toUtf8());
-    for (int i = 0; i < texts.size(); ++i)
-        pointers.append(values[i].isNull() ? nullptr : texts[i].constData());
-}

@@ -30,16 +30,6 @@ public:
     pg_result* check(pg_result* result);
     [[noreturn]] void fail(pg_result* result);
 
-    // A statement written with "?" markers, with PostgreSQL's "$1", "$2", ...
-    // in their place.
-    static QByteArray numberedMarkers(const QString& text);
-    // Values as the text libpq sends; a null QVariant is NULL.
-    struct Parameters {
-        explicit Parameters(const QVariantList& values);
-        QList<QByteArray> texts;
-        QList<const char*> pointers;
-    };
-
 private:
     pg_conn* conn = nullptr;
 };

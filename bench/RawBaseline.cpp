@@ -86,3 +86,18 @@ long long RawBaseline::run(const SqlStatement& statement) {
     sqlite3_finalize(stmt);
     return rows;
 }
+
+bool RawBaseline::embedded() const {
+    return true;
+}
+
+QString RawBaseline::scalar(const SqlStatement& statement) {
+    sqlite3_stmt* stmt = prepare(db, statement);
+    const int rc = sqlite3_step(stmt);
+    check(rc, db);
+    const QString value = rc == SQLITE_ROW ? QString::fromUtf8(reinterpret_cast<const char*>(
+                                                 sqlite3_column_text(stmt, 0)))
+                                           : QString();
+    sqlite3_finalize(stmt);
+    return value;
+}

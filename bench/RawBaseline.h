@@ -18,6 +18,8 @@ public:
 
 protected:
     // One immediate transaction.
+    bool embedded() const override;
+    QString scalar(const SqlStatement& statement) override;
     void begin() override;
     void commit() override;
     long long run(const SqlStatement& statement) override;

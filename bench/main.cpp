@@ -191,8 +191,7 @@ QJsonObject runOneSize(int rows, const QString& backend, const QString& folder) 
                  : sqliteShell(baselineFile, {QStringLiteral(".headers on"), QStringLiteral(".mode csv"),
                                               QStringLiteral(".once ") + baselineCsv,
                                               QStringLiteral("select * from db order by idon;")});
-    const double bAudit =
-        raw->execute({Sql::archiveLedger(), Sql::emptyLedger()}, true).ms;
+    const double bAudit = raw->audit().ms;
     raw.reset();
     const double bImport =
         onServer ? 0

@@ -2,6 +2,7 @@
 
 #include "core/InstallFolder.h"
 #include "store/LockWait.h"
+#include "store/PgReader.h"
 #include "core/QuillError.h"
 #include "store/SqliteCursor.h"
 #include "store/Sql.h"
@@ -19,6 +20,7 @@ DataSource DataSource::resolve() {
     DataSource source;
     if (odbcSourceRegistered(QString::fromLatin1(odbcName))) {
         source.sourceKind = Kind::Odbc;
+        source.libpqConninfo = PgReader::conninfoOf(QString::fromLatin1(odbcName));
     } else {
         source.sourceKind = Kind::Embedded;
         source.file = InstallFolder::ledgerFile();
@@ -68,9 +70,13 @@ QSqlDatabase DataSource::connect(const QString& connectionName) const {
         // UseServerSidePrepare=0: a change goes to the server in one round
         // trip instead of four (parse, describe, execute, deallocate); the
         // driver writes the bound values into it as quoted literals itself,
-        // as it already does for the statement of a cursor.
+        // as it already does for the statement of a cursor. Protocol=7.4-1:
+        // a failed statement ends its whole transaction, which is what a
+        // transaction here does anyway, instead of the driver wrapping every
+        // statement in a savepoint of its own (two round trips more each,
+        // and a snapshot cannot be exported from inside one).
         db.setDatabaseName(QString::fromLatin1(odbcName) +
-                           QStringLiteral(";UseDeclareFetch=1;UseServerSidePrepare=0"));
+                           QStringLiteral(";UseDeclareFetch=1;UseServerSidePrepare=0;Protocol=7.4-1"));
         // A server that accepts the connection but never answers would
         // otherwise freeze the window for good.
         db.setConnectOptions(

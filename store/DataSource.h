@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <optional>
 
 // Where the ledger lives. A registered ODBC data source "dateinfo" wins; without
 // one, the embedded SQLite file in the install folder. A registered source that
@@ -16,6 +17,9 @@ public:
     static bool odbcSourceRegistered(const QString& name);
 
     Kind kind() const { return sourceKind; }
+    // The libpq connection string for reading from the same server, when
+    // the data source is a PostgreSQL server reached through psqlODBC.
+    const std::optional<QByteArray>& serverReads() const { return libpqConninfo; }
     QString describe() const;
 
     // A new, open connection of its own; throws QuillError with the driver's text.
@@ -29,4 +33,5 @@ public:
 private:
     Kind sourceKind = Kind::Embedded;
     QString file;
+    std::optional<QByteArray> libpqConninfo;
 };

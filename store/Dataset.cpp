@@ -79,6 +79,16 @@ void Dataset::setTable(const QString& table, const QStringList& columns) {
 
 bool Dataset::hasTable(const QString& table) {
     close();
+    if (source.serverReads()) {
+        if (const std::unique_ptr<RowCursor> reader =
+                serverCursor(Sql::Tables::tableCount(table, false))) {
+            RowStore count;
+            count.reset(1, reader->integerColumns());
+            if (!reader->fetch(count))
+                throw QuillError(QStringLiteral("%1: the catalog gave no count").arg(datasetName));
+            return count.value(0, 0).toLongLong() > 0;
+        }
+    }
     QSqlDatabase& conn = connection();
     QSqlQuery q(conn);
     q.setForwardOnly(true);
@@ -118,11 +128,7 @@ void Dataset::open() {
     close();
     if (current.isEmpty())
         throw QuillError(QStringLiteral("%1: No SQL statement available").arg(datasetName));
-    QSqlDatabase& conn = connection();
-    if (sqlite3* handle = SqliteCursor::handleOf(conn))
-        cursor = std::make_unique<SqliteCursor>(handle, current);
-    else if (void* handle = OdbcCursor::handleOf(conn))
-        cursor = std::make_unique<OdbcCursor>(handle, current);
+    cursor = cursorFor(current);
     if (cursor) {
         fields = cursor->columns();
         rows.reset(int(fields.size()), cursor->integerColumns());
@@ -180,6 +186,7 @@ int Dataset::execute() {
 
 int Dataset::run(const SqlStatement& statement) {
     close();
+    noteStatement(statement);
     QSqlQuery q = prepared(statement);
     if (!q.exec())
         fail(q);
@@ -210,6 +217,8 @@ void Dataset::atomically(const std::function<void()>& work) {
         throw QuillError(conn.lastError().text().trimmed());
     }
     inTransaction = true;
+    wroteInTransaction = false;
+    snapshot.clear();
     try {
         if (!sqlite) {
             // One snapshot for the whole transaction: every statement sees the
@@ -229,21 +238,54 @@ void Dataset::atomically(const std::function<void()>& work) {
         else
             conn.rollback();
         inTransaction = false;
+        snapshot.clear();
         throw;
     }
     inTransaction = false;
+    snapshot.clear();
+}
+
+void Dataset::noteStatement(const SqlStatement& statement) {
+    // Only a select leaves the data as it was (set_config included).
+    if (inTransaction &&
+        !statement.text.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive))
+        wroteInTransaction = true;
+}
+
+std::unique_ptr<RowCursor> Dataset::serverCursor(const SqlStatement& statement) {
+    if (!source.serverReads() || (inTransaction && wroteInTransaction))
+        return nullptr;
+    if (inTransaction && snapshot.isEmpty()) {
+        // The transaction's own view, for a session that is not in it.
+        QSqlQuery exported(connection());
+        if (!exported.exec(Sql::Transaction::exportSnapshot().text) || !exported.next())
+            return nullptr;
+        snapshot = exported.value(0).toString().toUtf8();
+    }
+    try {
+        return std::make_unique<PgCursor>(*source.serverReads(), statement,
+                                          inTransaction ? snapshot : QByteArray());
+    } catch (const PgCursor::Declined&) {
+        return nullptr;
+    }
+}
+
+std::unique_ptr<RowCursor> Dataset::cursorFor(const SqlStatement& statement) {
+    if (std::unique_ptr<RowCursor> reader = serverCursor(statement))
+        return reader;
+    QSqlDatabase& conn = connection();
+    if (sqlite3* handle = SqliteCursor::handleOf(conn))
+        return std::make_unique<SqliteCursor>(handle, statement);
+    if (void* handle = OdbcCursor::handleOf(conn))
+        return std::make_unique<OdbcCursor>(handle, statement);
+    return nullptr;
 }
 
 void Dataset::scan(const SqlStatement& statement,
                    const std::function<void(const RowStore& rows, int row)>& each) {
     close();
-    QSqlDatabase& conn = connection();
-    std::unique_ptr<RowCursor> reader;
-    if (sqlite3* handle = SqliteCursor::handleOf(conn))
-        reader = std::make_unique<SqliteCursor>(handle, statement);
-    else if (void* handle = OdbcCursor::handleOf(conn))
-        reader = std::make_unique<OdbcCursor>(handle, statement);
-    else
+    const std::unique_ptr<RowCursor> reader = cursorFor(statement);
+    if (!reader)
         throw QuillError(QStringLiteral("%1: no row reader for this data source").arg(datasetName));
     RowStore block;
     block.reset(int(reader->columns().size()), reader->integerColumns());
@@ -260,6 +302,8 @@ void Dataset::runForEach(const QString& text,
                          const std::function<bool(QStringList& values)>& next,
                          const std::function<void(qlonglong)>& returned) {
     close();
+    if (inTransaction)
+        wroteInTransaction = true;
     QSqlDatabase& conn = connection();
     QStringList values;
     if (sqlite3* handle = SqliteCursor::handleOf(conn)) {
@@ -314,6 +358,7 @@ void Dataset::runForEach(const QString& text,
 
 QVariant Dataset::runReturning(const SqlStatement& statement) {
     close();
+    noteStatement(statement);
     QSqlQuery q = prepared(statement);
     if (!q.exec())
         fail(q);

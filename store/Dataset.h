@@ -2,6 +2,7 @@
 
 #include "store/DataSource.h"
 #include "store/LockWait.h"
+#include "store/PgReader.h"
 #include "store/RowCursor.h"
 #include "store/RowStore.h"
 #include "store/SqliteCursor.h"
@@ -126,6 +127,14 @@ private:
     void fetchFromQuery(int count);
     // Runs a statement that returns no rows on a closed dataset.
     int run(const SqlStatement& statement);
+    // A reader for a select straight from the server through libpq, or null
+    // when it is to be read through the connection (another engine, a
+    // transaction that already wrote, or libpq declined).
+    std::unique_ptr<RowCursor> serverCursor(const SqlStatement& statement);
+    // A reader for a select: the server's, else the connection's own.
+    std::unique_ptr<RowCursor> cursorFor(const SqlStatement& statement);
+    // Notes that a statement of the open transaction may have written.
+    void noteStatement(const SqlStatement& statement);
     void moveTo(int newRow, bool end);
 
     QString datasetName;
@@ -136,9 +145,13 @@ private:
     QString tableName;
 
     QSqlQuery query;
-    std::unique_ptr<RowCursor> cursor; // straight from SQLite or ODBC
+    std::unique_ptr<RowCursor> cursor; // straight from SQLite, libpq or ODBC
     bool opened = false;
     bool inTransaction = false;
+    // Reads in a transaction go through libpq in the transaction's own
+    // snapshot until it writes: libpq's session would not see the writes.
+    bool wroteInTransaction = false;
+    QByteArray snapshot;
     bool exhausted = true;
     QString readFailure; // why the last fetch failed; empty when none did
     bool atEnd = true;

@@ -989,6 +989,10 @@ SqlStatement repeatableRead() {
     return {QStringLiteral("set transaction isolation level repeatable read"), {}};
 }
 
+SqlStatement exportSnapshot() {
+    return {QStringLiteral("select pg_export_snapshot()"), {}};
+}
+
 } // namespace Transaction
 
 namespace Tables {

@@ -307,6 +307,8 @@ SqlStatement commit();
 SqlStatement rollback();
 // PostgreSQL: one snapshot for the whole transaction.
 SqlStatement repeatableRead();
+// PostgreSQL: the open transaction's snapshot, for another session to read in.
+SqlStatement exportSnapshot();
 } // namespace Transaction
 
 // The ledger's tables and indexes, and what its catalog holds.

@@ -1,6 +1,7 @@
 #include "TestInstall.h"
 
 #include "store/Installer.h"
+#include "store/PgReader.h"
 #include "store/DataSource.h"
 #include "core/InstallFolder.h"
 #include "core/QuillError.h"
@@ -116,6 +117,8 @@ TestInstall::~TestInstall() {
         QSqlDatabase::removeDatabase(connectionName);
     }
     if (!pgDatabase.isEmpty()) {
+        // The program's idle reading connections go with the database.
+        PgReader::closeIdle();
         const QString admin = connectionName + QStringLiteral("-drop");
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), admin);
