@@ -4,6 +4,7 @@
 #include "store/DatasetModel.h"
 #include "core/InstallFolder.h"
 #include "store/LedgerCheck.h"
+#include "store/PgReader.h"
 #include "store/MoneySum.h"
 #include "core/PasswordHash.h"
 #include "core/QuillError.h"
@@ -56,6 +57,10 @@ SqlStatement statementOf(const LedgerFilter& filter) {
 LedgerStore::LedgerStore(const DataSource& source, QObject* parent)
     : QObject(parent), dataSource(source) {
     setObjectName(QStringLiteral("LedgerStore"));
+    // Whatever is shown first is read from the server; the connection is
+    // made while the window builds itself.
+    if (dataSource.serverReads())
+        PgReader::prepare(*dataSource.serverReads());
     ledger = new Dataset(QStringLiteral("ADOQuery1"), dataSource, this);
     archive = new Dataset(QStringLiteral("ADOQuery2"), dataSource, this);
     passwords = new Dataset(QStringLiteral("ADOQuery3"), dataSource, this);

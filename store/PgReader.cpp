@@ -7,9 +7,11 @@
 #include <QFileInfo>
 #include <QList>
 #include <QMutex>
+#include <QWaitCondition>
 #include <QVariant>
 #include <libpq-fe.h>
 #include <odbcinst.h>
+#include <thread>
 
 namespace {
 
@@ -120,10 +122,13 @@ std::optional<QByteArray> PgReader::conninfoOf(const QString& dsn) {
 
 namespace {
 
-// Connections no reader holds, by connection string, newest last.
+// Connections no reader holds, by connection string, newest last, and the
+// connection strings being connected ahead of their first read.
 struct Idle {
     QMutex mutex;
+    QWaitCondition prepared;
     QList<std::pair<QByteArray, pg_conn*>> connections;
+    QList<QByteArray> preparing;
 };
 
 Idle& idle() {
@@ -147,16 +152,43 @@ pg_conn* connect(const QByteArray& conninfo) {
 
 } // namespace
 
-PgReader::PgReader(const QByteArray& info) : conninfo(info) {
+void PgReader::prepare(const QByteArray& conninfo) {
     {
         const QMutexLocker lock(&idle().mutex);
+        if (idle().preparing.contains(conninfo))
+            return;
+        for (const auto& entry : std::as_const(idle().connections)) {
+            if (entry.first == conninfo)
+                return;
+        }
+        idle().preparing.append(conninfo);
+    }
+    std::thread([conninfo] {
+        pg_conn* conn = connect(conninfo);
+        const QMutexLocker lock(&idle().mutex);
+        idle().preparing.removeOne(conninfo);
+        if (conn)
+            idle().connections.append({conninfo, conn});
+        idle().prepared.wakeAll();
+    }).detach();
+}
+
+PgReader::PgReader(const QByteArray& info) : conninfo(info) {
+    {
+        QMutexLocker lock(&idle().mutex);
         auto& connections = idle().connections;
-        for (qsizetype i = connections.size() - 1; i >= 0; --i) {
-            if (connections[i].first == conninfo) {
-                conn = connections[i].second;
-                connections.removeAt(i);
-                break;
+        while (!conn) {
+            for (qsizetype i = connections.size() - 1; i >= 0; --i) {
+                if (connections[i].first == conninfo) {
+                    conn = connections[i].second;
+                    connections.removeAt(i);
+                    break;
+                }
             }
+            // One being made ahead is waited for rather than made twice.
+            if (conn || !idle().preparing.contains(conninfo))
+                break;
+            idle().prepared.wait(&idle().mutex);
         }
     }
     if (conn && PQstatus(conn) != CONNECTION_OK) {

@@ -29,6 +29,10 @@ public:
     // SSL mode, libpq options); nullopt when its driver is not psqlODBC.
     static std::optional<QByteArray> conninfoOf(const QString& dsn);
 
+    // Starts connecting in the background, so that the first read finds its
+    // connection made while the program was busy with other things.
+    static void prepare(const QByteArray& conninfo);
+
     // A connection to the server that is this reader's alone until it is
     // destroyed; null when the server cannot be reached this way.
     explicit PgReader(const QByteArray& conninfo);

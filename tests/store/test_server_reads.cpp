@@ -235,6 +235,23 @@ private slots:
         QCOMPARE(otherSessions(install), 1);
     }
 
+    // A read right after the connection was asked for ahead waits for that
+    // one instead of making a second.
+    void readWaitsForThePreparedConnection() {
+        requireServer();
+        TestInstall install(QStringLiteral("postgres"));
+        PgReader::closeIdle();
+        const QByteArray conninfo = *DataSource::resolve().serverReads();
+        PgReader::prepare(conninfo);
+        {
+            PgCursor read(conninfo, Sql::ledgerOldestFirst());
+            QCOMPARE(otherSessions(install), 1);
+        }
+        PgReader::prepare(conninfo); // one is idle: nothing more is made
+        PgCursor again(conninfo, Sql::ledgerOldestFirst());
+        QCOMPARE(otherSessions(install), 1);
+    }
+
     // A server that dropped the connection between two reads is reached again.
     void readsAfterTheServerDroppedTheConnection() {
         requireServer();
