@@ -95,6 +95,14 @@ void LedgerStore::showLedger(const SqlStatement& statement) {
         }
     }
     ledger->setSql(statement); // closes what the grid showed
+    // The rows' participants too, before the rows: on the server a grid that
+    // holds more rows than it fetched keeps its reading connection, and a
+    // read after it would need a connection of its own.
+    try {
+        participantsOfShow = ledgerParticipantsNow();
+    } catch (const QuillError&) {
+        participantsOfShow.reset(); // asked again when the rows are shown
+    }
     ledger->open();
 }
 
@@ -267,6 +275,12 @@ QHash<qlonglong, Participants> LedgerStore::participantsBy(const SqlStatement& s
 }
 
 QHash<qlonglong, Participants> LedgerStore::ledgerParticipants() {
+    if (participantsOfShow)
+        return *std::exchange(participantsOfShow, std::nullopt);
+    return ledgerParticipantsNow();
+}
+
+QHash<qlonglong, Participants> LedgerStore::ledgerParticipantsNow() {
     return participantsBy(Sql::Shares::ofLedger(std::nullopt, std::nullopt));
 }
 

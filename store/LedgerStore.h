@@ -116,7 +116,8 @@ public:
     enum class Removal { Removed, Audited, Missing };
     Removal removeReimbursement(qlonglong id);
     // The participants of the ledger's rows, by record id (every row with
-    // its own; others are shared by everyone).
+    // its own; others are shared by everyone): the first time after a show,
+    // as read with it.
     QHash<qlonglong, Participants> ledgerParticipants();
     // Newest first; the older records, when there are any, last.
     QList<PeriodSummary> periods();
@@ -305,6 +306,9 @@ private:
     Dataset* writes = nullptr;
     // The history entries this store wrote, until takeOwnEntry() answers for them.
     QSet<qlonglong> ownEntries;
+    QHash<qlonglong, Participants> ledgerParticipantsNow();
+    // What the last show read of its rows' participants, until asked for.
+    std::optional<QHash<qlonglong, Participants>> participantsOfShow;
     bool notingShows = false;
     std::optional<qlonglong> newestShown;
     // Whether recordsParticipants() has found the tables once.

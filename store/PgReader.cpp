@@ -110,7 +110,9 @@ std::optional<QByteArray> PgReader::conninfoOf(const QString& dsn) {
     add("dbname", entryValue(dsn, {"Database"}));
     add("user", entryValue(dsn, {"Username", "UID", "User"}));
     add("password", entryValue(dsn, {"Password", "PWD"}));
-    add("sslmode", entryValue(dsn, {"SSLmode", "SSLMode"}));
+    // psqlODBC's own default is no SSL, where libpq's would try it first.
+    const QString sslMode = entryValue(dsn, {"SSLmode", "SSLMode"});
+    add("sslmode", sslMode.isEmpty() ? QStringLiteral("disable") : sslMode);
     // Another session's lock is waited for as long as through ODBC.
     add("options", QStringLiteral("-c lock_timeout=%1ms").arg(LockWait::limit.count()));
     // psqlODBC passes its "pqopt" setting on to libpq as it stands.

@@ -222,7 +222,10 @@ private slots:
     void oneConnectionUntilTheFirstRows() {
         requireServer();
         TestInstall install(QStringLiteral("postgres"));
-        install.addManyExpenses(50);
+        // More rows than the first block: the grid keeps its cursor open.
+        install.addManyExpenses(600);
+        install.exec(QStringLiteral("insert into expense_shares (idon, position, name) "
+                                    "select min(idon), 0, '张三' from db"));
         PgReader::closeIdle();
         QCOMPARE(otherSessions(install), 0);
         MainWindow window;
@@ -232,6 +235,7 @@ private slots:
         unlock(window);
         auto* grid = window.findChild<DBGrid*>(QStringLiteral("DBGrid2"));
         QVERIFY(grid->model()->rowCount() > 0);
+        QVERIFY(grid->model()->canFetchMore({}));
         QCOMPARE(otherSessions(install), 1);
     }
 
