@@ -79,10 +79,13 @@ void ExactSum::add(std::string_view utf8, const QString& text) {
     if (digitCount == 0)
         return; // zero, whatever its exponent
 
-    const QString tooLarge =
-        errorText(QT_TRANSLATE_NOOP("ExactSum", "'%1' is too large for an exact amount"), text);
+    // Made only when thrown: a sum over a million rows would format it for each.
+    const auto tooLarge = [&] {
+        return QuillError(errorText(
+            QT_TRANSLATE_NOOP("ExactSum", "'%1' is too large for an exact amount"), text));
+    };
     if (digitCount + scale > limitDigits + 1) // 10^17 or more
-        throw QuillError(tooLarge);
+        throw tooLarge();
     if (scale < -maxDecimals)
         throw QuillError(
             errorText(QT_TRANSLATE_NOOP(
@@ -97,7 +100,7 @@ void ExactSum::add(std::string_view utf8, const QString& text) {
         units = units * 10 + (digit - '0');
     units *= powerOfTen(int(scale + maxDecimals));
     if (units > powerOfTen(limitDigits + maxDecimals))
-        throw QuillError(tooLarge);
+        throw tooLarge();
 
     __int128& side = parts->negative ? negative : positive;
     __int128 result;

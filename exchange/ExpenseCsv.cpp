@@ -24,21 +24,67 @@ const QByteArray byteOrderMark("\xEF\xBB\xBF");
 // The participants column, after the expense columns.
 const char participantsTitle[] = QT_TRANSLATE_NOOP("ExpenseCsv", "分摊");
 
-bool needsGuard(const QString& text) {
-    if (text.isEmpty())
-        return false;
-    switch (text.front().unicode()) {
-    case '=':
-    case '+':
-    case '-':
-    case '@':
-    case '\t':
-    case '\r':
-    case '\'':
-        return true;
-    default:
-        return false;
+// Appends one field's UTF-8 bytes as field() writes it. The characters that
+// decide the guard and the quotes are ASCII, which UTF-8 never uses inside a
+// character, so the bytes tell as much as the text would.
+void appendField(QByteArray& out, QByteArrayView utf8) {
+    bool guard = false;
+    if (!utf8.isEmpty()) {
+        switch (utf8.front()) {
+        case '=':
+        case '+':
+        case '-':
+        case '@':
+        case '\t':
+        case '\r':
+        case '\'':
+            guard = true;
+            break;
+        default:
+            break;
+        }
     }
+    const bool quoted = std::any_of(utf8.begin(), utf8.end(), [](char c) {
+        return c == ',' || c == '"' || c == '\r' || c == '\n';
+    });
+    if (!quoted) {
+        if (guard)
+            out += '\'';
+        out += utf8;
+        return;
+    }
+    out += '"';
+    if (guard)
+        out += '\'';
+    for (qsizetype from = 0;;) {
+        const qsizetype quote = utf8.indexOf('"', from);
+        if (quote < 0) {
+            out += utf8.sliced(from);
+            break;
+        }
+        out += utf8.sliced(from, quote + 1 - from);
+        out += '"';
+        from = quote + 1;
+    }
+    out += '"';
+}
+
+// A stored text as a field: its bytes as they are when they are UTF-8, as
+// decoding them and writing the text again gives the same bytes; otherwise
+// (bytes that are not UTF-8, or a leading byte order mark, which decoding
+// drops) what that decoding makes of them, as for any text.
+void appendStoredField(QByteArray& out, std::string_view stored) {
+    const QByteArrayView utf8(stored.data(), qsizetype(stored.size()));
+    if (utf8.isValidUtf8() && !utf8.startsWith(byteOrderMark))
+        appendField(out, utf8);
+    else
+        appendField(out, QString::fromUtf8(utf8).toUtf8());
+}
+
+void appendParticipants(QByteArray& out, const Participants& participants) {
+    out += ',';
+    if (!participants.isEveryone())
+        appendField(out, ParticipantRules::text(participants).toUtf8());
 }
 
 void appendRow(QByteArray& out, const RecordedExpense& row) {
@@ -46,10 +92,20 @@ void appendRow(QByteArray& out, const RecordedExpense& row) {
     for (const QString* text : {&row.expense.name, &row.expense.dateTime, &row.expense.amount,
                                 &row.expense.item, &row.expense.remark}) {
         out += ',';
-        out += field(*text);
+        appendField(out, text->toUtf8());
     }
-    out += ',';
-    out += field(ParticipantRules::text(row.expense.participants));
+    appendParticipants(out, row.expense.participants);
+    out += "\r\n";
+}
+
+// The same row from the texts as stored, without decoding them.
+void appendRow(QByteArray& out, const StoredExpense& row) {
+    out += QByteArray::number(row.id);
+    for (std::string_view text : {row.name, row.dateTime, row.amount, row.item, row.remark}) {
+        out += ',';
+        appendStoredField(out, text);
+    }
+    appendParticipants(out, row.participants);
     out += "\r\n";
 }
 
@@ -64,13 +120,9 @@ QStringList header() {
 }
 
 QByteArray field(const QString& text) {
-    const QString guarded = needsGuard(text) ? QLatin1Char('\'') + text : text;
-    QByteArray utf8 = guarded.toUtf8();
-    if (utf8.contains(',') || utf8.contains('"') || utf8.contains('\r') || utf8.contains('\n')) {
-        utf8.replace("\"", "\"\"");
-        return '"' + utf8 + '"';
-    }
-    return utf8;
+    QByteArray out;
+    appendField(out, text.toUtf8());
+    return out;
 }
 
 QByteArray text(const QList<RecordedExpense>& rows) {
@@ -80,9 +132,9 @@ QByteArray text(const QList<RecordedExpense>& rows) {
     return out;
 }
 
-std::optional<Exported> exportBytes(const ExpenseSource& expenses, const Progress& progress) {
+std::optional<Exported> exportBytes(const StoredExpenseSource& expenses, const Progress& progress) {
     Exported out{byteOrderMark + headerLine(), 0};
-    const bool finished = expenses([&](const RecordedExpense& row) {
+    const bool finished = expenses([&](const StoredExpense& row) {
         appendRow(out.bytes, row);
         ++out.rows;
         return !progress || (out.rows % 4096 != 0) || progress(out.rows, 0);
@@ -92,7 +144,7 @@ std::optional<Exported> exportBytes(const ExpenseSource& expenses, const Progres
     return out;
 }
 
-std::optional<qlonglong> exportTo(const ExpenseSource& expenses, const QString& path,
+std::optional<qlonglong> exportTo(const StoredExpenseSource& expenses, const QString& path,
                                   const Progress& progress) {
     const std::optional<Exported> out = exportBytes(expenses, progress);
     if (!out)
@@ -125,6 +177,18 @@ public:
         if (at == buffer.size() && !refill())
             return -1;
         return uchar(buffer[at]);
+    }
+    // Takes the bytes up to the next one `stop` picks (or to the end of what is
+    // buffered, at least one byte when there is one) and gives them; valid
+    // until the next call. Empty at the end or at a stop.
+    template <typename Stop> QByteArrayView takeUntil(Stop stop) {
+        if (at == buffer.size() && !refill())
+            return {};
+        const char* from = buffer.constData() + at;
+        const char* end = buffer.constData() + buffer.size();
+        const char* to = std::find_if(from, end, stop);
+        at += to - from;
+        return {from, to - from};
     }
     // Takes `prefix` off the start when the bytes begin with it.
     bool skip(const QByteArray& prefix) {
@@ -172,7 +236,9 @@ private:
 
 // A record as the file holds it, undecoded.
 struct RawRecord {
-    QList<QByteArray> fields; // the first keptFields
+    // The first keptFields, fieldCount of them at most (the rest are left
+    // from earlier records).
+    QList<QByteArray> fields;
     QList<bool> cut;          // a kept field's bytes beyond keptFieldBytes were dropped
     qsizetype fieldCount = 0;
     qlonglong line = 0;       // where it starts
@@ -188,49 +254,78 @@ public:
     explicit RecordSplitter(ByteSource& from) : bytes(from) {}
 
     // False at the end, or at a quote that is never closed (unclosedQuoteLine).
+    // The record's kept fields are filled in place, so that their memory
+    // serves the next record too.
     bool next(RawRecord& record) {
-        record = RawRecord();
+        record.fieldCount = 0;
+        record.textAfterQuote = false;
         for (int c = bytes.peek(); c == '\r' || c == '\n'; c = bytes.peek())
             lineEnd(bytes.get());
         if (bytes.peek() < 0)
             return false;
         record.line = line;
         enum class At { FieldStart, Unquoted, Quoted, AfterQuote } at = At::FieldStart;
-        QByteArray field;
-        bool cut = false;
-        const auto endField = [&] {
-            if (record.fields.size() < keptFields) {
-                record.fields << field;
-                record.cut << cut;
+        // The field being read: a kept one, or none beyond keptFields.
+        QByteArray* field = nullptr;
+        bool* cut = nullptr;
+        QByteArray dropped;
+        bool droppedCut = false;
+        const auto startField = [&] {
+            if (record.fieldCount < keptFields) {
+                if (record.fields.size() <= record.fieldCount) {
+                    record.fields.resize(record.fieldCount + 1);
+                    record.cut.resize(record.fieldCount + 1);
+                }
+                field = &record.fields[record.fieldCount];
+                cut = &record.cut[record.fieldCount];
+            } else {
+                field = &dropped;
+                cut = &droppedCut;
             }
+            field->resize(0);
+            *cut = false;
+        };
+        const auto endField = [&] {
             ++record.fieldCount;
-            field.clear();
-            cut = false;
+            startField();
         };
-        const auto append = [&](int c) {
-            if (field.size() < keptFieldBytes)
-                field += char(c);
-            else
-                cut = true;
+        const auto append = [&](QByteArrayView text) {
+            const qsizetype room = keptFieldBytes - field->size();
+            if (text.size() > room) {
+                *cut = true;
+                text = text.first(std::max<qsizetype>(room, 0));
+            }
+            field->append(text);
         };
+        const auto appendByte = [&](int c) {
+            const char byte = char(c);
+            append(QByteArrayView(&byte, 1));
+        };
+        startField();
         qlonglong quoteLine = 0;
         for (;;) {
+            // Runs of ordinary bytes are taken whole.
+            if (at == At::Unquoted) {
+                append(bytes.takeUntil([](char c) { return c == ',' || c == '\r' || c == '\n'; }));
+            } else if (at == At::Quoted) {
+                append(bytes.takeUntil([](char c) { return c == '"' || c == '\r' || c == '\n'; }));
+            }
             const int c = bytes.get();
             if (c < 0) {
                 if (at == At::Quoted) {
                     unclosedQuoteLine = quoteLine;
                     return false;
                 }
-                endField();
+                ++record.fieldCount;
                 return true;
             }
             if (at == At::Quoted) {
                 if (c != '"') {
                     if (c == '\n' || (c == '\r' && bytes.peek() != '\n'))
                         ++line;
-                    append(c);
+                    appendByte(c);
                 } else if (bytes.peek() == '"') {
-                    append(bytes.get());
+                    appendByte(bytes.get());
                 } else {
                     at = At::AfterQuote;
                 }
@@ -239,7 +334,7 @@ public:
                 at = At::FieldStart;
             } else if (c == '\r' || c == '\n') {
                 lineEnd(c);
-                endField();
+                ++record.fieldCount;
                 return true;
             } else if (c == '"' && at == At::FieldStart) {
                 at = At::Quoted;
@@ -249,7 +344,7 @@ public:
                     record.textAfterQuote = true;
                 else
                     at = At::Unquoted;
-                append(c);
+                appendByte(c);
             }
         }
     }
@@ -282,6 +377,8 @@ public:
                                            : QStringDecoder("GB18030", QStringDecoder::Flag::Stateless)) {}
 
     std::optional<QString> operator()(const QByteArray& bytes) {
+        if (bytes.isEmpty())
+            return QString();
         if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; }))
             return QString::fromLatin1(bytes);
         if (!decoder.isValid())
@@ -308,8 +405,8 @@ private:
 std::optional<QStringList> headerIn(Encoding encoding, const RawRecord& record) {
     FieldDecoder decode(encoding);
     QStringList fields;
-    for (const QByteArray& field : record.fields) {
-        const std::optional<QString> text = decode(field);
+    for (qsizetype i = 0; i < std::min(record.fieldCount, record.fields.size()); ++i) {
+        const std::optional<QString> text = decode(record.fields[i]);
         if (!text)
             return std::nullopt;
         fields << *text;
@@ -541,7 +638,7 @@ struct Reader::State {
         if (record.textAfterQuote)
             return QCoreApplication::translate(
                 "ExpenseCsv", "引号后面还有文字：一个字段加了引号，就应整个放在引号中");
-        QStringList texts;
+        QString texts[7];
         for (qsizetype i = 0; i < columns; ++i) {
             if (record.cut[i])
                 return cutProblem(i, hasId, decode->lossy(record.fields[i].left(400)));
@@ -555,7 +652,7 @@ struct Reader::State {
                     .arg(titleOf(i, hasId))
                     .arg(uint(*control), 4, 16, QLatin1Char('0'));
             }
-            texts << unguarded(*text);
+            texts[i] = unguarded(*text);
         }
         const qsizetype first = hasId ? 1 : 0;
         expense = {texts[first], texts[first + 1], texts[first + 2], texts[first + 3],
@@ -563,7 +660,7 @@ struct Reader::State {
         if (QString problem = ExpenseCsv::problemOf(expense);
             !problem.isEmpty() || !hasParticipants)
             return problem;
-        return participantsProblemOf(texts.last(), expense, members);
+        return participantsProblemOf(texts[columns - 1], expense, members);
     }
 
     bool next(Expense& expense) {
@@ -576,7 +673,6 @@ struct Reader::State {
                 return false;
             }
         }
-        RawRecord record;
         while (splitter.next(record)) {
             const QString reason = problemOf(record, expense);
             if (reason.isEmpty()) {
@@ -601,6 +697,7 @@ struct Reader::State {
 
     ByteSource bytes;
     RecordSplitter splitter;
+    RawRecord record;
     std::optional<FieldDecoder> decode;
     const Members members;
     Preview preview;

@@ -46,11 +46,14 @@ struct Exported {
     QByteArray bytes;
     qlonglong rows = 0;
 };
-std::optional<Exported> exportBytes(const ExpenseSource& expenses, const Progress& progress = {});
+// The texts go out as stored, decoded only where they are not UTF-8, so the
+// bytes are those text() writes for the same rows read as texts.
+std::optional<Exported> exportBytes(const StoredExpenseSource& expenses,
+                                    const Progress& progress = {});
 // Writes them to `path` in one step. Returns how many rows were written;
 // nothing when cancelled, and then no file is left. Throws QuillError
 // (FileWriteError for the file).
-std::optional<qlonglong> exportTo(const ExpenseSource& expenses, const QString& path,
+std::optional<qlonglong> exportTo(const StoredExpenseSource& expenses, const QString& path,
                                   const Progress& progress = {});
 
 // A line of an import file that cannot be stored, and why.

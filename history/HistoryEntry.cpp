@@ -168,19 +168,21 @@ void ImportedRows::add(const LoadedExpense& expense) {
         idRanges.append({expense.id, expense.id});
     // Each value once, told apart from the next and from a NULL: a million
     // rows are digested in a fraction of what writing them takes.
-    digest.addData(QByteArray::number(expense.id));
+    // One call for the row's bytes: the same digest as a call for each.
+    row.setNum(expense.id);
     for (const QVariant* value :
          {&expense.name, &expense.dateTime, &expense.money, &expense.item, &expense.remark}) {
         if (value->isNull()) {
-            digest.addData("\x1e");
+            row += '\x1e';
         } else {
-            digest.addData("\x1f");
-            digest.addData(value->toString().toUtf8());
+            row += '\x1f';
+            row += value->toString().toUtf8();
         }
     }
-    digest.addData("\x1d");
-    digest.addData(ParticipantRules::text(expense.participants).toUtf8());
-    digest.addData("\n");
+    row += '\x1d';
+    row += ParticipantRules::text(expense.participants).toUtf8();
+    row += '\n';
+    digest.addData(row);
 }
 
 QJsonObject ImportedRows::values() const {

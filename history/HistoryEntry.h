@@ -79,6 +79,7 @@ private:
     qlonglong rows = 0;
     QList<std::pair<qlonglong, qlonglong>> idRanges;
     QCryptographicHash digest{QCryptographicHash::Sha256};
+    QByteArray row; // the bytes digested for the row, its memory kept for the next
 };
 
 HistorySubject subjectOf(const HistoryEntry& entry);

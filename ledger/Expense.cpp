@@ -13,6 +13,13 @@ bool ExpenseSelection::admits(const Expense& expense) const {
     return !last || day <= TextRules::dateText(*last);
 }
 
+RecordedExpense StoredExpense::decoded() const {
+    const auto text = [](std::string_view utf8) {
+        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    };
+    return {id, {text(name), text(dateTime), text(amount), text(item), text(remark), participants}};
+}
+
 LoadedExpense LoadedExpense::stored(qlonglong id, const Expense& expense) {
     const auto text = [](const QString& value) {
         return QVariant(value.isNull() ? QStringLiteral("") : value);

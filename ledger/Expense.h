@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 // An expense as the user typed it; every text is stored as it stands.
 struct Expense {
@@ -23,6 +24,16 @@ struct Expense {
 struct RecordedExpense {
     qlonglong id = 0;
     Expense expense;
+};
+
+// An expense as the ledger's file holds it: its texts as UTF-8, undecoded
+// (a NULL as an empty text), for work that copies them out as they are.
+struct StoredExpense {
+    qlonglong id = 0;
+    std::string_view name, dateTime, amount, item, remark;
+    const Participants& participants;
+
+    RecordedExpense decoded() const;
 };
 
 // A ledger row as an editor loaded it; a NULL stays null, so a change can
@@ -59,6 +70,8 @@ struct ExpenseSelection {
 // false when the visitor stopped it.
 using ExpenseVisitor = std::function<bool(const RecordedExpense&)>;
 using ExpenseSource = std::function<bool(const ExpenseVisitor&)>;
+using StoredExpenseVisitor = std::function<bool(const StoredExpense&)>;
+using StoredExpenseSource = std::function<bool(const StoredExpenseVisitor&)>;
 // Stores as new expenses every expense `next` fills in, until it returns
 // false, all of them or (when `next` or a write throws) none; gives how many.
 using ExpenseSink = std::function<qlonglong(const std::function<bool(Expense&)>& next)>;

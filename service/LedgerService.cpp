@@ -465,6 +465,12 @@ ExpenseSource LedgerService::source(const ExpenseSelection& selection) {
     };
 }
 
+StoredExpenseSource LedgerService::storedSource(const ExpenseSelection& selection) {
+    return [this, selection](const StoredExpenseVisitor& each) {
+        return store->forEachStoredExpense(selection, each);
+    };
+}
+
 ExpenseSink LedgerService::sink() {
     return [this](const std::function<bool(Expense&)>& next) {
         const qlonglong added = store->addExpenses(next);
@@ -475,13 +481,13 @@ ExpenseSink LedgerService::sink() {
 
 std::optional<ExpenseCsv::Exported> LedgerService::exportCsv(const ExpenseSelection& selection,
                                                              const ExpenseCsv::Progress& progress) {
-    return ExpenseCsv::exportBytes(source(selection), progress);
+    return ExpenseCsv::exportBytes(storedSource(selection), progress);
 }
 
 std::optional<qlonglong> LedgerService::exportCsv(const ExpenseSelection& selection,
                                                   const QString& path,
                                                   const ExpenseCsv::Progress& progress) {
-    return ExpenseCsv::exportTo(source(selection), path, progress);
+    return ExpenseCsv::exportTo(storedSource(selection), path, progress);
 }
 
 ExpenseCsv::Imported LedgerService::importCsv(const QString& path,

@@ -263,6 +263,7 @@ signals:
 
 private:
     ExpenseSource source(const ExpenseSelection& selection);
+    StoredExpenseSource storedSource(const ExpenseSelection& selection);
     ExpenseSink sink();
 
     // What an entry of the history changed.

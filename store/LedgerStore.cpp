@@ -362,6 +362,12 @@ LedgerStore::Removal LedgerStore::removeReimbursement(qlonglong id) {
 
 bool LedgerStore::forEachExpense(const ExpenseSelection& selection,
                                  const std::function<bool(const RecordedExpense&)>& each) {
+    return forEachStoredExpense(selection,
+                                [&](const StoredExpense& row) { return each(row.decoded()); });
+}
+
+bool LedgerStore::forEachStoredExpense(const ExpenseSelection& selection,
+                                       const StoredExpenseVisitor& each) {
     SqlStatement statement;
     switch (selection.from) {
     case ExpenseSelection::From::Shown:
@@ -383,18 +389,22 @@ bool LedgerStore::forEachExpense(const ExpenseSelection& selection,
     }
     // Few expenses name their participants: they are read first, by record id.
     const QHash<qlonglong, Participants> participants = participantsBy(Sql::Shares::all());
+    const Participants everyone;
     struct Stopped {};
     try {
         writes->scan(statement, [&](const RowStore& rows, int row) {
             const qlonglong id = rows.value(row, IdColumn).toLongLong();
-            const RecordedExpense expense{
-                id,
-                {rows.string(row, NameColumn), rows.string(row, DateColumn),
-                 rows.string(row, MoneyColumn), rows.string(row, ItemColumn),
-                 rows.string(row, RemarkColumn),
-                 participants.isEmpty() ? Participants{} : participants.value(id)}};
+            const auto named = participants.constFind(id);
+            const StoredExpense expense{id,
+                                        rows.text(row, NameColumn),
+                                        rows.text(row, DateColumn),
+                                        rows.text(row, MoneyColumn),
+                                        rows.text(row, ItemColumn),
+                                        rows.text(row, RemarkColumn),
+                                        named == participants.cend() ? everyone : *named};
             // A period's SQL takes no conditions: its rows are filtered as they pass.
-            if (selection.from == ExpenseSelection::From::Period && !selection.admits(expense.expense))
+            if (selection.from == ExpenseSelection::From::Period &&
+                !selection.admits(expense.decoded().expense))
                 return;
             if (!each(expense))
                 throw Stopped{};
@@ -429,8 +439,13 @@ qlonglong LedgerStore::addExpenses(const std::function<bool(Expense& expense)>& 
                     withParticipants = true;
                     return false;
                 }
-                values = {expense.name, expense.dateTime, expense.amount, expense.item,
-                          expense.remark};
+                // Filled in place: a new list for each row would cost more than its texts.
+                values.resize(5);
+                values[0] = expense.name;
+                values[1] = expense.dateTime;
+                values[2] = expense.amount;
+                values[3] = expense.item;
+                values[4] = expense.remark;
                 ++added;
                 return true;
             }, history ? std::function<void(qlonglong)>(inserted) : nullptr);

@@ -78,6 +78,9 @@ public:
     // by record id. Stops, returning false, as soon as `each` returns false.
     bool forEachExpense(const ExpenseSelection& selection,
                         const std::function<bool(const RecordedExpense&)>& each);
+    // The same with the texts as stored, for work that copies them out
+    // undecoded (an export); valid only during the call.
+    bool forEachStoredExpense(const ExpenseSelection& selection, const StoredExpenseVisitor& each);
     // Adds as new expenses (new record ids) every expense `next` fills in,
     // until it returns false, in one transaction: when `next` or a write
     // throws, none of them stays. Returns how many were added.

@@ -128,6 +128,54 @@ private slots:
         QCOMPARE(ledgerTexts(target), exported);
     }
 
+    // The export copies the stored bytes without decoding them; the file
+    // must hold exactly what writing the rows read as texts gives, whatever
+    // the cells hold, bytes that are not UTF-8 and NULL included.
+    void exportKeepsTheTextsBytes_data() {
+        QTest::addColumn<QString>("cell"); // an SQL expression
+        QTest::newRow("quotes and commas") << QStringLiteral("'他说:\"好\", 走了'");
+        QTest::newRow("line ends") << QStringLiteral("'一' || char(13, 10) || '二' || char(10)");
+        QTest::newRow("formula =") << QStringLiteral("'=SUM(A1)'");
+        QTest::newRow("formula + with comma") << QStringLiteral("'+1,2'");
+        QTest::newRow("formula -") << QStringLiteral("'-负'");
+        QTest::newRow("formula @ with quote") << QStringLiteral("'@x\"'");
+        QTest::newRow("tab first") << QStringLiteral("char(9) || '制表'");
+        QTest::newRow("carriage return first") << QStringLiteral("char(13) || 'x'");
+        QTest::newRow("apostrophe first") << QStringLiteral("'''引'");
+        QTest::newRow("Chinese and emoji") << QStringLiteral("'买菜😀'");
+        QTest::newRow("empty") << QStringLiteral("''");
+        QTest::newRow("NULL") << QStringLiteral("null");
+        QTest::newRow("byte order mark first") << QStringLiteral("cast(x'EFBBBF41' as text)");
+        QTest::newRow("not UTF-8") << QStringLiteral("cast(x'C328E9' as text)");
+        QTest::newRow("not UTF-8 after =") << QStringLiteral("cast(x'3DFF2C22' as text)");
+        QTest::newRow("encoded surrogate") << QStringLiteral("cast(x'EDA080' as text)");
+        QTest::newRow("overlong") << QStringLiteral("cast(x'C0AF' as text)");
+        QTest::newRow("noncharacter") << QStringLiteral("cast(x'EFBFBE' as text)");
+        QTest::newRow("NUL inside") << QStringLiteral("cast(x'410042' as text)");
+    }
+    void exportKeepsTheTextsBytes() {
+        QFETCH(QString, cell);
+        TestInstall install;
+        QSqlQuery q(install.db());
+        QVERIFY2(q.exec(QStringLiteral("insert into db (%1) values (%2, %2, %2, %2, %2)")
+                            .arg(allColumns, cell)),
+                 qPrintable(q.lastError().text()));
+        QVERIFY(q.exec(QStringLiteral("insert into db (%1) values ('张三', '2026-11-02', '1', "
+                                      "%2, '')")
+                           .arg(allColumns, cell)));
+        LedgerService ledger;
+        QList<RecordedExpense> rows;
+        ledger.forEachExpense({}, [&](const RecordedExpense& row) {
+            rows << row;
+            return true;
+        });
+        QCOMPARE(rows.size(), 2);
+        const std::optional<ExpenseCsv::Exported> exported = ledger.exportCsv({});
+        QVERIFY(exported);
+        QCOMPARE(exported->rows, 2);
+        QCOMPARE(exported->bytes, ExpenseCsv::text(rows));
+    }
+
     // Every form of 分摊 goes out and comes back as it was; the column is
     // guarded and quoted as the other texts are.
     void participantsRoundTrip_data() { TestInstall::addBackendRows(); }
