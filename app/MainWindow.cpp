@@ -55,6 +55,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     }
 
     ledgerService = new LedgerService(this);
+    // On a server, the connection the gate reads through is made while the
+    // widgets are built.
+    ledgerService->prepareReads();
 
     client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));

@@ -63,6 +63,10 @@ void LedgerService::requireWindowParts() {
     store->requireWindowParts();
 }
 
+void LedgerService::prepareReads() {
+    store->prepareReads();
+}
+
 DatasetModel& LedgerService::ledgerModel() const {
     return store->ledgerModel();
 }

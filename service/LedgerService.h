@@ -62,6 +62,8 @@ public:
     void requireLedger() const;
     // What the window needs before its gate: tables, password row. Reads no ledger row.
     void requireWindowParts();
+    // Starts connecting to a server for the reads ahead, in the background.
+    void prepareReads();
 
     // The models the window's grids show: the ledger, the archive, the members.
     DatasetModel& ledgerModel() const;

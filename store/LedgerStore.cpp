@@ -57,10 +57,6 @@ SqlStatement statementOf(const LedgerFilter& filter) {
 LedgerStore::LedgerStore(const DataSource& source, QObject* parent)
     : QObject(parent), dataSource(source) {
     setObjectName(QStringLiteral("LedgerStore"));
-    // Whatever is shown first is read from the server; the connection is
-    // made while the window builds itself.
-    if (dataSource.serverReads())
-        PgReader::prepare(*dataSource.serverReads());
     ledger = new Dataset(QStringLiteral("ADOQuery1"), dataSource, this);
     archive = new Dataset(QStringLiteral("ADOQuery2"), dataSource, this);
     passwords = new Dataset(QStringLiteral("ADOQuery3"), dataSource, this);
@@ -73,6 +69,11 @@ LedgerStore::LedgerStore(const DataSource& source, QObject* parent)
     memberGrid = new DatasetModel(*memberCursor, this);
     for (Dataset* dataset : datasets())
         connect(dataset, &Dataset::waitingForLock, this, &LedgerStore::waitingForLock);
+}
+
+void LedgerStore::prepareReads() {
+    if (dataSource.serverReads())
+        PgReader::prepare(*dataSource.serverReads());
 }
 
 void LedgerStore::requireWindowParts() {

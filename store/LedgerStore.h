@@ -43,6 +43,9 @@ public:
     DatasetModel& archiveModel() const { return *archiveGrid; }
     DatasetModel& memberModel() const { return *memberGrid; }
 
+    // Starts connecting to the server for its reads in the background, so
+    // that the first read finds the connection made (nothing on the file).
+    void prepareReads();
     // What the window needs before its gate: tables, password row. Reads no ledger row.
     void requireWindowParts();
 

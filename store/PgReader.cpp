@@ -4,6 +4,7 @@
 #include "store/LockWait.h"
 #include "store/RowStore.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QList>
 #include <QMutex>
@@ -154,7 +155,27 @@ pg_conn* connect(const QByteArray& conninfo) {
 
 } // namespace
 
+namespace {
+
+// A connection still being made when the program ends would be cut off in
+// the middle of libpq's work while the process tears libpq down.
+void waitForPreparations() {
+    QMutexLocker lock(&idle().mutex);
+    while (!idle().preparing.isEmpty())
+        idle().prepared.wait(&idle().mutex);
+}
+
+} // namespace
+
 void PgReader::prepare(const QByteArray& conninfo) {
+    // Only where the application's end can wait for it.
+    if (!QCoreApplication::instance())
+        return;
+    static const bool waitsAtExit = [] {
+        qAddPostRoutine(waitForPreparations);
+        return true;
+    }();
+    Q_UNUSED(waitsAtExit);
     {
         const QMutexLocker lock(&idle().mutex);
         if (idle().preparing.contains(conninfo))
