@@ -21,18 +21,13 @@ public:
     // Reads at most `limit` rows (all when negative), every column as text,
     // summing the money column.
     virtual Result select(const SqlStatement& statement, long long limit = -1) = 0;
-    // Runs statements that return no rows, in one transaction that locks out
-    // other writers when `atomic` is set.
-    Result execute(const QList<SqlStatement>& statements, bool atomic = false) {
+    // Runs statements that return no rows, one after the other.
+    Result execute(const QList<SqlStatement>& statements) {
         Result result;
         QElapsedTimer timer;
         timer.start();
-        if (atomic)
-            begin();
         for (const SqlStatement& statement : statements)
             result.rows += run(statement);
-        if (atomic)
-            commit();
         result.ms = double(timer.nsecsElapsed()) / 1e6;
         return result;
     }

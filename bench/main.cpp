@@ -328,7 +328,9 @@ void printTable(const QJsonObject& size) {
     const int rows = size["rows"].toInt();
     const bool onServer = size["backend"].toString() == QLatin1String("pg");
     std::printf("\n%s, %d rows:\n",
-                onServer ? "PostgreSQL through psqlODBC" : "embedded SQLite file", rows);
+                onServer ? "PostgreSQL (reads through libpq, writes through psqlODBC)"
+                         : "embedded SQLite file",
+                rows);
     std::printf("%-40s %9s %14s %13s %7s\n", "operation", "rows", "Quillmere ms", "baseline ms",
                 "ratio");
     for (const QJsonValue& value : size["operations"].toArray()) {
