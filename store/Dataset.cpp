@@ -256,10 +256,11 @@ std::unique_ptr<RowCursor> Dataset::serverCursor(const SqlStatement& statement) 
     if (!source.serverReads() || (inTransaction && wroteInTransaction))
         return nullptr;
     if (inTransaction && snapshot.isEmpty()) {
-        // The transaction's own view, for a session that is not in it.
+        // The transaction's own view, for a session that is not in it. A
+        // statement that fails ends the transaction, so its error goes on.
         QSqlQuery exported(connection());
         if (!exported.exec(Sql::Transaction::exportSnapshot().text) || !exported.next())
-            return nullptr;
+            fail(exported);
         snapshot = exported.value(0).toString().toUtf8();
     }
     try {
