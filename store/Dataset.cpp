@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace {
 std::atomic<int> connectionCounter{0};
@@ -80,14 +81,13 @@ void Dataset::setTable(const QString& table, const QStringList& columns) {
 bool Dataset::hasTable(const QString& table) {
     close();
     if (source.serverReads()) {
-        if (const std::unique_ptr<RowCursor> reader =
-                serverCursor(Sql::Tables::tableCount(table, false))) {
-            RowStore count;
-            count.reset(1, reader->integerColumns());
-            if (!reader->fetch(count))
-                throw QuillError(QStringLiteral("%1: the catalog gave no count").arg(datasetName));
-            return count.value(0, 0).toLongLong() > 0;
-        }
+        // A PostgreSQL server: its catalog is read like any other select.
+        std::optional<qlonglong> count;
+        scan(Sql::Tables::tableCount(table, false),
+             [&](const RowStore& rows, int row) { count = rows.value(row, 0).toLongLong(); });
+        if (!count)
+            throw QuillError(QStringLiteral("%1: the catalog gave no count").arg(datasetName));
+        return *count > 0;
     }
     QSqlDatabase& conn = connection();
     QSqlQuery q(conn);

@@ -153,10 +153,6 @@ pg_conn* connect(const QByteArray& conninfo) {
     return conn;
 }
 
-} // namespace
-
-namespace {
-
 // A connection still being made when the program ends would be cut off in
 // the middle of libpq's work while the process tears libpq down.
 void waitForPreparations() {
