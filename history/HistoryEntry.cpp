@@ -160,16 +160,27 @@ QJsonObject period(qlonglong id, qlonglong rows, const QString& total) {
             {QStringLiteral("total"), total}};
 }
 
-void ImportedRows::add(const LoadedExpense& expense) {
+void ImportedRows::start(qlonglong id) {
     ++rows;
-    if (!idRanges.isEmpty() && idRanges.back().second + 1 == expense.id)
-        idRanges.back().second = expense.id;
+    if (!idRanges.isEmpty() && idRanges.back().second + 1 == id)
+        idRanges.back().second = id;
     else
-        idRanges.append({expense.id, expense.id});
+        idRanges.append({id, id});
     // Each value once, told apart from the next and from a NULL: a million
     // rows are digested in a fraction of what writing them takes.
     // One call for the row's bytes: the same digest as a call for each.
-    row.setNum(expense.id);
+    row.setNum(id);
+}
+
+void ImportedRows::finish(QByteArrayView participants) {
+    row += '\x1d';
+    row += participants;
+    row += '\n';
+    digest.addData(row);
+}
+
+void ImportedRows::add(const LoadedExpense& expense) {
+    start(expense.id);
     for (const QVariant* value :
          {&expense.name, &expense.dateTime, &expense.money, &expense.item, &expense.remark}) {
         if (value->isNull()) {
@@ -179,10 +190,16 @@ void ImportedRows::add(const LoadedExpense& expense) {
             row += value->toString().toUtf8();
         }
     }
-    row += '\x1d';
-    row += ParticipantRules::text(expense.participants).toUtf8();
-    row += '\n';
-    digest.addData(row);
+    finish(ParticipantRules::text(expense.participants).toUtf8());
+}
+
+void ImportedRows::add(qlonglong id, const QByteArrayList& texts, QByteArrayView participants) {
+    start(id);
+    for (const QByteArray& text : texts) {
+        row += '\x1f';
+        row += text;
+    }
+    finish(participants);
 }
 
 QJsonObject ImportedRows::values() const {

@@ -69,6 +69,9 @@ QJsonObject period(qlonglong id, qlonglong rows, const QString& total);
 class ImportedRows {
 public:
     void add(const LoadedExpense& expense);
+    // The same for a row stored from these UTF-8 texts (name, date, amount,
+    // item, remark) and participants' text, without decoding them again.
+    void add(qlonglong id, const QByteArrayList& texts, QByteArrayView participants);
     qlonglong count() const { return rows; }
     // {"rows": N, "ids": [[first, last], ...], "digest": "…"}.
     QJsonObject values() const;
@@ -76,6 +79,10 @@ public:
     static QList<std::pair<qlonglong, qlonglong>> ranges(const QJsonObject& values);
 
 private:
+    // Starts the row's bytes with its id, and digests them once whole.
+    void start(qlonglong id);
+    void finish(QByteArrayView participants);
+
     qlonglong rows = 0;
     QList<std::pair<qlonglong, qlonglong>> idRanges;
     QCryptographicHash digest{QCryptographicHash::Sha256};

@@ -79,18 +79,30 @@ std::optional<QString> importedAmount(const QString& text) {
         ++first;
     while (last > first && blank(text[last - 1]))
         --last;
-    const QString amount = text.mid(first, last - first);
+    const QString amount = first == 0 && last == text.size() ? text : text.mid(first, last - first);
     int digits = 0;
     int points = 0;
-    for (const QChar c : amount) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+    qsizetype point = amount.size();
+    for (qsizetype i = 0; i < amount.size(); ++i) {
+        const QChar c = amount[i];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
             ++digits;
-        else if (c == QLatin1Char('.'))
+        } else if (c == QLatin1Char('.')) {
             ++points;
-        else
+            point = i;
+        } else {
             return std::nullopt;
+        }
     }
-    if (digits == 0 || points > 1 || !amountAccepted(amount))
+    if (digits == 0 || points > 1)
+        return std::nullopt;
+    // Most amounts in a file are short, "digits" or "digits.digits": below
+    // 10^11 and with at most 15 digits, amountAccepted takes them all, and a
+    // million rows need not be parsed for it.
+    const bool plain = point > 0 && point != amount.size() - 1;
+    if (plain && point <= 11 && digits <= amountDigits)
+        return amount;
+    if (!amountAccepted(amount))
         return std::nullopt;
     return amount;
 }

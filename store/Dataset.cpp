@@ -300,13 +300,13 @@ void Dataset::scan(const SqlStatement& statement,
 }
 
 void Dataset::runForEach(const QString& text,
-                         const std::function<bool(QStringList& values)>& next,
+                         const std::function<bool(QByteArrayList& values)>& next,
                          const std::function<void(qlonglong)>& returned) {
     close();
     if (inTransaction)
         wroteInTransaction = true;
     QSqlDatabase& conn = connection();
-    QStringList values;
+    QByteArrayList values;
     if (sqlite3* handle = SqliteCursor::handleOf(conn)) {
         // SQLite's own calls: Qt's per-value conversions would cost more than
         // the insert itself.
@@ -320,14 +320,11 @@ void Dataset::runForEach(const QString& text,
         if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &insert, nullptr) !=
             SQLITE_OK)
             failed();
-        QList<QByteArray> texts;
         while (next(values)) {
-            texts.clear();
-            for (int i = 0; i < values.size(); ++i) {
-                texts << values[i].toUtf8();
-                sqlite3_bind_text(insert, i + 1, texts.back().constData(),
-                                  int(texts.back().size()), SQLITE_STATIC);
-            }
+            // constData() of an empty array is "", so an empty value is a text, not NULL.
+            for (int i = 0; i < values.size(); ++i)
+                sqlite3_bind_text(insert, i + 1, values[i].constData(), int(values[i].size()),
+                                  SQLITE_STATIC);
             int step = sqlite3_step(insert);
             bool gave = false;
             for (; step == SQLITE_ROW; step = sqlite3_step(insert)) {
@@ -348,8 +345,11 @@ void Dataset::runForEach(const QString& text,
     if (!q.prepare(text))
         fail(q);
     while (next(values)) {
-        for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, values[i].isNull() ? QStringLiteral("") : values[i]);
+        for (int i = 0; i < values.size(); ++i) {
+            // An empty text, never a NULL, as on the embedded ledger.
+            const QString value = QString::fromUtf8(values[i]);
+            q.bindValue(i, value.isNull() ? QStringLiteral("") : value);
+        }
         if (!q.exec())
             fail(q);
         if (returned && q.next())

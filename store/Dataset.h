@@ -60,12 +60,13 @@ public:
     // and it stays closed.
     void scan(const SqlStatement& statement,
               const std::function<void(const RowStore& rows, int row)>& row);
-    // Runs one statement once for each set of values `next` gives, until it
-    // gives none: prepared once, so a million rows go in quickly. Meant for
-    // `atomically`, where a failure leaves none of them. A statement that
-    // returns a value ("returning idon") hands it to `returned` each time;
-    // on the embedded ledger an insert that returns none hands its row id.
-    void runForEach(const QString& text, const std::function<bool(QStringList& values)>& next,
+    // Runs one statement once for each set of values `next` gives, as UTF-8
+    // texts, until it gives none: prepared once, so a million rows go in
+    // quickly. Meant for `atomically`, where a failure leaves none of them.
+    // A statement that returns a value ("returning idon") hands it to
+    // `returned` each time, before the next values are asked for; on the
+    // embedded ledger an insert that returns none hands its row id.
+    void runForEach(const QString& text, const std::function<bool(QByteArrayList& values)>& next,
                     const std::function<void(qlonglong)>& returned = {});
     // Runs a statement that returns one value (an insert's "returning"),
     // and gives it; an invalid QVariant when it returns no row.

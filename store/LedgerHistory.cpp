@@ -67,9 +67,49 @@ void LedgerStore::requireHistory() {
                             "它只添加缺少的表，不改动已有的记录"));
 }
 
+namespace {
+// SQLite's page cache for work on many rows: with the default 2 MiB, an
+// import into a large ledger writes its index pages out to the log and reads
+// them back over and over. The pages are only taken as the work needs them,
+// and given back after it.
+class LargerCache {
+public:
+    explicit LargerCache(Dataset& dataset) : dataset(dataset) {
+        dataset.scan(Sql::Connection::cacheSize(), [&](const RowStore& rows, int row) {
+            before = rows.value(row, 0).toLongLong();
+        });
+        if (before)
+            set(-16 * 1024);
+    }
+    ~LargerCache() {
+        if (!before)
+            return;
+        // Never thrown from here, maybe while the work's own error unwinds:
+        // at worst the memory is held longer, and the connection works on.
+        try {
+            set(*before);
+        } catch (...) {
+        }
+    }
+    LargerCache(const LargerCache&) = delete;
+    LargerCache& operator=(const LargerCache&) = delete;
+
+private:
+    void set(qlonglong size) {
+        dataset.setSql(Sql::Connection::setCacheSize(size));
+        dataset.execute();
+    }
+    Dataset& dataset;
+    std::optional<qlonglong> before;
+};
+} // namespace
+
 void LedgerStore::recorded(const std::function<void()>& work, Rows rows) {
     const bool history = recordsHistory();
     const bool sqlite = dataSource.kind() == DataSource::Kind::Embedded;
+    std::optional<LargerCache> cache;
+    if (sqlite && rows == Rows::Many)
+        cache.emplace(*writes);
     if (!history) {
         writes->atomically(work);
         return;

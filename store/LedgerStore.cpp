@@ -423,9 +423,10 @@ qlonglong LedgerStore::addExpenses(const std::function<bool(Expense& expense)>& 
     recorded([&] {
         HistoryValues::ImportedRows imported;
         Expense expense;
-        const auto inserted = [&](qlonglong id) {
-            imported.add(LoadedExpense::stored(id, expense));
-        };
+        // The texts of the row just inserted, digested as they were stored.
+        const QByteArrayList* stored = nullptr;
+        const QByteArray everyone = ParticipantRules::text(Participants{}).toUtf8();
+        const auto inserted = [&](qlonglong id) { imported.add(id, *stored, everyone); };
         // The prepared insert runs until an expense with participants of its
         // own, which needs its record id; then it starts again after it.
         bool withParticipants = false;
@@ -433,7 +434,7 @@ qlonglong LedgerStore::addExpenses(const std::function<bool(Expense& expense)>& 
             withParticipants = false;
             // The server says which ids it gave; SQLite needs no "returning".
             const bool returning = history && dataSource.kind() != DataSource::Kind::Embedded;
-            writes->runForEach(Sql::addExpenseText(returning), [&](QStringList& values) {
+            writes->runForEach(Sql::addExpenseText(returning), [&](QByteArrayList& values) {
                 if (!next(expense))
                     return false;
                 if (!expense.participants.isEveryone()) {
@@ -442,11 +443,12 @@ qlonglong LedgerStore::addExpenses(const std::function<bool(Expense& expense)>& 
                 }
                 // Filled in place: a new list for each row would cost more than its texts.
                 values.resize(5);
-                values[0] = expense.name;
-                values[1] = expense.dateTime;
-                values[2] = expense.amount;
-                values[3] = expense.item;
-                values[4] = expense.remark;
+                values[0] = expense.name.toUtf8();
+                values[1] = expense.dateTime.toUtf8();
+                values[2] = expense.amount.toUtf8();
+                values[3] = expense.item.toUtf8();
+                values[4] = expense.remark.toUtf8();
+                stored = &values;
                 ++added;
                 return true;
             }, history ? std::function<void(qlonglong)>(inserted) : nullptr);
@@ -454,7 +456,7 @@ qlonglong LedgerStore::addExpenses(const std::function<bool(Expense& expense)>& 
                 requireParticipantTables();
                 const qlonglong id = givenId(writes->runReturning(Sql::addExpenseGivingId(expense)), "the new expense got no record id");
                 writeParticipants(id, expense.participants);
-                inserted(id);
+                imported.add(LoadedExpense::stored(id, expense));
                 ++added;
             }
         } while (withParticipants);

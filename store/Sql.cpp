@@ -905,6 +905,14 @@ SqlStatement catalogObjects() {
     return {QStringLiteral("select type, name from sqlite_master"), {}};
 }
 
+SqlStatement cacheSize() {
+    return {QStringLiteral("pragma cache_size"), {}};
+}
+
+SqlStatement setCacheSize(qlonglong size) {
+    return {QStringLiteral("pragma cache_size = %1").arg(size), {}};
+}
+
 } // namespace Connection
 
 namespace Repair {

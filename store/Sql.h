@@ -274,6 +274,9 @@ SqlStatement quickCheck();
 SqlStatement pageOwners();
 // SQLite: type and name of every table and index in the catalog.
 SqlStatement catalogObjects();
+// SQLite: the connection's page cache, in KiB (a negative size is KiB).
+SqlStatement cacheSize();
+SqlStatement setCacheSize(qlonglong size);
 } // namespace Connection
 
 // Rebuilding a damaged embedded ledger in a new file, its tables' rows read

@@ -171,10 +171,16 @@ private slots:
         expected.sort();
         QCOMPARE(members, expected);
 
-        // An import is undone as a whole, while its rows are unchanged.
+        // An import is undone as a whole, while its rows are unchanged: the
+        // digest taken on the way in, for rows shared by everyone and for one
+        // with participants of its own, is the one its stored rows give.
         const QString beforeImport = ledgerText(ledger);
         QBuffer csv;
-        csv.setData(twoRows());
+        csv.setData(ExpenseCsv::header().join(QLatin1Char(',')).toUtf8() +
+                    QStringLiteral("\n,张三,2026-12-02,12.5,买菜,,\n"
+                                   ",王五,2026-12-03,30,水果,周末 聚餐,张三:2;王五:1\n"
+                                   ",李四,2026-12-03,8,餐费,\"带,逗号\",\n")
+                        .toUtf8());
         QVERIFY(csv.open(QIODevice::ReadOnly));
         ledger.importCsv(csv);
         const HistoryEntry import = newest(ledger);

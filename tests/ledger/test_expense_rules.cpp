@@ -96,6 +96,15 @@ private slots:
         QTest::newRow("full-width digits") << "１２" << QString();
         QTest::newRow("beyond the exact sum") << "0.0000000000000000001" << QString();
         QTest::newRow("above the largest") << "1000000000000" << QString();
+        // Around the short amounts taken without parsing: the same verdicts.
+        QTest::newRow("zero") << "0" << "0";
+        QTest::newRow("fifteen digits") << "12345678901.2345" << "12345678901.2345";
+        QTest::newRow("sixteen digits") << "1234567890.123456" << QString();
+        QTest::newRow("the largest") << "999999999999.99" << "999999999999.99";
+        QTest::newRow("just above the largest") << "999999999999.991" << QString();
+        QTest::newRow("zeros before") << "00000000000012.5" << "00000000000012.5";
+        QTest::newRow("zeros after") << "1.00000000000000000000" << "1.00000000000000000000";
+        QTest::newRow("fifteen digits, all fraction") << "0.00000000000001" << "0.00000000000001";
     }
     void importedAmounts() {
         QFETCH(QString, text);
