@@ -129,12 +129,12 @@ double LedgerService::sumOfShownRows() {
 }
 
 double LedgerService::ledgerTotal() {
-    store->showLedger(LedgerFilter::all(LedgerFilter::Order::OldestFirst));
+    store->showLedger(LedgerFilter::all(LedgerFilter::Order::OldestFirst), RowsWanted::All);
     return store->sumOfShownRows();
 }
 
 double LedgerService::memberTotal(const QString& name, const QDate& from, const QDate& to) {
-    store->showLedger(LedgerFilter::ofMemberBetweenDays(name, from, to));
+    store->showLedger(LedgerFilter::ofMemberBetweenDays(name, from, to), RowsWanted::All);
     return store->sumOfShownRows();
 }
 

@@ -124,11 +124,11 @@ void Dataset::fail(const QSqlQuery& failed) {
     throw QuillError(message);
 }
 
-void Dataset::open() {
+void Dataset::open(RowsWanted wanted) {
     close();
     if (current.isEmpty())
         throw QuillError(QStringLiteral("%1: No SQL statement available").arg(datasetName));
-    cursor = cursorFor(current);
+    cursor = cursorFor(current, wanted);
     if (cursor) {
         fields = cursor->columns();
         rows.reset(int(fields.size()), cursor->integerColumns());
@@ -252,7 +252,8 @@ void Dataset::noteStatement(const SqlStatement& statement) {
         wroteInTransaction = true;
 }
 
-std::unique_ptr<RowCursor> Dataset::serverCursor(const SqlStatement& statement) {
+std::unique_ptr<RowCursor> Dataset::serverCursor(const SqlStatement& statement,
+                                                 RowsWanted wanted) {
     if (!source.serverReads() || (inTransaction && wroteInTransaction))
         return nullptr;
     if (inTransaction && snapshot.isEmpty()) {
@@ -265,14 +266,15 @@ std::unique_ptr<RowCursor> Dataset::serverCursor(const SqlStatement& statement) 
     }
     try {
         return std::make_unique<PgCursor>(*source.serverReads(), statement,
-                                          inTransaction ? snapshot : QByteArray());
+                                          inTransaction ? snapshot : QByteArray(), wanted);
     } catch (const PgCursor::Declined&) {
         return nullptr;
     }
 }
 
-std::unique_ptr<RowCursor> Dataset::cursorFor(const SqlStatement& statement) {
-    if (std::unique_ptr<RowCursor> reader = serverCursor(statement))
+std::unique_ptr<RowCursor> Dataset::cursorFor(const SqlStatement& statement,
+                                              RowsWanted wanted) {
+    if (std::unique_ptr<RowCursor> reader = serverCursor(statement, wanted))
         return reader;
     QSqlDatabase& conn = connection();
     if (sqlite3* handle = SqliteCursor::handleOf(conn))
@@ -285,7 +287,7 @@ std::unique_ptr<RowCursor> Dataset::cursorFor(const SqlStatement& statement) {
 void Dataset::scan(const SqlStatement& statement,
                    const std::function<void(const RowStore& rows, int row)>& each) {
     close();
-    const std::unique_ptr<RowCursor> reader = cursorFor(statement);
+    const std::unique_ptr<RowCursor> reader = cursorFor(statement, RowsWanted::All);
     if (!reader)
         throw QuillError(QStringLiteral("%1: no row reader for this data source").arg(datasetName));
     RowStore block;

@@ -41,7 +41,8 @@ public:
     // the table is read. The dataset is left closed.
     bool hasTable(const QString& table);
 
-    void open();
+    // Reads the first rows; the rest as they are asked for.
+    void open(RowsWanted wanted = RowsWanted::FirstSoon);
     void close();
     bool isOpen() const { return opened; }
     // Runs the statement as one that returns no rows; the dataset stays
@@ -131,9 +132,9 @@ private:
     // A reader for a select straight from the server through libpq, or null
     // when it is to be read through the connection (another engine, a
     // transaction that already wrote, or libpq declined).
-    std::unique_ptr<RowCursor> serverCursor(const SqlStatement& statement);
+    std::unique_ptr<RowCursor> serverCursor(const SqlStatement& statement, RowsWanted wanted);
     // A reader for a select: the server's, else the connection's own.
-    std::unique_ptr<RowCursor> cursorFor(const SqlStatement& statement);
+    std::unique_ptr<RowCursor> cursorFor(const SqlStatement& statement, RowsWanted wanted);
     // Notes that a statement of the open transaction may have written.
     void noteStatement(const SqlStatement& statement);
     void moveTo(int newRow, bool end);

@@ -80,11 +80,11 @@ void LedgerStore::requireWindowParts() {
     LedgerCheck::requireWindowParts(dataSource, *passwords);
 }
 
-void LedgerStore::showLedger(const LedgerFilter& filter) {
-    showLedger(statementOf(filter));
+void LedgerStore::showLedger(const LedgerFilter& filter, RowsWanted wanted) {
+    showLedger(statementOf(filter), wanted);
 }
 
-void LedgerStore::showLedger(const SqlStatement& statement) {
+void LedgerStore::showLedger(const SqlStatement& statement, RowsWanted wanted) {
     // Read before the rows: an entry it misses is one the rows may miss too.
     // Should it fail, the rows are shown all the same, and a change already
     // shown may be announced once more.
@@ -104,7 +104,7 @@ void LedgerStore::showLedger(const SqlStatement& statement) {
     } catch (const QuillError&) {
         participantsOfShow.reset(); // asked again when the rows are shown
     }
-    ledger->open();
+    ledger->open(wanted);
 }
 
 void LedgerStore::showLedgerAgain(int keep, std::optional<qlonglong> record) {

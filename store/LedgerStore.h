@@ -7,6 +7,7 @@
 #include "recurring/RecurringExpense.h"
 #include "settlement/SettlementPlan.h"
 #include "store/DataSource.h"
+#include "store/RowCursor.h"
 #include "store/Sql.h"
 
 #include <QDate>
@@ -49,9 +50,10 @@ public:
     // What the window needs before its gate: tables, password row. Reads no ledger row.
     void requireWindowParts();
 
-    // The ledger grid's rows: a filter, or any statement of the ledger table.
-    void showLedger(const LedgerFilter& filter);
-    void showLedger(const SqlStatement& statement);
+    // The ledger grid's rows: a filter, or any statement of the ledger table;
+    // read as a whole soon when a sum over them follows.
+    void showLedger(const LedgerFilter& filter, RowsWanted wanted = RowsWanted::FirstSoon);
+    void showLedger(const SqlStatement& statement, RowsWanted wanted = RowsWanted::FirstSoon);
     // Reads again the rows the grid shows, so it shows what another computer
     // wrote meanwhile; the walk ends on the row of `record` where the rows
     // still hold it, else on line `keep` where there still is one.

@@ -278,7 +278,7 @@ PgCursor::Parameters::Parameters(const QVariantList& values) {
 }
 
 PgCursor::PgCursor(const QByteArray& conninfo, const SqlStatement& statement,
-                   const QByteArray& snapshot)
+                   const QByteArray& snapshot, RowsWanted rowsWanted)
     : reader(std::make_unique<PgReader>(conninfo)) {
     // A connection the server dropped since its last use shows it only now:
     // it is made again once, as nothing of the statement was read yet.
@@ -313,6 +313,10 @@ PgCursor::PgCursor(const QByteArray& conninfo, const SqlStatement& statement,
             decline(result);
         PQclear(result);
     }
+    // The server plans a cursor for its first tenth: for a member's year
+    // that is a scan of the whole table, half again as slow as the index.
+    if (rowsWanted == RowsWanted::All && !command(conn, "set local cursor_tuple_fraction = 1"))
+        decline(nullptr);
     const QByteArray declare =
         "declare quillmere_rows no scroll cursor for " + numberedMarkers(statement.text);
     const Parameters parameters(statement.values);

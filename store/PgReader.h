@@ -69,9 +69,10 @@ public:
 
     // Reads in a transaction of its own; with a snapshot (from
     // pg_export_snapshot() in another session's open transaction), in that
-    // transaction's view of the data.
+    // transaction's view of the data. A cursor is planned for its first rows
+    // unless all of them are wanted: then as the same select would be.
     PgCursor(const QByteArray& conninfo, const SqlStatement& statement,
-             const QByteArray& snapshot = {});
+             const QByteArray& snapshot = {}, RowsWanted rowsWanted = RowsWanted::FirstSoon);
     ~PgCursor() override;
     PgCursor(const PgCursor&) = delete;
     PgCursor& operator=(const PgCursor&) = delete;

@@ -5,6 +5,10 @@
 
 class RowStore;
 
+// What a read is for, so that a server can plan it: a grid shows its first
+// rows before the rest are read, a sum or a scan needs every row.
+enum class RowsWanted { FirstSoon, All };
+
 // Reads a select's rows straight from a database library into the row
 // store, bypassing Qt SQL's per-cell QVariants.
 class RowCursor {

@@ -164,6 +164,40 @@ private slots:
         QVERIFY(errorOf([&] { missing.open(); }).contains(QStringLiteral("no_such_table")));
     }
 
+    // A grid's read is planned to give its first rows soon; a sum's and a
+    // scan's as the plain select would be, which for a member's year is the
+    // index rather than the whole table.
+    void readsArePlannedForWhatTheyAreFor_data() {
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<QString>("fraction");
+        QTest::newRow("a grid's first rows") << "open" << "0.1";
+        QTest::newRow("rows for a sum") << "open, all" << "1";
+        QTest::newRow("a scan") << "scan" << "1";
+    }
+    void readsArePlannedForWhatTheyAreFor() {
+        QFETCH(QString, read);
+        QFETCH(QString, fraction);
+        requireServer();
+        TestInstall install(QStringLiteral("postgres"));
+        const SqlStatement setting{QStringLiteral("select current_setting('cursor_tuple_fraction')"),
+                                   {}};
+        Dataset dataset(QStringLiteral("planned"), DataSource::resolve());
+        QString seen;
+        if (read == QLatin1String("scan")) {
+            dataset.scan(setting, [&](const RowStore& rows, int row) { seen = rows.string(row, 0); });
+        } else {
+            dataset.setSql(setting);
+            dataset.open(read == QLatin1String("open") ? RowsWanted::FirstSoon : RowsWanted::All);
+            seen = dataset.valueAt(0, 0).toString();
+        }
+        QCOMPARE(seen, fraction);
+        // Only for that read: the connection goes back to the next as it was.
+        dataset.close();
+        dataset.setSql(setting);
+        dataset.open();
+        QCOMPARE(dataset.valueAt(0, 0).toString(), QStringLiteral("0.1"));
+    }
+
     // Reads inside a transaction see what its statements see: its snapshot
     // before it writes, and its own writes after.
     void transactionReadsItsOwnView() {
