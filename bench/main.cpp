@@ -49,6 +49,19 @@ namespace {
 constexpr int screenful = 40;
 constexpr int idleSeconds = 10;
 
+// Reads a file through once. The baseline works on a copy just written,
+// which the system still caches, while the window's ledger was written
+// before it; on a machine that reclaims cold pages within seconds (as this
+// project's build machine does) the window's first full scan would
+// otherwise pay for the disk, and the baseline's not.
+void readThrough(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("quillmere-bench: cannot read %s", qPrintable(path));
+    while (!file.read(1 << 20).isEmpty()) {
+    }
+}
+
 // Runs sqlite3's shell on a file with the given commands; its time in ms.
 double sqliteShell(const QString& file, const QStringList& commands) {
     QProcess shell;
@@ -129,6 +142,7 @@ QJsonObject runOneSize(int rows, const QString& backend, const QString& folder) 
         dataBytes = QFileInfo(ledger).size();
         const QString copy = folder + QStringLiteral("/baseline.db");
         QFile::copy(ledger, copy);
+        readThrough(copy);
         raw = std::make_unique<RawBaseline>(copy);
     }
 
@@ -197,6 +211,8 @@ QJsonObject runOneSize(int rows, const QString& backend, const QString& folder) 
         onServer ? 0
                  : sqliteShell(baselineFile, {QStringLiteral(".import --csv --skip 1 ") +
                                                   baselineCsv + QStringLiteral(" db")});
+    if (!onServer)
+        readThrough(InstallFolder::ledgerFile());
     PeakMemory::restart();
 
     WindowDriver driver;
