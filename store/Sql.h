@@ -274,7 +274,8 @@ SqlStatement quickCheck();
 SqlStatement pageOwners();
 // SQLite: type and name of every table and index in the catalog.
 SqlStatement catalogObjects();
-// SQLite: the connection's page cache, in KiB (a negative size is KiB).
+// SQLite: the size of the connection's page cache, in pages, or in KiB
+// when negative.
 SqlStatement cacheSize();
 SqlStatement setCacheSize(qlonglong size);
 } // namespace Connection
