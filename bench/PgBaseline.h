@@ -15,9 +15,9 @@ public:
     Result select(const SqlStatement& statement, long long limit = -1) override;
 
 protected:
-    // One repeatable-read transaction.
     bool embedded() const override;
     QString scalar(const SqlStatement& statement) override;
+    // One repeatable-read transaction.
     void begin() override;
     void commit() override;
     long long run(const SqlStatement& statement) override;

@@ -17,9 +17,9 @@ public:
     Result select(const SqlStatement& statement, long long limit = -1) override;
 
 protected:
-    // One immediate transaction.
     bool embedded() const override;
     QString scalar(const SqlStatement& statement) override;
+    // One immediate transaction.
     void begin() override;
     void commit() override;
     long long run(const SqlStatement& statement) override;

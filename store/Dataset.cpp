@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "store/OdbcCursor.h"
+#include "store/PgReader.h"
 #include "core/QuillError.h"
 #include "store/Sql.h"
 
@@ -303,7 +304,7 @@ void Dataset::scan(const SqlStatement& statement,
 
 void Dataset::runForEach(const QString& text,
                          const std::function<bool(QByteArrayList& values)>& next,
-                         const std::function<void(qlonglong)>& returned) {
+                         const std::function<void(qlonglong, const QByteArrayList&)>& returned) {
     close();
     if (inTransaction)
         wroteInTransaction = true;
@@ -332,13 +333,13 @@ void Dataset::runForEach(const QString& text,
             for (; step == SQLITE_ROW; step = sqlite3_step(insert)) {
                 gave = true;
                 if (returned)
-                    returned(sqlite3_column_int64(insert, 0));
+                    returned(sqlite3_column_int64(insert, 0), values);
             }
             if (step != SQLITE_DONE)
                 failed();
             // Without "returning", SQLite still knows the row it added.
             if (returned && !gave)
-                returned(sqlite3_last_insert_rowid(handle));
+                returned(sqlite3_last_insert_rowid(handle), values);
             sqlite3_reset(insert);
         }
         return;
@@ -355,7 +356,7 @@ void Dataset::runForEach(const QString& text,
         if (!q.exec())
             fail(q);
         if (returned && q.next())
-            returned(q.value(0).toLongLong());
+            returned(q.value(0).toLongLong(), values);
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include "store/DataSource.h"
 #include "store/LockWait.h"
-#include "store/PgReader.h"
 #include "store/RowCursor.h"
 #include "store/RowStore.h"
 #include "store/SqliteCursor.h"
@@ -65,10 +64,10 @@ public:
     // texts, until it gives none: prepared once, so a million rows go in
     // quickly. Meant for `atomically`, where a failure leaves none of them.
     // A statement that returns a value ("returning idon") hands it to
-    // `returned` each time, before the next values are asked for; on the
-    // embedded ledger an insert that returns none hands its row id.
+    // `returned` each time, with the values it ran with; on the embedded
+    // ledger an insert that returns none hands its row id.
     void runForEach(const QString& text, const std::function<bool(QByteArrayList& values)>& next,
-                    const std::function<void(qlonglong)>& returned = {});
+                    const std::function<void(qlonglong, const QByteArrayList& values)>& returned = {});
     // Runs a statement that returns one value (an insert's "returning"),
     // and gives it; an invalid QVariant when it returns no row.
     QVariant runReturning(const SqlStatement& statement);

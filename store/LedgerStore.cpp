@@ -423,10 +423,11 @@ qlonglong LedgerStore::addExpenses(const std::function<bool(Expense& expense)>& 
     recorded([&] {
         HistoryValues::ImportedRows imported;
         Expense expense;
-        // The texts of the row just inserted, digested as they were stored.
-        const QByteArrayList* stored = nullptr;
+        // Each row digested from the texts it was stored with.
         const QByteArray everyone = ParticipantRules::text(Participants{}).toUtf8();
-        const auto inserted = [&](qlonglong id) { imported.add(id, *stored, everyone); };
+        const auto inserted = [&](qlonglong id, const QByteArrayList& stored) {
+            imported.add(id, stored, everyone);
+        };
         // The prepared insert runs until an expense with participants of its
         // own, which needs its record id; then it starts again after it.
         bool withParticipants = false;
@@ -448,10 +449,9 @@ qlonglong LedgerStore::addExpenses(const std::function<bool(Expense& expense)>& 
                 values[2] = expense.amount.toUtf8();
                 values[3] = expense.item.toUtf8();
                 values[4] = expense.remark.toUtf8();
-                stored = &values;
                 ++added;
                 return true;
-            }, history ? std::function<void(qlonglong)>(inserted) : nullptr);
+            }, history ? std::function<void(qlonglong, const QByteArrayList&)>(inserted) : nullptr);
             if (withParticipants) {
                 requireParticipantTables();
                 const qlonglong id = givenId(writes->runReturning(Sql::addExpenseGivingId(expense)), "the new expense got no record id");

@@ -88,6 +88,10 @@ bool command(pg_conn* conn, const char* sql) {
     return ok;
 }
 
+QByteArray fetchOf(int rows) {
+    return "fetch " + QByteArray::number(rows) + " from quillmere_rows";
+}
+
 } // namespace
 
 std::optional<QByteArray> PgReader::conninfoOf(const QString& dsn) {
@@ -327,7 +331,7 @@ PgCursor::PgCursor(const QByteArray& conninfo, const SqlStatement& statement,
     PQclear(declared);
 
     wanted = firstBlock;
-    PGresult* first = PQexec(conn, "fetch 256 from quillmere_rows");
+    PGresult* first = PQexec(conn, fetchOf(wanted).constData());
     if (PQresultStatus(first) != PGRES_TUPLES_OK)
         decline(first);
     const int columns = PQnfields(first);
@@ -361,8 +365,7 @@ void PgCursor::askForNextBlock() {
     // Asked for before the rows at hand are copied: the server reads the
     // next block while this side works on the last one.
     wanted = qMin(wanted * 4, largestBlock);
-    const QByteArray sql = "fetch " + QByteArray::number(wanted) + " from quillmere_rows";
-    asked = PQsendQuery(conn, sql.constData()) == 1;
+    asked = PQsendQuery(conn, fetchOf(wanted).constData()) == 1;
     if (!asked) {
         done = true;
         // The rows so far are not the whole result: the next read says so.
